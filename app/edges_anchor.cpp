@@ -1,0 +1,1 @@
+// Keeps the edge library non-empty on a tree without window, audio or X11 sources.

@@ -1,0 +1,7 @@
+#include "host/host_state.h"
+
+namespace tervala {
+
+host_state_t host_state;
+
+} // namespace tervala
