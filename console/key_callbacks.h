@@ -1,0 +1,29 @@
+// The window's key callbacks: freeglut's keyboard, keyboard-up, special and special-up
+// callbacks (console/key_callbacks_glut.cpp), and the key events freeglut does not report at all
+// (Pause, Break, Scroll Lock) together with the lock-key states, read on a display connection of
+// the keyboard's own (console/system_keys_x11.cpp). Declared here free of the window library so
+// that start-up can bind them.
+#pragma once
+
+namespace tervala {
+
+// freeglut callbacks; window thread.
+void keyboard_callback(unsigned char key, int x, int y);
+void keyboard_up_callback(unsigned char key, int x, int y);
+void special_callback(int key, int x, int y);
+void special_up_callback(int key, int x, int y);
+
+// Start-up, before the threads: opens the keyboard's own display connection and reports the
+// modifier keys already down and the lock states already on (the key ring is emptied first).
+// Without a display only the ring is emptied.
+void system_keys_startup();
+
+// Window thread, once the window exists and its GL context is current: asks for the window's
+// key presses and releases on the keyboard's connection.
+void system_keys_watch_window();
+
+// Display thread, on the passes without a frame: hands waiting Pause, Break and Scroll Lock
+// events to key_down/key_up and compares the lock states with held_keys.
+void system_keys_poll();
+
+} // namespace tervala
