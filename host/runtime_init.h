@@ -22,9 +22,9 @@ struct startup_options {
 };
 
 // The start-up steps before the threads, in their order: presentation slots, lists, audio
-// (through host_hooks.audio_startup; its failure ends the process with 111 or 222 after one line
-// on standard error), key and timer tables, static memory and conventional memory, constant
-// strings, folders, command line, clock sync, initial key states, palettes, fonts and text mode.
+// (host_hooks.audio_startup, which ends the process with 111 or 222 when it fails), key and timer
+// tables, static memory and conventional memory, constant strings, folders, command line, clock
+// sync, initial key states, palettes, fonts and text mode.
 void runtime_init_core(int argc, char** argv, const startup_options& options = {});
 
 // Starts the program thread (running logic), the event-timer thread and the display thread, in
