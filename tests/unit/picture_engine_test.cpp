@@ -6,21 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/picture_rows.h"
 #include "text/picture_engine.h"
 
 using namespace tervala;
+using namespace tervala::test;
 
 namespace {
-
-// Item kinds of the worked rows: i integer, s single, d double, u unsigned, x extended.
-enum class kind { i, s, d, u, x };
-
-struct row {
-    const char* picture;
-    kind type;
-    const char* item; // the decimal the item is nearest to
-    const char* expected;
-};
 
 digit_string digits_for(kind type, const char* item) {
     switch (type) {
@@ -47,83 +39,15 @@ std::string lay_out_one(const char* picture, kind type, const char* item) {
     return out;
 }
 
-// The calculator's pictures with the items it prints through them.
-const row calculator_rows[] = {
-    {"##", kind::i, "7", " 7"},
-    {"##", kind::i, "45", "45"},
-    {"##", kind::i, "100", "%100"},
-    {"##", kind::i, "-3", "-3"},
-    {"##", kind::i, "-10", "%-10"},
-    {"###", kind::i, "0", "  0"},
-    {"###", kind::i, "90", " 90"},
-    {"###", kind::i, "-1", " -1"},
-    {"###", kind::i, "-90", "-90"},
-    {"###", kind::i, "1000", "%1000"},
-    {"#.###", kind::d, "0", "0.000"},
-    {"#.###", kind::d, "0.5", "0.500"},
-    {"#.###", kind::d, "1.2345", "1.234"},
-    {"#.###", kind::d, "0.99951", "1.000"},
-    {"#.###", kind::d, "9.9996", "%10.000"},
-    {"#.###", kind::d, "-0.25", "-.250"},
-    {"#.###", kind::d, "-1.5", "%-1.500"},
-    {"+#.##", kind::d, "0", "+0.00"},
-    {"+#.##", kind::d, "0.005", "+0.01"},
-    {"+#.##", kind::d, "1.5", "+1.50"},
-    {"+#.##", kind::d, "-0.004", "-0.00"},
-    {"+#.##", kind::d, "-1.5", "-1.50"},
-    {"+#.##", kind::d, "9.996", "%+10.00"},
-    {"+##.##", kind::s, "0", "+ 0.00"},
-    {"+##.##", kind::s, "5.5", "+ 5.50"},
-    {"+##.##", kind::s, "-5.5", "- 5.50"},
-    {"+##.##", kind::s, "12.345", "+12.35"},
-    {"+##.##", kind::s, "99.995", "%+100.00"},
-    {"###.##", kind::d, "0.5", "  0.50"},
-    {"###.##", kind::d, "12.345", " 12.35"},
-    {"###.##", kind::d, "123.456", "123.46"},
-    {"###.##", kind::d, "999.995", "%1000.00"},
-    {"###.##", kind::d, "-12.5", "-12.50"},
-    {"###.##", kind::d, "-123.45", "%-123.45"},
-    {"+##.###", kind::d, "12.3456", "+12.346"},
-    {"+##.###", kind::d, "-1.2345", "- 1.234"},
-    {"+##.###", kind::d, "0.0005", "+ 0.001"},
-    {"+##.###", kind::d, "-100", "%-100.000"},
-    {"#,###,###.##", kind::d, "0", "        0.00"},
-    {"#,###,###.##", kind::d, "290", "      290.00"},
-    {"#,###,###.##", kind::d, "1234.5", "    1,234.50"},
-    {"#,###,###.##", kind::s, "65341", "   65,341.00"},
-    {"#,###,###.##", kind::d, "1234567.891", "1,234,567.89"},
-    {"#,###,###.##", kind::d, "-1234.5", "   -1,234.50"},
-    {"#,###,###.##", kind::d, "-0.004", "       -0.00"},
-    {"#,###,###.##", kind::d, "9999999.996", "%10,000,000.00"},
-};
-
-// The other fields: trailing signs, dollar, asterisk fill, no integer part, exponents.
-const row other_field_rows[] = {
-    {"##.##-", kind::d, "-5.5", " 5.50-"},
-    {"##.##-", kind::d, "5.5", " 5.50 "},
-    {"##.##+", kind::d, "5.5", " 5.50+"},
-    {"$$##.##", kind::d, "12.5", " $12.50"},
-    {"**##.##", kind::d, "12.5", "**12.50"},
-    {"**##.##", kind::d, "-12.5", "*-12.50"},
-    {"**$##.##", kind::d, "12.5", "**$12.50"},
-    {".##", kind::d, "0.5", ".50"},
-    {".##", kind::d, "-0.5", "%-.50"},
-    {"#.##^^^^", kind::d, "1.5", "0.15D+01"},
-    {"#.##^^^^", kind::d, "-1.5", "-.15D+01"},
-    {"##.##^^^^", kind::d, "1234.5", " 1.23D+03"},
-    {"#.##^^^^", kind::d, "1E+100", "%0.10D+101"},
-    {"#.##^^^^^", kind::d, "1E+100", "0.10D+101"},
-};
-
 TEST(picture_layout, calculator_pictures) {
-    for (const row& r : calculator_rows) {
+    for (const picture_row& r : calculator_rows) {
         SCOPED_TRACE(std::string(r.picture) + " with " + r.item);
         EXPECT_EQ(lay_out_one(r.picture, r.type, r.item), r.expected);
     }
 }
 
 TEST(picture_layout, other_fields) {
-    for (const row& r : other_field_rows) {
+    for (const picture_row& r : other_field_rows) {
         SCOPED_TRACE(std::string(r.picture) + " with " + r.item);
         EXPECT_EQ(lay_out_one(r.picture, r.type, r.item), r.expected);
     }
@@ -131,7 +55,7 @@ TEST(picture_layout, other_fields) {
 
 // Edge cases around the sign, rounding, integers, the exponent letter and extended items.
 TEST(picture_layout, signs_rounding_and_item_types) {
-    const row rows[] = {
+    const picture_row rows[] = {
         // A value that rounds to zero keeps its minus sign.
         {"+##.###", kind::d, "-0.0004", "- 0.000"},
         // Integer items are never rounded in a fixed field: their fractions are zeros.
@@ -172,7 +96,7 @@ TEST(picture_layout, signs_rounding_and_item_types) {
         {"#.#################", kind::d, "0.1", "0.10000000000000001"},
         {"#.##################", kind::d, "0.1", "0.100000000000000006"},
     };
-    for (const row& r : rows) {
+    for (const picture_row& r : rows) {
         SCOPED_TRACE(std::string(r.picture) + " with " + r.item);
         EXPECT_EQ(lay_out_one(r.picture, r.type, r.item), r.expected);
     }
@@ -314,6 +238,20 @@ TEST(picture_digits, infinities_and_not_a_number_have_no_digit_string) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(read_scientific_writing(text).has_value());
     }
+}
+
+TEST(picture_digits, extended_extremes_keep_every_digit) {
+    const digit_string big = *digits_of_float80(std::numeric_limits<long double>::max());
+    std::string out;
+    lay_out_picture("#", 0, {&big, {}}, out);
+    EXPECT_EQ(out.substr(0, 20), "%1189731495357231765");
+    EXPECT_EQ(out.size(), 1u + 4933u);
+
+    // Below the 255th place an extended item shows as zero, with its sign.
+    const digit_string tiny = *digits_of_float80(-std::numeric_limits<long double>::denorm_min());
+    out.clear();
+    lay_out_picture("#.##", 0, {&tiny, {}}, out);
+    EXPECT_EQ(out, "-.00");
 }
 
 TEST(picture_digits, sign_digits_and_power) {
