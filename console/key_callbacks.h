@@ -13,9 +13,9 @@ void keyboard_up_callback(unsigned char key, int x, int y);
 void special_callback(int key, int x, int y);
 void special_up_callback(int key, int x, int y);
 
-// Start-up, before the threads: opens the keyboard's own display connection and reports the
-// modifier keys already down and the lock states already on (the key ring is emptied first).
-// Without a display only the ring is emptied.
+// Start-up, before the threads and after the key ring is emptied: opens the keyboard's own
+// display connection and reports the modifier keys already down and the lock states already on.
+// Without a display nothing is reported.
 void system_keys_startup();
 
 // Window thread, once the window exists and its GL context is current: asks for the window's

@@ -48,7 +48,6 @@ int32_t system_key_code(const XKeyEvent& event) {
 } // namespace
 
 void system_keys_startup() {
-    keyboard_startup();
     connection = XOpenDisplay(nullptr);
     if (connection == nullptr) return;
     caps_atom = XInternAtom(connection, "Caps Lock", False);

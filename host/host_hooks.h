@@ -12,6 +12,9 @@ struct host_hooks_t {
     // Start-up: opens the audio device and context; ends the process with 111 (no device) or
     // 222 (no context) after one line on standard error.
     void (*audio_startup)() = nullptr;
+    // Start-up, after the key ring is emptied: reports the modifier keys already down and the
+    // lock states already on.
+    void (*initial_key_states)() = nullptr;
 
     // Display loop, every pass: serves the audio stream.
     void (*sound_update)() = nullptr;

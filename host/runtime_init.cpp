@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/keyboard.h"
+#include "console/screen_image.h"
 #include "host/conventional_memory.h"
 #include "host/display_loop.h"
 #include "host/event_timer.h"
@@ -14,6 +16,7 @@
 #include "services/fixed_storage.h"
 #include "services/return_points.h"
 #include "services/runtime_error.h"
+#include "text/rt_string.h"
 
 namespace tervala {
 
@@ -59,15 +62,19 @@ void runtime_init_core(int argc, char** argv, const startup_options& options) {
     fixed_storage_startup();
     return_points_startup();
     std::memset(conventional_memory, 0, conventional_memory_size);
-    // 6. The constant empty and one-space strings (strings_startup() joins here).
+    // 6. The constant empty and one-space strings.
+    strings_startup();
     // 7.-8. Startup folder, then the executable's folder becomes the current folder.
     record_folders(options.change_to_program_folder);
     // 9. Command line.
     startup_values.command_line = join_arguments(argc, argv);
     // 10. Runtime clock.
     runtime_clock_sync(options.wait_for_clock_second);
-    // 11. Initial key states (the keyboard adds its call here).
-    // 12. Palettes, fonts and text mode 0 (the text screen and presentation add theirs here).
+    // 11. Initial key states: the key ring emptied, then what the device reports.
+    keyboard_startup();
+    if (host_hooks.initial_key_states != nullptr) host_hooks.initial_key_states();
+    // 12. Palettes, fonts and text mode 0 (the presentation adds its palettes and fonts here).
+    screen_startup();
 }
 
 void runtime_start_threads(program_logic logic) {
