@@ -1,6 +1,7 @@
 #include "services/file_entry_io.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 
@@ -68,6 +69,28 @@ bool refill(int32_t i, int64_t position, int32_t* result) {
     buffer.start = position;
     buffer.length = got;
     return true;
+}
+
+// The first CR, LF or Ctrl-Z in [first, last), or last. Eight bytes at a time: a byte equal to v
+// shows as a high bit in has_zero(word ^ v * ones); the lowest flagged byte is always a true one.
+const uint8_t* find_rule_byte(const uint8_t* first, const uint8_t* last) {
+    const uint8_t* p = first;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = 0x0101010101010101u;
+        constexpr uint64_t highs = 0x8080808080808080u;
+        auto has_zero = [](uint64_t x) { return (x - ones) & ~x & highs; };
+        while (last - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            uint64_t hits = has_zero(word ^ (ones * 10)) | has_zero(word ^ (ones * 13)) |
+                            has_zero(word ^ (ones * 26));
+            if (hits != 0) return p + std::countr_zero(hits) / 8;
+            p += 8;
+        }
+    }
+    while (p != last && *p != 10 && *p != 13 && *p != 26)
+        ++p;
+    return p;
 }
 
 } // namespace
@@ -183,6 +206,20 @@ int32_t read_file_entry(int32_t i, uint8_t* buffer, int64_t count) {
 }
 
 int32_t read_file_byte(int32_t i) {
+    // Buffered byte: what a one-byte read_file_entry would give, without its bookkeeping.
+    if (file_entry_open(i)) {
+        file_entry& entry = file_entry_at(i);
+        const read_buffer& cache = file_buffer_at(i);
+        int64_t offset = entry.position - cache.start;
+        if (entry.can_read && offset >= 0 && offset < cache.length) {
+            uint8_t byte = cache.data[static_cast<std::size_t>(offset)];
+            if (byte != 26) {
+                entry.position += 1;
+                entry.at_end = 0;
+                return byte;
+            }
+        }
+    }
     uint8_t byte = 0;
     int32_t result = read_file_entry(i, &byte, 1);
     if (result == read_short) return read_end;
@@ -218,12 +255,10 @@ void take_plain_bytes(int32_t i, std::string& line) {
     if (offset < 0 || offset >= cache.length) return;
     const uint8_t* first = cache.data.get() + offset;
     const uint8_t* last = cache.data.get() + cache.length;
-    const uint8_t* p = first;
-    while (p != last && (*p > 26 || (*p != 10 && *p != 13 && *p != 26)))
-        ++p;
-    if (p == first) return;
-    line.append(reinterpret_cast<const char*>(first), static_cast<std::size_t>(p - first));
-    entry.position += p - first;
+    const uint8_t* stop = find_rule_byte(first, last);
+    if (stop == first) return;
+    line.append(reinterpret_cast<const char*>(first), static_cast<std::size_t>(stop - first));
+    entry.position += stop - first;
     entry.at_end = 0;
 }
 

@@ -1,26 +1,12 @@
 #include "services/file_table.h"
 
-#include <map>
-
 namespace tervala {
 
-namespace {
-
-// The file-number table holds only the open numbers: numbers are any positive 32-bit values,
-// and a dense table would have to grow to the highest number ever named. Every number from 1
-// to file_number_count without a row here is free.
-struct file_tables {
-    int32_t number_count = 0;
-    std::map<int32_t, int32_t> open_numbers; // file number -> entry index
-    std::vector<file_entry> entries;
-    std::vector<platform_file> handles;
-    std::vector<read_buffer> buffers;
-    std::vector<int32_t> free_entries;
-};
-
+namespace detail {
 file_tables tables;
+} // namespace detail
 
-} // namespace
+using detail::tables;
 
 int32_t check_file_number(int32_t n) {
     if (n < 1) return -2;
@@ -78,21 +64,6 @@ void release_file_entry(int32_t i) {
     entry.in_use = 0;
     if (entry.file_number != 0) tables.open_numbers.erase(entry.file_number);
     tables.free_entries.push_back(i);
-}
-
-file_entry& file_entry_at(int32_t i) {
-    return tables.entries[static_cast<std::size_t>(i)];
-}
-platform_file& file_handle_at(int32_t i) {
-    return tables.handles[static_cast<std::size_t>(i)];
-}
-read_buffer& file_buffer_at(int32_t i) {
-    return tables.buffers[static_cast<std::size_t>(i)];
-}
-
-bool file_entry_open(int32_t i) {
-    return i >= 0 && static_cast<std::size_t>(i) < tables.entries.size() &&
-           tables.entries[static_cast<std::size_t>(i)].in_use != 0;
 }
 
 std::vector<int32_t> open_file_numbers() {

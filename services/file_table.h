@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -62,12 +63,36 @@ int32_t alloc_file_entry();
 // Frees entry i and the number that owned it; buffers and the handle are the caller's.
 void release_file_entry(int32_t i);
 
-file_entry& file_entry_at(int32_t i);
-platform_file& file_handle_at(int32_t i);
-read_buffer& file_buffer_at(int32_t i);
+namespace detail {
+// The file-number table holds only the open numbers: numbers are any positive 32-bit values,
+// and a dense table would have to grow to the highest number ever named. Every number from 1
+// to number_count without a row here is free.
+struct file_tables {
+    int32_t number_count = 0;
+    std::map<int32_t, int32_t> open_numbers; // file number -> entry index
+    std::vector<file_entry> entries;
+    std::vector<platform_file> handles; // parallel to entries
+    std::vector<read_buffer> buffers;   // parallel to entries
+    std::vector<int32_t> free_entries;  // released indices, reused last-in first-out
+};
+extern file_tables tables;
+} // namespace detail
+
+inline file_entry& file_entry_at(int32_t i) {
+    return detail::tables.entries[static_cast<std::size_t>(i)];
+}
+inline platform_file& file_handle_at(int32_t i) {
+    return detail::tables.handles[static_cast<std::size_t>(i)];
+}
+inline read_buffer& file_buffer_at(int32_t i) {
+    return detail::tables.buffers[static_cast<std::size_t>(i)];
+}
 
 // True for an index of an entry that holds an open file (not the screen device).
-bool file_entry_open(int32_t i);
+inline bool file_entry_open(int32_t i) {
+    return i >= 0 && static_cast<std::size_t>(i) < detail::tables.entries.size() &&
+           detail::tables.entries[static_cast<std::size_t>(i)].in_use != 0;
+}
 
 // The open numbers in ascending order.
 std::vector<int32_t> open_file_numbers();

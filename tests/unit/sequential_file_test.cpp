@@ -11,6 +11,7 @@
 #include "services/file_table.h"
 #include "services/runtime_error.h"
 #include "services/sequential_file.h"
+#include "support/string_test_support.h"
 
 using namespace tervala;
 namespace fs = std::filesystem;
@@ -418,6 +419,33 @@ TEST_F(sequential_file_test, binary_line_input) {
     std::string got = "unchanged";
     EXPECT_FALSE(file_line_input(1, got));
     EXPECT_EQ(pending_error(), 62);
+}
+
+TEST_F(sequential_file_test, runtime_strings_name_the_file_and_receive_the_lines) {
+    strings_shutdown();
+    strings_startup();
+    rt_string* name = tervala::testing::permanent_string(write("s.txt", "first\r\nsecond"));
+    file_open(name, 3, 0, 0, 1, 0, false);
+    ASSERT_EQ(pending_error(), 0);
+    rt_string* target = tervala::testing::permanent_string("old text");
+    uint32_t mark = string_temp_mark();
+    file_line_input(1, target);
+    EXPECT_EQ(tervala::testing::text_of(target), "first");
+    file_line_input(1, target);
+    EXPECT_EQ(tervala::testing::text_of(target), "second");
+    // The line's temporary is consumed by the assignment, not left for the clean-up.
+    EXPECT_EQ(string_temp_mark(), mark);
+    file_line_input(1, target);
+    EXPECT_EQ(tervala::testing::text_of(target), "");
+    EXPECT_EQ(pending_error(), 62);
+    error_state = {};
+    file_close(1, true);
+    rt_string* kept = tervala::testing::permanent_string("kept");
+    file_line_input(1, kept);
+    EXPECT_EQ(pending_error(), 52);
+    EXPECT_EQ(tervala::testing::text_of(kept), "kept");
+    close_all_files();
+    strings_shutdown();
 }
 
 // A platform whose answers a test scripts: the failures root cannot provoke for real.

@@ -5,6 +5,7 @@
 
 #include "host/host_state.h"
 #include "services/runtime_error.h"
+#include "support/string_test_support.h"
 #include "text/string_to_number.h"
 
 using namespace tervala;
@@ -125,6 +126,16 @@ TEST_F(string_to_number_test, digits_beyond_the_kept_ones_still_count_and_round)
     EXPECT_EQ(down, 18446744073709551616.0L);
     std::string above = halfway + "." + std::string(400, '0') + "1";
     EXPECT_EQ(string_to_number(std::string_view(above)), 18446744073709551618.0L);
+}
+
+TEST_F(string_to_number_test, reads_runtime_strings_without_consuming_them) {
+    strings_shutdown();
+    strings_startup();
+    rt_string* text = string_new_literal("  -12.34 dB");
+    EXPECT_EQ(string_to_number(text), -12.34L);
+    EXPECT_EQ(tervala::testing::text_of(text), "  -12.34 dB");
+    EXPECT_EQ(string_to_number(string_empty_constant()), 0);
+    strings_shutdown();
 }
 
 TEST_F(string_to_number_test, reads_while_an_error_is_pending) {
