@@ -1,7 +1,7 @@
 // The window's key callbacks: freeglut's keyboard, keyboard-up, special and special-up
 // callbacks (console/key_callbacks_glut.cpp), and the key events freeglut does not report at all
-// (Pause, Break, Scroll Lock) together with the lock-key states, read on a display connection of
-// the keyboard's own (console/system_keys_x11.cpp). Declared here free of the window library so
+// (Pause, Break, Scroll Lock), read on a display connection of the keyboard's own
+// (console/system_keys_x11.cpp). Declared here free of the window library so
 // that start-up can bind them.
 #pragma once
 
@@ -23,7 +23,7 @@ void system_keys_startup();
 void system_keys_watch_window();
 
 // Display thread, on the passes without a frame: hands waiting Pause, Break and Scroll Lock
-// events to key_down/key_up and compares the lock states with held_keys.
+// events to key_down/key_up, then compares the lock states with held_keys (poll_lock_keys).
 void system_keys_poll();
 
 } // namespace tervala

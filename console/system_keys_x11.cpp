@@ -1,8 +1,8 @@
-// freeglut reports neither Pause nor Scroll Lock, nor the lock states. A second display
-// connection selects KeyPress and KeyRelease on freeglut's window (key events may be selected by
-// several clients; freeglut keeps receiving all keys on its own connection) and reads the lock
-// indicators. Start-up uses it on the window thread before the display thread starts; after
-// that only the display thread touches it.
+// freeglut reports neither Pause nor Scroll Lock. A display connection of the keyboard's own
+// selects KeyPress and KeyRelease on freeglut's window (key events may be selected by several
+// clients; freeglut keeps receiving all keys on its own connection). Start-up uses the connection
+// before the threads run and the window thread selects the events once; after that only the
+// display thread reads it.
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -14,22 +14,15 @@
 
 #include "console/key_callbacks.h"
 #include "console/keyboard.h"
+#include "platform/lock_keys.h"
 
 namespace tervala {
 
 namespace {
 
-Display* connection = nullptr;     // opened at start-up, never closed
-std::atomic<bool> watching{false}; // set once the window's key events are selected
-Atom caps_atom = None, num_atom = None, scroll_atom = None;
+Display* connection = nullptr;           // opened at start-up, never closed
+std::atomic<bool> watching{false};       // set once the window's key events are selected
 std::map<unsigned int, int32_t> pressed; // key code -> intake code reported on its press
-
-bool indicator_on(Atom name) {
-    Bool state = False;
-    if (name == None || !XkbGetNamedIndicator(connection, name, nullptr, &state, nullptr, nullptr))
-        return false;
-    return state != False;
-}
 
 bool key_down_in(const char keys[32], KeySym sym) {
     const KeyCode code = XKeysymToKeycode(connection, sym);
@@ -48,27 +41,25 @@ int32_t system_key_code(const XKeyEvent& event) {
 } // namespace
 
 void system_keys_startup() {
+    const lock_key_states locks = read_lock_keys();
+    if (locks.scroll_lock) update_lock_states(false, false, true);
     connection = XOpenDisplay(nullptr);
-    if (connection == nullptr) return;
-    caps_atom = XInternAtom(connection, "Caps Lock", False);
-    num_atom = XInternAtom(connection, "Num Lock", False);
-    scroll_atom = XInternAtom(connection, "Scroll Lock", False);
-    // Without this every auto-repeated press would arrive with a release before it.
-    XkbSetDetectableAutoRepeat(connection, True, nullptr);
-
-    char keys[32] = {};
-    XQueryKeymap(connection, keys);
-    if (indicator_on(scroll_atom)) update_lock_states(false, false, true);
-    const std::pair<KeySym, int32_t> modifiers[] = {
-        {XK_Scroll_Lock, key_code::scroll_lock}, {XK_Shift_L, key_code::left_shift},
-        {XK_Shift_R, key_code::right_shift},     {XK_Control_L, key_code::left_ctrl},
-        {XK_Control_R, key_code::right_ctrl},    {XK_Alt_L, key_code::left_alt},
-        {XK_Alt_R, key_code::right_alt},
-    };
-    for (const auto& [sym, code] : modifiers)
-        if (key_down_in(keys, sym)) key_down(code);
-    if (indicator_on(caps_atom)) key_down(key_code::caps_lock);
-    if (indicator_on(num_atom)) key_down(key_code::num_lock);
+    if (connection != nullptr) {
+        // Without this every auto-repeated press would arrive with a release before it.
+        XkbSetDetectableAutoRepeat(connection, True, nullptr);
+        char keys[32] = {};
+        XQueryKeymap(connection, keys);
+        const std::pair<KeySym, int32_t> modifiers[] = {
+            {XK_Scroll_Lock, key_code::scroll_lock}, {XK_Shift_L, key_code::left_shift},
+            {XK_Shift_R, key_code::right_shift},     {XK_Control_L, key_code::left_ctrl},
+            {XK_Control_R, key_code::right_ctrl},    {XK_Alt_L, key_code::left_alt},
+            {XK_Alt_R, key_code::right_alt},
+        };
+        for (const auto& [sym, code] : modifiers)
+            if (key_down_in(keys, sym)) key_down(code);
+    }
+    if (locks.caps_lock) key_down(key_code::caps_lock);
+    if (locks.num_lock) key_down(key_code::num_lock);
 }
 
 void system_keys_watch_window() {
@@ -81,8 +72,7 @@ void system_keys_watch_window() {
 }
 
 void system_keys_poll() {
-    if (connection == nullptr) return;
-    if (watching.load(std::memory_order_acquire)) {
+    if (connection != nullptr && watching.load(std::memory_order_acquire)) {
         while (XPending(connection) > 0) {
             XEvent event;
             XNextEvent(connection, &event);
@@ -101,7 +91,7 @@ void system_keys_poll() {
             }
         }
     }
-    update_lock_states(indicator_on(caps_atom), indicator_on(num_atom), indicator_on(scroll_atom));
+    poll_lock_keys();
 }
 
 } // namespace tervala
