@@ -3,6 +3,7 @@
 // Program thread only (and start-up before it runs).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -43,8 +44,18 @@ uint32_t string_temp_mark();
 rt_string* string_empty_constant();
 rt_string* string_space_constant();
 
-// Creates the descriptor block, lists, heap and the two constant strings (idempotent).
+// Creates the descriptor block, lists, heap and the two constant strings (idempotent). The
+// creating operations call it themselves when it has not run yet.
 void strings_startup();
+// Frees every pool and list and forgets all strings, so that strings_startup starts afresh.
+// For tests; no descriptor handed out before may be used afterwards.
+void strings_shutdown();
+
+// Packs the heap strings that lie behind a gap of more than 32 bytes; grows the heap (error 512)
+// when less than about half of it would stay free with `needed` more bytes.
+void string_heap_compact(std::size_t needed);
+// Packs the low pool; error 513 when `needed` bytes still do not fit below the near records.
+void low_pool_compact(uint32_t needed);
 
 inline std::string_view string_view_of(const rt_string* s) {
     return {reinterpret_cast<const char*>(s->data), static_cast<std::size_t>(s->length)};
