@@ -8,7 +8,9 @@ namespace tervala {
 
 error_state_t error_state;
 
-bool is_critical_error(int32_t n) { return n == 11 || n == 256 || (n >= 502 && n <= 518); }
+bool is_critical_error(int32_t n) {
+    return n == 11 || n == 256 || (n >= 502 && n <= 518);
+}
 
 namespace {
 
@@ -44,7 +46,9 @@ int32_t show_message_box(std::string_view text, std::string_view caption, box_st
     return platform_message_box(text, caption, style);
 }
 
-void alert_text(std::string_view text) { show_message_box(text, "Alert", box_style::ok); }
+void alert_text(std::string_view text) {
+    show_message_box(text, "Alert", box_style::ok);
+}
 
 void alert_number(int32_t n) {
     char buffer[100] = {};
@@ -52,8 +56,14 @@ void alert_number(int32_t n) {
     alert_text(buffer);
 }
 
-int32_t error_number() { return error_state.handled_error_number; }
-double error_checkpoint() { return error_state.handled_checkpoint; }
-int32_t error_step_line() { return error_state.error_step_line; }
+int32_t error_number() {
+    return error_state.handled_error_number;
+}
+double error_checkpoint() {
+    return error_state.handled_checkpoint;
+}
+int32_t error_step_line() {
+    return error_state.error_step_line;
+}
 
 } // namespace tervala

@@ -30,7 +30,9 @@ extern error_state_t error_state;
 // a step wins and n <= 0 becomes 5.
 void raise_error(int32_t n);
 
-inline int32_t pending_error() { return error_state.pending_error; }
+inline int32_t pending_error() {
+    return error_state.pending_error;
+}
 
 // The message-table text of n ("Unprintable error" for numbers without a row).
 std::string_view error_message(int32_t n);
@@ -50,6 +52,8 @@ double error_checkpoint();
 int32_t error_step_line();
 
 // Records a checkpoint before the step that follows it runs.
-inline void pass_checkpoint(double number) { error_state.last_checkpoint = number; }
+inline void pass_checkpoint(double number) {
+    error_state.last_checkpoint = number;
+}
 
 } // namespace tervala

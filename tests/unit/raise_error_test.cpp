@@ -36,10 +36,11 @@ TEST(error_message, table_rows_and_unprintable_numbers) {
         const char* text;
     };
     const row rows[] = {
-        {5, "Illegal function call"}, {53, "File not found"},      {62, "Input past end of file"},
-        {76, "Path not found"},       {65, "Unprintable error"},   {66, "Unprintable error"},
-        {11, "Unprintable error"},    {313, "Source and destination memory have been freed"},
-        {258, "Invalid handle"},      {0, "Unprintable error"},
+        {5, "Illegal function call"},   {53, "File not found"},
+        {62, "Input past end of file"}, {76, "Path not found"},
+        {65, "Unprintable error"},      {66, "Unprintable error"},
+        {11, "Unprintable error"},      {313, "Source and destination memory have been freed"},
+        {258, "Invalid handle"},        {0, "Unprintable error"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.number);
