@@ -1,14 +1,15 @@
-// The audio device: opened once during start-up, closed by the exit sequence.
 #pragma once
+
+#include <cstdint>
 
 namespace tervala {
 
-// Opens the default device and makes a context current, then routes the sound streams to it.
-// Ends the process with exit code 111 when no device can be opened and 222 when no context can
-// be created, each after one line on standard error.
-void audio_startup();
+// Opens the default audio device and creates and selects a context on it. Returns 0, or the
+// process exit code the start-up ends with: 111 when no device opens, 222 when no context can be
+// created.
+int32_t audio_startup();
 
-// Closes the device; a recording driver finishes its output here.
+// Releases the context and closes the device (lets a file-writing driver finish its output).
 void audio_shutdown();
 
 } // namespace tervala

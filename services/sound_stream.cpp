@@ -38,9 +38,10 @@ int16_t* new_block() {
     return new int16_t[block_bytes / 2];
 }
 
+// Values outside [-1, 1] are clipped rather than wrapped; NaN becomes silence.
 int16_t to_sample(float value) {
-    const float scaled = std::trunc(value * 32'767.0f);
-    return static_cast<int16_t>(std::clamp(scaled, -32'768.0f, 32'767.0f));
+    const float scaled = std::isnan(value) ? 0.0f : std::trunc(value * 32'767.0f);
+    return static_cast<int16_t>(std::clamp(scaled, -32'767.0f, 32'767.0f));
 }
 
 void take_stream_lock() {

@@ -2,9 +2,11 @@
 // closes the device. With OpenAL's wave driver the result is a recording to analyse.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "services/audio_device.h"
+#include "services/openal_backend.h"
 #include "services/sound_stream.h"
 #include "services/tone.h"
 
@@ -12,7 +14,11 @@ using namespace tervala;
 using namespace std::chrono_literals;
 
 int main() {
-    audio_startup();
+    if (const int32_t code = audio_startup(); code != 0) {
+        std::fprintf(stderr, "beep_probe_al: the audio device did not start (%d)\n", code);
+        return code;
+    }
+    set_audio_backend(&openal_backend());
     std::atomic<bool> stop{false};
     std::thread display([&stop] {
         while (!stop) {

@@ -237,6 +237,9 @@ TEST_F(sound_stream_test, handles_that_are_not_open_raw_streams) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->block[0], 16'383);
     EXPECT_EQ(d->block[1], -16'383);
+    stream_append(2.0f, -2.0f, 7, 1); // out of range: clipped, not wrapped
+    EXPECT_EQ(d->block[2], 32'767);
+    EXPECT_EQ(d->block[3], -32'767);
 
     const sound_handle h = create_raw_stream();
     find_sound(h)->state = 2; // closed
