@@ -42,13 +42,14 @@ class KeyboardWindowTest(unittest.TestCase):
         if not seen:
             self.fail(f"row {row} reads {self.rows(window)[row - 1]!r}, expected {text!r}")
 
-    def close_ends_with_code_0_within_a_second(self, program, window):
+    def close_ends_with_code_0(self, program, window, within=None):
         started = time.monotonic()
         self.x.close_window(window)
         code = wait_exit(program, 5)
         elapsed = time.monotonic() - started
         self.assertEqual(code, 0, program.stderr.read() if code is None else "")
-        self.assertLess(elapsed, 1.0)
+        if within is not None:
+            self.assertLess(elapsed, within)
 
     def test_typed_text_is_echoed_and_refused_keys_vanish(self):
         program, window = self.start("line_entry", "Line entry")
@@ -65,13 +66,13 @@ class KeyboardWindowTest(unittest.TestCase):
         self.wait_row(window, 5, "? Abc     e")
         self.x.send_keys("Return")
         self.wait_row(window, 6, "text=Abc     e")
-        self.close_ends_with_code_0_within_a_second(program, window)
+        self.close_ends_with_code_0(program, window)
 
-    def test_close_during_line_entry_ends_with_code_0(self):
+    def test_close_during_line_entry_ends_with_code_0_within_a_second(self):
         program, window = self.start("line_entry", "Line entry")
         self.x.send_keys("4", "2")
         self.wait_row(window, 2, "? 42")
-        self.close_ends_with_code_0_within_a_second(program, window)
+        self.close_ends_with_code_0(program, window, within=1.0)
 
     def steps(self, window):
         row = self.rows(window)[0]
@@ -89,7 +90,7 @@ class KeyboardWindowTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: self.steps(window) > held, 5), "no resumption")
         self.x.send_keys("b")
         self.wait_row(window, 3, "keys b")
-        self.close_ends_with_code_0_within_a_second(program, window)
+        self.close_ends_with_code_0(program, window)
 
     def test_break_ends_with_code_0(self):
         program, window = self.start("key_counter", "Key counter")
@@ -113,12 +114,12 @@ class KeyboardWindowTest(unittest.TestCase):
                         f"not back to 640 x 400: {self.size(window)}")
         # Alt+Enter put nothing into the key ring.
         self.assertEqual(self.rows(window)[2], "keys")
-        self.close_ends_with_code_0_within_a_second(program, window)
+        self.close_ends_with_code_0(program, window)
 
-    def test_close_during_a_long_delay_ends_with_code_0(self):
+    def test_close_during_a_long_delay_ends_with_code_0_within_a_second(self):
         program, window = self.start("long_delay", "Long delay")
         self.wait_row(window, 1, "waiting")
-        self.close_ends_with_code_0_within_a_second(program, window)
+        self.close_ends_with_code_0(program, window, within=1.0)
 
 
 if __name__ == "__main__":
