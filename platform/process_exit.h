@@ -6,4 +6,9 @@ namespace tervala {
 // atexit handlers do not run (other threads, freeglut's loop among them, may still be running).
 [[noreturn]] void process_exit(int code);
 
+// A replacement for the final step of process_exit, for the headless test host: it must not
+// return (it may throw to unwind the calling thread). Null restores the real exit.
+using process_exit_handler = void (*)(int code);
+void set_process_exit_handler(process_exit_handler handler);
+
 } // namespace tervala

@@ -34,6 +34,13 @@ inline int32_t pending_error() {
     return error_state.pending_error;
 }
 
+// Called by statement_event at the end of a step with an error pending (the step's location
+// already stored): enters the program logic's handler by throwing handler_reentry, or shows the
+// unhandled-error report. Returns when the user chooses to continue; ends the program (parks the
+// thread after raising exit_requested) when the user declines; a memory-region error (300-313)
+// ends the process with code 0 after an OK box.
+void dispatch_error();
+
 // The message-table text of n ("Unprintable error" for numbers without a row).
 std::string_view error_message(int32_t n);
 

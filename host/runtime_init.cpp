@@ -1,0 +1,80 @@
+#include "host/runtime_init.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/conventional_memory.h"
+#include "host/display_loop.h"
+#include "host/event_timer.h"
+#include "host/host_hooks.h"
+#include "host/runtime_clock.h"
+#include "platform/folders.h"
+#include "platform/process_exit.h"
+#include "platform/threads.h"
+#include "services/fixed_storage.h"
+#include "services/return_points.h"
+#include "services/runtime_error.h"
+
+namespace tervala {
+
+startup_values_t startup_values;
+
+namespace {
+
+[[noreturn]] void startup_failure(int code, const char* cause) {
+    std::fprintf(stderr, "tervala: %s\n", cause);
+    process_exit(code);
+}
+
+void record_folders(bool change_to_program_folder) {
+    startup_values.startup_folder = current_folder();
+    if (!startup_values.startup_folder) raise_error(51);
+    if (change_to_program_folder) {
+        const std::string path = executable_path();
+        if (!path.empty()) change_folder(folder_of_executable(path));
+    }
+    startup_values.program_folder = current_folder().value_or(std::string());
+}
+
+} // namespace
+
+std::string join_arguments(int argc, char** argv) {
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) joined += ' ';
+        joined += argv[i];
+    }
+    return joined;
+}
+
+// Each subsystem's start-up joins at its numbered place below; keep the order.
+void runtime_init_core(int argc, char** argv, const startup_options& options) {
+    // 1. The presentation's three frame slots go free (screen presentation adds its call here).
+    // 2. Internal lists: none are used by this system.
+    // 3. Audio device and context.
+    if (host_hooks.audio_startup != nullptr) host_hooks.audio_startup();
+    // 4. Key-event table (nothing binds key events) and event-timer table.
+    event_timer_startup();
+    // 5. Static memory for variables and arrays; conventional memory cleared.
+    fixed_storage_startup();
+    return_points_startup();
+    std::memset(conventional_memory, 0, conventional_memory_size);
+    // 6. The constant empty and one-space strings (strings_startup() joins here).
+    // 7.-8. Startup folder, then the executable's folder becomes the current folder.
+    record_folders(options.change_to_program_folder);
+    // 9. Command line.
+    startup_values.command_line = join_arguments(argc, argv);
+    // 10. Runtime clock.
+    runtime_clock_sync(options.wait_for_clock_second);
+    // 11. Initial key states (the keyboard adds its call here).
+    // 12. Palettes, fonts and text mode 0 (the text screen and presentation add theirs here).
+}
+
+void runtime_start_threads(program_logic logic) {
+    set_program_logic(logic);
+    if (!start_thread(&program_thread_main) || !start_thread(&event_timer_loop) ||
+        !start_thread(&display_loop))
+        startup_failure(1, "a runtime thread could not be started");
+}
+
+} // namespace tervala

@@ -1,0 +1,24 @@
+// The executable's path and the process's current folder.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tervala {
+
+// Full path of the running executable; empty when it cannot be read.
+std::string executable_path();
+
+// The folder part of an executable path: scanning from the end, the text is cut at the first
+// '\\', '/' or ':' met; before a slash or backslash, after a colon (a drive's current folder).
+// A path without any of them is returned unchanged.
+std::string folder_of_executable(std::string_view path);
+
+// The current folder; none when it cannot be read.
+std::optional<std::string> current_folder();
+
+// Makes folder the current folder; false on failure.
+bool change_folder(const std::string& folder);
+
+} // namespace tervala
