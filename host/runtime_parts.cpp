@@ -8,6 +8,7 @@ namespace tervala {
 void install_core_parts() {
     host_hooks.display_update = &display_update;
     host_hooks.blink_tick = &blink_tick;
+    // Alt+Enter: the key intake calls advance_fullscreen_cycle itself.
     // host_hooks.close_all_files: the sequential files.
 }
 
