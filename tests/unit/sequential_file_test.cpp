@@ -202,7 +202,9 @@ TEST_F(sequential_file_test, failed_opens_raise_their_number_and_leave_it_free) 
         {"name too long", path(std::string(5000, 'n')), 3, 1, 0, false, 64},
         {"serial port", "COM1:9600,N,8,1", 3, 1, 0, false, 68},
         {"unknown mode", path("plain.txt"), 6, 1, 0, false, 5},
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer aborts on such a request instead of failing it
         {"record length beyond memory", path("rec.bin"), 1, 1, int64_t{1} << 62, true, 7},
+#endif
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
