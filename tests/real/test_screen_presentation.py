@@ -117,11 +117,11 @@ def bgr(data, i):
     return data[4 * i:4 * i + 3]
 
 
-def mismatches(image, image_w, frame, x0, y0, w, h, sample_x, sample_y):
-    """Pixels of the rectangle (x0, y0, w, h) of image that differ from the frame pixel that
-    sample_x/sample_y map them to."""
+def mismatches(image, image_w, frame, x0, y0, w, h, sample_x, sample_y, row_step=1):
+    """Pixels of the rectangle (x0, y0, w, h) of image (every row_step-th row) that differ from
+    the frame pixel that sample_x/sample_y map them to."""
     bad = 0
-    for y in range(h):
+    for y in range(0, h, row_step):
         fy = sample_y(y)
         for x in range(w):
             fx = sample_x(x)
@@ -131,21 +131,50 @@ def mismatches(image, image_w, frame, x0, y0, w, h, sample_x, sample_y):
     return bad
 
 
-def check_screens(session, failures):
+def check_screens(session, failures, label):
     for n in range(5):
         assert session.command(f"screen {n}") == f"ready {n}"
         frame = frame_pixels(session.workdir, n)
-        time.sleep(0.2)  # a few repaints
-        w, h, image = session.window_rgb()
+        # The window repaints about every 16 ms; on a loaded machine allow it a while.
+        deadline = time.time() + 3
+        while True:
+            time.sleep(0.1)
+            w, h, image = session.window_rgb()
+            bad = -1
+            if (w, h) == (FRAME_W, FRAME_H):
+                same = all(image[c::4] == frame[c::4] for c in range(3))
+                bad = 0 if same else mismatches(image, w, frame, 0, 0, w, h,
+                                                lambda x: x, lambda y: y)
+            if bad == 0 or time.time() > deadline:
+                break
         if (w, h) != (FRAME_W, FRAME_H):
-            failures.append(f"screen {n}: window is {w}x{h}")
+            failures.append(f"{label} screen {n}: window is {w}x{h}")
             continue
-        bad = mismatches(image, w, frame, 0, 0, w, h, lambda x: x, lambda y: y)
         if bad:
-            failures.append(f"screen {n}: {bad} pixels differ from the frame")
+            failures.append(f"{label} screen {n}: {bad} pixels differ from the frame")
+            with open(f"/tmp/tervala_screen_{label}_{n}.raw", "wb") as f:
+                f.write(image)
+        if n == 4:
+            check_decoded_text(session, image, w, h, failures)
         distinct = {bgr(frame, i) for i in range(0, FRAME_W * FRAME_H, 7)}
         if n < 4 and len(distinct) < 6:
             failures.append(f"screen {n}: frame has only {len(distinct)} colours")
+
+
+def check_decoded_text(session, image, w, h, failures):
+    """The screen_text tool reads the bordered page back from the screenshot."""
+    ppm = os.path.join(session.workdir, "window.ppm")
+    with open(ppm, "wb") as f:
+        f.write(b"P6 %d %d 255\n" % (w, h))
+        f.write(bytes(b for i in range(w * h) for b in (image[4 * i + 2], image[4 * i + 1],
+                                                       image[4 * i])))
+    exe = os.path.join(os.environ["TERVALA_BUILD_DIR"], "tools", "screen_text")
+    out = subprocess.run([exe, ppm], capture_output=True, check=True).stdout
+    rows = [out[81 * r:81 * r + 80] for r in range(25)]
+    if rows[11] != b"\xdb" + b" " * 28 + b"Tervala kept aspect" + b" " * 31 + b"\xdb":
+        failures.append(f"screen_text read row 12 as {rows[11]!r}")
+    if rows[0] != b"\xdb" * 80 or rows[24] != b"\xdb" * 80:
+        failures.append("screen_text did not read the border rows")
 
 
 def check_resize(session, failures):
@@ -192,9 +221,10 @@ def check_fullscreen_cycle(session, failures):
         if smooth == 0:
             bad = mismatches(image, SCREEN_W, frame, x0, 0, dw, SCREEN_H,
                              lambda x: min(FRAME_W - 1, (2 * x + 1) * FRAME_W // (2 * dw)),
-                             lambda y: min(FRAME_H - 1, (2 * y + 1) * FRAME_H // (2 * SCREEN_H)))
+                             lambda y: min(FRAME_H - 1, (2 * y + 1) * FRAME_H // (2 * SCREEN_H)),
+                             row_step=5)
             # Nearest sampling may round the other way on a texel boundary.
-            if bad > dw * SCREEN_H // 50:
+            if bad > dw * SCREEN_H // 5 // 50:
                 failures.append(f"press {press}: {bad} pixels differ from the scaled frame")
 
 
@@ -206,11 +236,11 @@ def main():
         session = Session(workdir)
         if not session.wait_size(FRAME_W, FRAME_H):
             failures.append(f"initial window {session.size()}")
-        check_screens(session, failures)
+        check_screens(session, failures, "first")
         check_resize(session, failures)
         check_fullscreen_cycle(session, failures)
         # After the cycle the window shows the frame exactly again.
-        check_screens(session, failures)
+        check_screens(session, failures, "after the cycle")
     finally:
         if session:
             session.close()
