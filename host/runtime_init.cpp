@@ -14,6 +14,7 @@
 #include "services/fixed_storage.h"
 #include "services/return_points.h"
 #include "services/runtime_error.h"
+#include "text/rt_string.h"
 
 namespace tervala {
 
@@ -71,7 +72,8 @@ void runtime_init_core(int argc, char** argv, const startup_options& options) {
     fixed_storage_startup();
     return_points_startup();
     std::memset(conventional_memory, 0, conventional_memory_size);
-    // 6. The constant empty and one-space strings (strings_startup() joins here).
+    // 6. The string pools and the constant empty and one-space strings.
+    strings_startup();
     // 7.-8. Startup folder, then the executable's folder becomes the current folder.
     record_folders(options.change_to_program_folder);
     // 9. Command line.
