@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/display_update.h"
+#include "console/keyboard.h"
+#include "console/screen_image.h"
+#include "console/window_state.h"
 #include "host/conventional_memory.h"
 #include "host/display_loop.h"
 #include "host/event_timer.h"
@@ -62,7 +66,9 @@ std::string join_arguments(int argc, char** argv) {
 
 // Each subsystem's start-up joins at its numbered place below; keep the order.
 void runtime_init_core(int argc, char** argv, const startup_options& options) {
-    // 1. The presentation's three frame slots go free (screen presentation adds its call here).
+    // 1. The presentation's three frame slots go free; the window starts at 640 x 400.
+    presentation_startup();
+    window_state_reset();
     // 2. Internal lists: none are used by this system.
     // 3. Audio device and context.
     start_audio();
@@ -80,8 +86,11 @@ void runtime_init_core(int argc, char** argv, const startup_options& options) {
     startup_values.command_line = join_arguments(argc, argv);
     // 10. Runtime clock.
     runtime_clock_sync(options.wait_for_clock_second);
-    // 11. Initial key states (the keyboard adds its call here).
-    // 12. Palettes, fonts and text mode 0 (the text screen and presentation add theirs here).
+    // 11. Initial key states: the key ring emptied, then what the device reports.
+    keyboard_startup();
+    if (host_hooks.initial_key_states != nullptr) host_hooks.initial_key_states();
+    // 12. Palettes, fonts (built into the glyph tables) and text mode 0.
+    screen_startup();
 }
 
 void runtime_start_threads(program_logic logic) {

@@ -1,11 +1,14 @@
 #include "host/runtime_parts.h"
 
+#include "console/display_update.h"
 #include "host/host_hooks.h"
 
 namespace tervala {
 
 void install_core_parts() {
-    // host_hooks.display_update, host_hooks.blink_tick: the screen presentation.
+    host_hooks.display_update = &display_update;
+    host_hooks.blink_tick = &blink_tick;
+    // Alt+Enter: the key intake calls advance_fullscreen_cycle itself.
     // host_hooks.close_all_files: the sequential files.
 }
 
