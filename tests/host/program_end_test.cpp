@@ -66,7 +66,7 @@ TEST_F(program_end_test, prompt_on_the_bottom_row_and_only_a_new_key_ends) {
     }
     EXPECT_EQ(files_closed.load(), 1);
     EXPECT_TRUE(wait_until([] { return system_key_ring().empty(); }));
-    EXPECT_EQ(host_state.auto_display.load(), 1);
+    EXPECT_TRUE(wait_until([] { return host_state.auto_display.load() == 1; }));
     EXPECT_FALSE(host.wait_for_exit(400ms));
     EXPECT_FALSE(host.program_parked());
 
