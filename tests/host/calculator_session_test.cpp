@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calculator/calculator_main.h"
+#include "host/window_title.h"
 #include "support/calculator_session.h"
 #include "support/host_harness.h"
 
@@ -75,6 +76,7 @@ TEST(calculator_dialogue, banner_prompts_and_colours_with_enter_as_zero_sky_temp
     EXPECT_EQ(row_colour(2), grey);
     EXPECT_EQ(row_text(3), "");
     EXPECT_EQ(row_text(4), sky_prompt);
+    EXPECT_EQ(window_title(), "Tervala v1.56: G/T computed with noise sphere rotation");
 
     press(13);
     ASSERT_EQ(wait_for_row(earth_prompt), 6) << page_dump();
@@ -168,6 +170,7 @@ TEST(calculator_results, isotropic_table_at_equal_temperatures_then_a_second_tab
     host_harness host(&calculator_main);
     enter_temperatures("100", "100");
     show_table("iso.txt");
+    EXPECT_EQ(window_title(), "Tervala v1.56         FFTab: iso.txt");
 
     EXPECT_EQ(row_text(1), " Average Gain = 1.000 (/) = -0.00 dBi, rounded to 1 (0 dBi)!");
     EXPECT_EQ(row_text(2), " Max Gain = + 0.00 dBi at azimuth =   0 degree(s) and elevation =   0 "
@@ -248,6 +251,18 @@ TEST(calculator_results, decimal_commas_in_ten_and_seven_character_fields_read_a
         for (int row = 1; row <= 23; ++row)
             EXPECT_EQ(row_text(row), expected[row - 1]) << row;
     }
+}
+
+TEST(calculator_results, closing_the_window_while_a_table_loads_ends_with_code_0) {
+    enter_table_folder();
+    generate_table("iso.txt", {"--pattern", "isotropic"});
+    host_harness host(&calculator_main);
+    enter_temperatures("100", "100");
+    type_line("iso.txt");
+    ASSERT_NE(wait_for_row(" Extracting the 65,341 Tot_dB values from the FF Table,"), 0)
+        << page_dump();
+    host.request_close();
+    EXPECT_EQ(host.wait_for_exit(2s), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
