@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,16 @@ void show_table(const std::string& name) {
     type_line(name);
     ASSERT_NE(wait_for_row(key_prompt, 60s), 0) << page_dump();
     ASSERT_EQ(row_text(25), key_prompt) << page_dump();
+}
+
+// Answers the end prompt. Keys that arrive before the prompt starts waiting are discarded, so a
+// key that came too early is pressed again, as a user would.
+std::optional<int> end_with_a_key(host_harness& host) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        press('q');
+        if (auto code = host.wait_for_exit(1s)) return code;
+    }
+    return std::nullopt;
 }
 
 // The result rows 5..23 of the page, one per tilt.
@@ -311,8 +322,7 @@ TEST(calculator_failures, table_one_line_short_ends_with_the_format_message) {
     EXPECT_EQ(row_colour(23), light_blue);
     for (int row : {9, 10, 11, 12, 14, 15, 16, 17, 18})
         EXPECT_EQ(row_colour(row), grey) << row;
-    press('q');
-    EXPECT_EQ(host.wait_for_exit(5s), 0);
+    EXPECT_EQ(end_with_a_key(host), 0);
 }
 
 TEST(calculator_failures, last_line_that_is_not_azimuth_360_is_a_format_error) {
@@ -341,8 +351,7 @@ TEST(calculator_failures, first_data_lines_not_one_degree_apart_fail_the_resolut
     EXPECT_EQ(row_text(12), " Please close the program window ...");
     EXPECT_EQ(row_colour(12), light_blue);
     EXPECT_EQ(row_text(25), "Press any key to continue");
-    press('q');
-    EXPECT_EQ(host.wait_for_exit(5s), 0);
+    EXPECT_EQ(end_with_a_key(host), 0);
 }
 
 TEST(calculator_failures, table_of_fewer_than_twelve_lines_reports_error_62_at_line_309) {
