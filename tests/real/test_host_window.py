@@ -51,11 +51,14 @@ class HostWindowTest(unittest.TestCase):
         self.assertIsNone(program.poll())
         self.close_and_expect_code_0(program, window)
 
-    def test_close_right_after_start_ends_with_code_0(self):
-        program = self.x.start_program([TEST_APP_EXE, "idle"])
-        window = self.x.find_window("Untitled")
-        self.assertIsNotNone(window)
-        self.close_and_expect_code_0(program, window)
+    def test_close_the_moment_the_window_appears_ends_with_code_0(self):
+        # The request can arrive while start-up is still setting the window up.
+        for attempt in range(5):
+            program = self.x.start_program([TEST_APP_EXE, "idle"])
+            window = wait_for(lambda: self.x.find_window("Untitled", timeout=0), timeout=20, interval=0.001)
+            self.assertIsNotNone(window)
+            self.x.close_window(window)
+            self.assertEqual(wait_exit(program, 10), 0, f"attempt {attempt}")
 
     def test_no_audio_device_ends_with_code_111_and_one_line_on_stderr(self):
         program = self.x.start_program([TERVALA_EXE], ALSOFT_DRIVERS="no_such_driver")
