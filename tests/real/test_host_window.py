@@ -127,6 +127,16 @@ class MessageBoxTest(unittest.TestCase):
         self.x.send_keys("Escape")
         self.assertEqual(wait_exit(program, 5), 0, program.stderr.read() if program.poll() is None else "")
 
+    def test_a_click_on_no_ends_the_program_with_code_0(self):
+        program, box = self.open_report()
+        wait_for(lambda: self._drawn(self.x.screenshot(box)), timeout=5)
+        x, y, w, h = self.x.geometry(box)
+        # Two 75 x 23 buttons 8 apart, centred, 16 pixels above the bottom edge: No is the second.
+        no_x = x + (w - 158) // 2 + 83 + 37
+        no_y = y + h - 16 - 12
+        self.x.click(no_x, no_y)
+        self.assertEqual(wait_exit(program, 5), 0)
+
     @staticmethod
     def _drawn(image):
         dark = sum(1 for p in image.getdata() if sum(p) < 150)
