@@ -4,6 +4,7 @@
 #include "calculator/calculator_steps.h"
 #include "calculator/screen_text.h"
 #include "calculator/step_lines.h"
+#include "calculator/table_bytes.h"
 #include "console/delay_seconds.h"
 #include "host/program_end.h"
 #include "host/statement_event.h"
@@ -122,17 +123,15 @@ void load_table_data() {
         for (v.phi = 0; v.phi <= 360; ++v.phi) {
             pass_checkpoint(130);
             read_line(v.table_line, L::data_line_read);
-            gain_field field = cut_gain_field(string_view_of(v.table_line));
+            bool comma = take_data_line(v.table, v.theta, v.phi, string_view_of(v.table_line));
             step_end(L::gain_field_cut);
-            if (field.comma_replaced && v.theta == 180 && v.phi == 0) {
+            if (comma && v.theta == 180 && v.phi == 0) {
                 empty_line(L::comma_message);
                 use_colour(colour::hint, L::comma_message);
                 say(" Replacing commas by dots, please wait a little more!", L::comma_message);
                 use_colour(colour::normal, L::comma_message);
                 empty_line(L::comma_message);
             }
-            double gain_db = static_cast<double>(string_to_number(field.view()));
-            record_gain(v.table, v.theta, v.phi, gain_db);
             step_end(L::gain_value);
         }
         if (progress_angle(v.theta)) {
