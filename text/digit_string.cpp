@@ -56,15 +56,26 @@ digit_string digits_of_uint64(uint64_t value) {
     return d;
 }
 
-std::optional<digit_string> read_scientific_writing(std::string_view text) {
-    std::size_t i = 0;
-    digit_string d;
+namespace {
+
+// Reads the sign, the digits before the point, the point and the digits after it; false when the
+// writing has no point.
+bool read_mantissa(std::string_view text, std::size_t& i, digit_string& d) {
     d.digits.clear();
     d.negative = read_sign(text, i);
     read_digit_run(text, i, d, false);
-    if (i >= text.size() || text[i] != '.') return std::nullopt;
+    if (i >= text.size() || text[i] != '.') return false;
     ++i;
     read_digit_run(text, i, d, true);
+    return true;
+}
+
+} // namespace
+
+std::optional<digit_string> read_scientific_writing(std::string_view text) {
+    std::size_t i = 0;
+    digit_string d;
+    if (!read_mantissa(text, i, d)) return std::nullopt;
     if (i >= text.size() || d.digits.empty()) return std::nullopt;
     ++i; // the exponent letter
     bool exponent_negative = false;
@@ -83,12 +94,7 @@ std::optional<digit_string> read_scientific_writing(std::string_view text) {
 std::optional<digit_string> read_fixed_writing(std::string_view text) {
     std::size_t i = 0;
     digit_string d;
-    d.digits.clear();
-    d.negative = read_sign(text, i);
-    read_digit_run(text, i, d, false);
-    if (i >= text.size() || text[i] != '.') return std::nullopt;
-    ++i;
-    read_digit_run(text, i, d, true);
+    if (!read_mantissa(text, i, d)) return std::nullopt;
     if (i != text.size() || d.digits.empty()) return std::nullopt;
     drop_leading_zeros(d);
     return d;
