@@ -1,10 +1,8 @@
 #include "console/print_text.h"
 
-#include <chrono>
-#include <thread>
-
 #include "console/screen_control.h"
 #include "console/screen_image.h"
+#include "platform/clock.h"
 #include "services/runtime_error.h"
 
 namespace tervala {

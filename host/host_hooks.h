@@ -9,9 +9,9 @@
 namespace tervala {
 
 struct host_hooks_t {
-    // Start-up: opens the audio device and context; ends the process with 111 (no device) or
-    // 222 (no context) after one line on standard error.
-    void (*audio_startup)() = nullptr;
+    // Start-up: opens the audio device and context; 0, or the exit code 111 (no device) or 222
+    // (no context), which start-up ends the process with after one line on standard error.
+    int32_t (*audio_startup)() = nullptr;
 
     // Display loop, every pass: serves the audio stream.
     void (*sound_update)() = nullptr;

@@ -14,16 +14,16 @@
 namespace tervala {
 
 struct host_state_t {
-    std::atomic<int32_t> event_pending{0};  // program thread calls statement_event at step end
-    std::atomic<uint8_t> suspended{0};      // bit 0: paused by the pause key until the next key
-    std::atomic<uint8_t> exit_requested{0}; // program end, break key, declined error report
-    std::atomic<uint32_t> close_request{0}; // bit 0: the window's close button
-    std::atomic<uint8_t> stop_now{0};       // raised by the exit sequence; program thread parks
+    std::atomic<int32_t> event_pending{0};     // program thread calls statement_event at step end
+    std::atomic<uint8_t> suspended{0};         // bit 0: paused by the pause key until the next key
+    std::atomic<uint8_t> exit_requested{0};    // program end, break key, declined error report
+    std::atomic<uint32_t> close_request{0};    // bit 0: the window's close button
+    std::atomic<uint8_t> stop_now{0};          // raised by the exit sequence; program thread parks
     std::atomic<uint32_t> threads_finished{0}; // bit 0 program parked, bit 1 event timer ended
-    std::atomic<int32_t> auto_display{1};   // frames are built only while non-zero; -1: one more
-    std::atomic<int32_t> window_created{0}; // set once the window exists
-    std::atomic<double> display_rate{60.0}; // window timer period derives from it
-    std::atomic<int32_t> exit_code{0};      // handed to the process exit by the exit sequence
+    std::atomic<int32_t> auto_display{1};      // frames are built only while non-zero; -1: one more
+    std::atomic<int32_t> window_created{0};    // set once the window exists
+    std::atomic<double> display_rate{60.0};    // window timer period derives from it
+    std::atomic<int32_t> exit_code{0};         // handed to the process exit by the exit sequence
 };
 
 extern host_state_t host_state;

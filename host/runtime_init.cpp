@@ -36,6 +36,18 @@ void record_folders(bool change_to_program_folder) {
     startup_values.program_folder = current_folder().value_or(std::string());
 }
 
+void start_audio() {
+    if (host_hooks.audio_startup == nullptr) return;
+    switch (host_hooks.audio_startup()) {
+    case 0:
+        return;
+    case 111:
+        startup_failure(111, "no audio output device could be opened (OpenAL)");
+    default:
+        startup_failure(222, "no audio context could be created on the audio device (OpenAL)");
+    }
+}
+
 } // namespace
 
 std::string join_arguments(int argc, char** argv) {
@@ -52,7 +64,7 @@ void runtime_init_core(int argc, char** argv, const startup_options& options) {
     // 1. The presentation's three frame slots go free (screen presentation adds its call here).
     // 2. Internal lists: none are used by this system.
     // 3. Audio device and context.
-    if (host_hooks.audio_startup != nullptr) host_hooks.audio_startup();
+    start_audio();
     // 4. Key-event table (nothing binds key events) and event-timer table.
     event_timer_startup();
     // 5. Static memory for variables and arrays; conventional memory cleared.

@@ -22,7 +22,8 @@ struct startup_options {
 };
 
 // The start-up steps before the threads, in their order: presentation slots, lists, audio
-// (host_hooks.audio_startup, which ends the process with 111 or 222 when it fails), key and timer
+// (host_hooks.audio_startup; its failure ends the process with 111 or 222 after one line on
+// standard error), key and timer
 // tables, static memory and conventional memory, constant strings, folders, command line, clock
 // sync, initial key states, palettes, fonts and text mode.
 void runtime_init_core(int argc, char** argv, const startup_options& options = {});

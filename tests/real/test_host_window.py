@@ -1,0 +1,135 @@
+"""The program host under a real X server: the window, its caption, the close request, the
+start-up failures, the working folder and the message box."""
+
+import os
+import time
+import unittest
+import uuid
+
+import xsession
+from xsession import TERVALA_EXE, TEST_APP_EXE, XSession, wait_exit, wait_for
+
+
+class HostWindowTest(unittest.TestCase):
+    def setUp(self):
+        self.x = XSession()
+        self.x.start()
+        self.addCleanup(self.x.stop)
+
+    def close_and_expect_code_0(self, program, window):
+        started = time.monotonic()
+        self.x.close_window(window)
+        code = wait_exit(program, 5)
+        self.assertEqual(code, 0, program.stderr.read() if code is not None else "still running")
+        self.assertLess(time.monotonic() - started, 1.0)
+
+    def test_window_is_640_by_400_at_the_origin_captioned_untitled_and_closes_with_code_0(self):
+        program = self.x.start_program([TERVALA_EXE])
+        window = self.x.find_window("Untitled")
+        self.assertIsNotNone(window, "no window captioned Untitled")
+        self.assertEqual(self.x.geometry(window), (0, 0, 640, 400))
+        time.sleep(0.2)
+        self.close_and_expect_code_0(program, window)
+
+    def test_title_stored_before_the_window_exists_becomes_its_caption(self):
+        program = self.x.start_program([TEST_APP_EXE, "stored_title"])
+        window = self.x.find_window("Stored Title")
+        self.assertIsNotNone(window, [name for _, name in self.x.windows()])
+        self.assertNotIn("Untitled", [name for _, name in self.x.windows()])
+        self.close_and_expect_code_0(program, window)
+
+    def test_close_during_a_long_loop_of_steps_ends_with_code_0_within_a_second(self):
+        program = self.x.start_program([TEST_APP_EXE, "busy"])
+        window = self.x.find_window("Untitled")
+        self.assertIsNotNone(window)
+        time.sleep(0.5)
+        self.assertIsNone(program.poll())
+        self.close_and_expect_code_0(program, window)
+
+    def test_close_right_after_start_ends_with_code_0(self):
+        program = self.x.start_program([TEST_APP_EXE, "idle"])
+        window = self.x.find_window("Untitled")
+        self.assertIsNotNone(window)
+        self.close_and_expect_code_0(program, window)
+
+    def test_no_audio_device_ends_with_code_111_and_one_line_on_stderr(self):
+        program = self.x.start_program([TERVALA_EXE], ALSOFT_DRIVERS="no_such_driver")
+        code = wait_exit(program, 10)
+        stderr = program.stderr.read()
+        self.assertEqual(code, 111, stderr)
+        lines = [line for line in stderr.splitlines() if line.strip()]
+        self.assertEqual(len(lines), 1, stderr)
+        self.assertIn("audio", lines[0])
+        self.assertEqual(self.x.windows(), [])
+
+    def test_relative_file_names_resolve_against_the_executable_folder(self):
+        marker = "probe found " + uuid.uuid4().hex[:8]
+        probe = os.path.join(os.path.dirname(TEST_APP_EXE), "relative_probe.txt")
+        with open(probe, "w") as f:
+            f.write(marker + "\n")
+        self.addCleanup(os.remove, probe)
+        with xsession.scratch_dir() as elsewhere:
+            with open(os.path.join(elsewhere, "relative_probe.txt"), "w") as f:
+                f.write("probe from the starting folder\n")
+            program = self.x.start_program([TEST_APP_EXE, "relative_file"], cwd=elsewhere)
+            window = self.x.find_window(marker)
+            self.assertIsNotNone(window, [name for _, name in self.x.windows()])
+            self.close_and_expect_code_0(program, window)
+
+
+class MessageBoxTest(unittest.TestCase):
+    def setUp(self):
+        self.x = XSession()
+        self.x.start()
+        self.addCleanup(self.x.stop)
+
+    def open_report(self):
+        program = self.x.start_program([TEST_APP_EXE, "error_report"])
+        box = self.x.find_window("Unhandled Error #53")
+        self.assertIsNotNone(box, [name for _, name in self.x.windows()])
+        return program, box
+
+    def test_report_box_is_drawn_with_its_three_text_lines_and_yes_continues(self):
+        program, box = self.open_report()
+        # Dark text on a light face: three bands of text rows above the buttons.
+        image = wait_for(lambda: self._drawn(self.x.screenshot(box)), timeout=5)
+        self.assertIsNotNone(image, "the box shows no text")
+        image.save(os.path.join(os.environ.get("TERVALA_BUILD_DIR", "/tmp"), "message_box_report.png"))
+        bands = self._text_bands(image)
+        self.assertGreaterEqual(len(bands), 4, bands)  # three text lines and the button labels
+        self.x.send_keys("Return")
+        main = self.x.find_window("continued", timeout=5)
+        self.assertIsNotNone(main, [name for _, name in self.x.windows()])
+        self.assertIsNone(self.x.find_window("Unhandled Error #53", timeout=0.5))
+        self.x.close_window(main)
+        self.assertEqual(wait_exit(program, 5), 0)
+
+    def test_escape_answers_no_and_the_program_ends_with_code_0(self):
+        program, box = self.open_report()
+        wait_for(lambda: self._drawn(self.x.screenshot(box)), timeout=5)
+        self.x.send_keys("Escape")
+        self.assertEqual(wait_exit(program, 5), 0, program.stderr.read() if program.poll() is None else "")
+
+    @staticmethod
+    def _drawn(image):
+        dark = sum(1 for p in image.getdata() if sum(p) < 150)
+        return image if dark > 200 else None
+
+    @staticmethod
+    def _text_bands(image):
+        """Runs of rows (y ranges) holding dark pixels inside the box's face."""
+        w, h = image.size
+        pixels = image.load()
+        rows = [any(sum(pixels[x, y]) < 150 for x in range(4, w - 4)) for y in range(4, h - 4)]
+        bands, start = [], None
+        for y, dark in enumerate(rows):
+            if dark and start is None:
+                start = y
+            elif not dark and start is not None:
+                bands.append((start, y))
+                start = None
+        return bands
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calculator/far_field.h"
+
+using namespace tervala;
+
+namespace {
+
+// A data line whose columns 26 onwards hold `gain`.
+std::string line_with_gain(const std::string& gain) {
+    return std::string(25, 'x') + gain;
+}
+
+struct table_fixture {
+    std::vector<double> gains = std::vector<double>(cell_array_size);
+    std::vector<double> weights = std::vector<double>(cell_array_size);
+    far_field table{gains, weights};
+
+    // Loads every direction with gain_of(theta, phi) in reading order.
+    template <class F> void load(F gain_of) {
+        begin_loading(table);
+        for (int theta = 180; theta >= 0; --theta)
+            for (int phi = 0; phi <= 360; ++phi)
+                record_gain(table, theta, phi, gain_of(theta, phi));
+        finish_loading(table);
+    }
+};
+
+} // namespace
+
+TEST(gain_field, cut_at_column_26_with_the_comma_rules) {
+    struct row {
+        std::string line;
+        std::string field;
+        bool replaced;
+    };
+    const row rows[] = {
+        {line_with_gain("     -3.25"), "     -3.25", false},
+        {line_with_gain("     -3.25   trailing"), "     -3.25", false},
+        {line_with_gain("  -3,25"), "  -3.25", true},       // 7 characters, comma at 5
+        {line_with_gain("     -3,25"), "     -3.25", true}, // 10 characters, comma at 8
+        {line_with_gain("  -12,345"), "  -12,345", false},  // comma at 6 stays
+        {line_with_gain("-123,45678"), "-123.78", true},    // only the last two characters stay
+        {line_with_gain(" 1,5"), " 1,5", false},
+        {line_with_gain("12"), "12", false},
+        {std::string(25, 'x'), "", false},
+        {std::string(25, ' ') + "-", "-", false}, // 26 characters: one in the field
+        {"short", "", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.line);
+        gain_field f = cut_gain_field(r.line);
+        EXPECT_EQ(f.view(), r.field);
+        EXPECT_EQ(f.comma_replaced, r.replaced);
+    }
+}
+
+TEST(table_checks, labels_and_last_line) {
+    EXPECT_TRUE(one_degree_apart(0, 1));
+    EXPECT_FALSE(one_degree_apart(0, 0));
+    EXPECT_FALSE(one_degree_apart(0, 2));
+    EXPECT_FALSE(one_degree_apart(0, 0.5f));
+    EXPECT_TRUE(is_last_data_line("360        6.99      6.99     10.00"));
+    EXPECT_FALSE(is_last_data_line("359        6.99      6.99     10.00"));
+    EXPECT_FALSE(is_last_data_line(" 360"));
+    EXPECT_FALSE(is_last_data_line("36"));
+    EXPECT_EQ(azimuth_label("  0     -3.01"), "  0");
+}
+
+TEST(cell_weight, linear_gain_times_sine_times_square_degree) {
+    const double square_degree = (M_PI / 180) * (M_PI / 180);
+    EXPECT_EQ(cell_weight_of(0, 0), 0);   // the zenith has no solid angle
+    EXPECT_GT(cell_weight_of(0, 180), 0); // sin of the rounded 180 degrees is not 0
+    EXPECT_LT(cell_weight_of(0, 180), 1e-18);
+    EXPECT_NEAR(cell_weight_of(0, 90), square_degree, 1e-18);
+    EXPECT_NEAR(cell_weight_of(10, 30), 10 * 0.5 * square_degree, 1e-16);
+    EXPECT_NEAR(cell_weight_of(-3, 60), std::pow(10, -0.3) * std::sin(M_PI / 3) * square_degree,
+                1e-17);
+}
+
+TEST(maximum_search, first_of_equal_maxima_in_reading_order_wins) {
+    table_fixture t;
+    // Equal peaks at (theta 40, phi 7) and (theta 20, phi 3): theta 40 is read first.
+    t.load([](int theta, int phi) {
+        return (theta == 40 && phi == 7) || (theta == 20 && phi == 3) ? 12.5 : -3.0;
+    });
+    EXPECT_EQ(t.table.max_gain_db, 12.5f);
+    EXPECT_EQ(t.table.max_phi, 7);
+    EXPECT_EQ(t.table.max_theta, 40);
+    EXPECT_EQ(t.gains[cell_index(7, 40)], 12.5);
+    EXPECT_EQ(t.weights[cell_index(7, 40)], cell_weight_of(12.5, 40));
+}
+
+TEST(maximum_search, compared_in_single_precision) {
+    table_fixture t;
+    // 1 + 1e-9 and 1 are the same single value: the earlier direction stays the maximum.
+    t.load([](int theta, int phi) {
+        if (theta == 100 && phi == 0) return 1.0;
+        if (theta == 50 && phi == 0) return 1.0 + 1e-9;
+        return 0.0;
+    });
+    EXPECT_EQ(t.table.max_theta, 100);
+}
+
+TEST(maximum_search, horizon_at_azimuth_0_takes_the_polar_angle_only) {
+    table_fixture t;
+    // The maximum 6 dBi is first met at (theta 120, phi 200); (theta 90, phi 0) has it too.
+    t.load([](int theta, int phi) {
+        return (theta == 120 && phi == 200) || (theta == 90 && phi == 0) ? 6.0 : 0.0;
+    });
+    EXPECT_EQ(t.table.max_phi, 200);
+    EXPECT_EQ(t.table.max_theta, 90);
+}
+
+TEST(maximum_search, nadir_maximum_and_a_later_table_without_gain_keeps_the_direction) {
+    table_fixture t;
+    t.load([](int theta, int) { return theta == 180 ? 9.0 : 0.0; });
+    EXPECT_EQ(t.table.max_theta, 180);
+    EXPECT_EQ(t.table.max_phi, 0);
+    t.load([](int, int phi) { return phi == 5 ? -1000.0 : -1200.0; });
+    EXPECT_EQ(t.table.max_gain_db, -1000.0f);
+    EXPECT_EQ(t.table.max_theta, 180);
+    EXPECT_EQ(t.table.max_phi, 0);
+}
