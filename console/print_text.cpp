@@ -9,9 +9,7 @@ namespace tervala {
 namespace {
 
 // The bell: the program thread stops for a quarter of a second and nothing is stored.
-void bell_pause() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-}
+void bell_pause() { sleep_ms(250); }
 
 // Cursor movement codes 28-31 within the print region; they never scroll.
 void cursor_right(screen_image& page) {
