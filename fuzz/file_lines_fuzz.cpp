@@ -10,49 +10,17 @@
 
 #include "fuzz_input.h"
 #include "host/host_state.h"
-#include "platform/file_system.h"
+#include "memory_file.h"
 #include "services/runtime_error.h"
 #include "services/sequential_file.h"
 #include "text/rt_string.h"
 
 using namespace tervala;
+using tervala::fuzz::memory_file;
 
 namespace {
 
-struct memory_file {
-    const uint8_t* data = nullptr;
-    int64_t size = 0;
-    int64_t chunk = 0;    // most bytes one platform read returns
-    int64_t fail_at = -1; // reads starting at or after this offset fail; -1 never
-} file;
-
-platform_file open_memory(const char*, const file_open_request& request, file_fault* fault) {
-    if (!request.read || request.write || request.disposition != file_disposition::open_existing) {
-        *fault = file_fault::access_denied;
-        return -1;
-    }
-    return 3;
-}
-
-int64_t read_memory(platform_file, int64_t offset, uint8_t* buffer, int64_t count,
-                    file_fault* fault) {
-    if (file.fail_at >= 0 && offset >= file.fail_at) {
-        *fault = file_fault::io_fault;
-        return -1;
-    }
-    int64_t n = std::min({count, file.chunk, std::max<int64_t>(file.size - offset, 0)});
-    if (file.fail_at >= 0) n = std::min(n, file.fail_at - offset);
-    if (n > 0) std::memcpy(buffer, file.data + offset, static_cast<std::size_t>(n));
-    return n;
-}
-
-int64_t size_memory(platform_file, file_fault*) {
-    return file.size;
-}
-
-void close_memory(platform_file) {}
-
-const file_system memory_files{&open_memory, &read_memory, &size_memory, &close_memory};
+memory_file& file = fuzz::the_memory_file;
 
 // The reading rules one byte at a time, straight from their description.
 struct model {
@@ -143,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     file.size = static_cast<int64_t>(bytes.size());
     file.chunk = chunk == 0 ? int64_t{1} << 20 : chunk;
     file.fail_at = (failure & 0x80) != 0 && file.size > 0 ? fail_offset % file.size : -1;
-    set_file_system(&memory_files);
+    set_file_system(&fuzz::memory_files);
     error_state = {};
     host_state.event_pending = 0;
 
