@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/display_update.h"
+#include "console/screen_image.h"
+#include "console/window_state.h"
 #include "host/conventional_memory.h"
 #include "host/display_loop.h"
 #include "host/event_timer.h"
@@ -14,6 +17,7 @@
 #include "services/fixed_storage.h"
 #include "services/return_points.h"
 #include "services/runtime_error.h"
+#include "text/rt_string.h"
 
 namespace tervala {
 
@@ -61,7 +65,9 @@ std::string join_arguments(int argc, char** argv) {
 
 // Each subsystem's start-up joins at its numbered place below; keep the order.
 void runtime_init_core(int argc, char** argv, const startup_options& options) {
-    // 1. The presentation's three frame slots go free (screen presentation adds its call here).
+    // 1. The presentation's three frame slots go free; the window starts at 640 x 400.
+    presentation_startup();
+    window_state_reset();
     // 2. Internal lists: none are used by this system.
     // 3. Audio device and context.
     start_audio();
@@ -71,7 +77,8 @@ void runtime_init_core(int argc, char** argv, const startup_options& options) {
     fixed_storage_startup();
     return_points_startup();
     std::memset(conventional_memory, 0, conventional_memory_size);
-    // 6. The constant empty and one-space strings (strings_startup() joins here).
+    // 6. The string pools and the constant empty and one-space strings.
+    strings_startup();
     // 7.-8. Startup folder, then the executable's folder becomes the current folder.
     record_folders(options.change_to_program_folder);
     // 9. Command line.
@@ -79,7 +86,8 @@ void runtime_init_core(int argc, char** argv, const startup_options& options) {
     // 10. Runtime clock.
     runtime_clock_sync(options.wait_for_clock_second);
     // 11. Initial key states (the keyboard adds its call here).
-    // 12. Palettes, fonts and text mode 0 (the text screen and presentation add theirs here).
+    // 12. Palettes, fonts (built into the glyph tables) and text mode 0.
+    screen_startup();
 }
 
 void runtime_start_threads(program_logic logic) {

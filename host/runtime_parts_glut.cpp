@@ -1,3 +1,4 @@
+#include "console/render_frame.h"
 #include "host/host_hooks.h"
 #include "host/runtime_parts.h"
 #include "host/window_callbacks.h"
@@ -11,9 +12,10 @@ void install_device_parts() {
     host_hooks.audio_shutdown = &audio_shutdown;
     host_hooks.sound_update = &sound_update;
     // host_hooks.lock_key_poll: the keyboard.
-    // window_callbacks.display, .timer, .reshape: the screen presentation.
+    window_callbacks.display = &render_frame;
+    window_callbacks.timer = &redisplay_timer;
+    window_callbacks.reshape = &window_reshaped;
     // window_callbacks.keyboard, .keyboard_up, .special, .special_up: the keyboard.
-    (void)window_callbacks;
 }
 
 } // namespace tervala

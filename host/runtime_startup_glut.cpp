@@ -66,15 +66,17 @@ void apply_title(const char* title) {
 
 void require_x_display() {
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        const char* name = XDisplayName(nullptr);
-        std::fprintf(stderr,
-                     "tervala: cannot open the X display \"%s\"; start it from a desktop "
-                     "session (DISPLAY must name an X server)\n",
-                     name ? name : "");
-        process_exit(1);
+    if (display != nullptr) {
+        XCloseDisplay(display);
+        return;
     }
-    XCloseDisplay(display);
+    const char* name = XDisplayName(nullptr);
+    if (name == nullptr || *name == '\0')
+        std::fputs("tervala: no X display (DISPLAY is not set); start it from a desktop session\n",
+                   stderr);
+    else
+        std::fprintf(stderr, "tervala: cannot open the X display \"%s\"\n", name);
+    process_exit(1);
 }
 
 void register_callbacks() {

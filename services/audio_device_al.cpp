@@ -2,6 +2,7 @@
 #include <AL/alc.h>
 
 #include "services/audio_device.h"
+#include "services/openal_backend.h"
 
 namespace tervala {
 namespace {
@@ -19,6 +20,8 @@ int32_t audio_startup() {
     alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
     alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
     alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+    // From here on the sound streams play on this context instead of the silent backend.
+    set_audio_backend(&openal_backend());
     return 0;
 }
 

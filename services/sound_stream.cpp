@@ -1,10 +1,9 @@
 #include "services/sound_stream.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
+#include "platform/clock.h"
 #include "services/runtime_error.h"
 
 namespace tervala {
@@ -22,13 +21,7 @@ std::atomic<sound_stream*> sound_handles{nullptr}; // newest first
 std::atomic<sound_stream*> released{nullptr};      // unlinked, freed by the next update
 sound_handle last_handle = 0;                      // program thread
 
-int64_t steady_ms() {
-    using namespace std::chrono;
-    static const steady_clock::time_point start = steady_clock::now();
-    return duration_cast<milliseconds>(steady_clock::now() - start).count();
-}
-
-std::atomic<sound_clock> clock_source{&steady_ms};
+std::atomic<sound_clock> clock_source{&clock_ms};
 
 int32_t next_slot(int32_t slot) {
     return slot == ring_capacity ? 1 : slot + 1;
@@ -46,7 +39,7 @@ int16_t to_sample(float value) {
 
 void take_stream_lock() {
     while (stream_lock.exchange(1, std::memory_order_acquire) != 0)
-        std::this_thread::yield();
+        yield_processor();
 }
 
 void release_stream_lock() {
@@ -157,7 +150,7 @@ sound_stream::~sound_stream() {
 }
 
 void set_sound_clock(sound_clock clock) {
-    clock_source.store(clock ? clock : &steady_ms);
+    clock_source.store(clock ? clock : &clock_ms);
 }
 
 int64_t sound_clock_ms() {

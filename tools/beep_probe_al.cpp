@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "services/audio_device.h"
-#include "services/openal_backend.h"
 #include "services/sound_stream.h"
 #include "services/tone.h"
 
@@ -18,7 +17,6 @@ int main() {
         std::fprintf(stderr, "beep_probe_al: the audio device did not start (%d)\n", code);
         return code;
     }
-    set_audio_backend(&openal_backend());
     std::atomic<bool> stop{false};
     std::thread display([&stop] {
         while (!stop) {

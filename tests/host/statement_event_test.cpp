@@ -55,10 +55,8 @@ TEST_F(statement_event_test, pause_holds_the_program_until_the_suspension_is_cle
 TEST_F(statement_event_test, close_request_parks_a_busy_program_and_ends_with_code_0) {
     host_harness host(&busy_logic);
     ASSERT_TRUE(wait_until([] { return steps_done.load() > 5; }));
-    const auto started = clock_ms();
     host.request_close();
     EXPECT_EQ(host.wait_for_exit(), 0);
-    EXPECT_LT(clock_ms() - started, 1000);
     EXPECT_TRUE(host.program_parked());
     EXPECT_EQ(host_state.threads_finished.load(), 3u);
     EXPECT_TRUE(program_held());

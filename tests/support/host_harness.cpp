@@ -7,6 +7,7 @@
 #include "host/event_timer.h"
 #include "host/host_hooks.h"
 #include "host/host_state.h"
+#include "host/runtime_parts.h"
 #include "platform/clock.h"
 #include "platform/process_exit.h"
 #include "services/runtime_error.h"
@@ -72,7 +73,18 @@ void reset_runtime_state() {
 
 host_harness::host_harness(program_logic logic, const host_hooks_t& hooks) {
     reset_runtime_state();
-    host_hooks = hooks;
+    install_core_parts();
+    // The test's own hooks replace the subsystems' where it gives one.
+    const auto take = [](auto& slot, auto given) {
+        if (given != nullptr) slot = given;
+    };
+    take(host_hooks.audio_startup, hooks.audio_startup);
+    take(host_hooks.sound_update, hooks.sound_update);
+    take(host_hooks.display_update, hooks.display_update);
+    take(host_hooks.blink_tick, hooks.blink_tick);
+    take(host_hooks.lock_key_poll, hooks.lock_key_poll);
+    take(host_hooks.close_all_files, hooks.close_all_files);
+    take(host_hooks.audio_shutdown, hooks.audio_shutdown);
     set_process_exit_handler(&record_exit);
     startup_options options;
     options.wait_for_clock_second = false;

@@ -27,7 +27,8 @@ bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds tim
 class host_harness {
   public:
     // Resets the runtime's global state, runs the device-free start-up (no clock-second wait, no
-    // folder change) with the given hooks and starts logic with the event-timer and display loops.
+    // folder change) with the subsystems' device-free hooks, replaced by those given here, and
+    // starts logic with the event-timer and display loops.
     explicit host_harness(program_logic logic, const host_hooks_t& hooks = {});
     // Ends the run through a close request if it is still going, then collects the threads.
     ~host_harness();
