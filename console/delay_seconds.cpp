@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/statement_event.h"
+#include "platform/clock.h"
 #include "services/runtime_error.h"
 
 namespace tervala {
@@ -35,6 +37,23 @@ void delay_seconds(double seconds, const delay_services& services) {
         services.sleep_ms(9);
         services.serve_events();
     }
+}
+
+namespace {
+
+void sleep_slice(int32_t ms) {
+    sleep_ms(static_cast<uint32_t>(ms));
+}
+void serve_statement_event() {
+    statement_event(0, 0, nullptr);
+}
+
+constexpr delay_services platform_services{&clock_ms, &sleep_slice, &serve_statement_event};
+
+} // namespace
+
+void delay_seconds(double seconds) {
+    delay_seconds(seconds, platform_services);
 }
 
 } // namespace tervala

@@ -1,13 +1,14 @@
 #include "console/keyboard.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <optional>
 
 #include "console/key_ring.h"
 #include "console/key_table.h"
+#include "console/window_state.h"
 #include "host/host_state.h"
+#include "platform/lock_keys.h"
 
 namespace tervala {
 
@@ -17,7 +18,6 @@ namespace {
 // duplicates. The lock also serialises the whole intake, which keeps the ring single-producer.
 std::mutex intake_lock;
 std::vector<int32_t> held_keys;
-std::atomic<full_screen_cycle_hook> full_screen_cycle{nullptr};
 
 bool held(int32_t code) {
     return std::find(held_keys.begin(), held_keys.end(), code) != held_keys.end();
@@ -122,10 +122,6 @@ intake_action take_key(int32_t code, key_entry& out) {
 
 } // namespace
 
-void set_full_screen_cycle_hook(full_screen_cycle_hook hook) {
-    full_screen_cycle.store(hook);
-}
-
 void keyboard_startup() {
     std::lock_guard guard(intake_lock);
     held_keys.clear();
@@ -141,9 +137,7 @@ void key_down(int32_t code) {
         // A full ring drops the key silently.
         if (action == intake_action::store) system_key_ring().push(entry);
     }
-    if (action == intake_action::full_screen) {
-        if (auto hook = full_screen_cycle.load()) hook();
-    }
+    if (action == intake_action::full_screen) advance_fullscreen_cycle();
 }
 
 void key_up(int32_t code) {
@@ -189,6 +183,11 @@ void update_lock_states(bool caps_lock_on, bool num_lock_on, bool scroll_lock_on
         add_held(key_code::scroll_lock_state);
     else
         remove_held(key_code::scroll_lock_state);
+}
+
+void poll_lock_keys() {
+    const lock_key_states states = read_lock_keys();
+    update_lock_states(states.caps_lock, states.num_lock, states.scroll_lock);
 }
 
 } // namespace tervala

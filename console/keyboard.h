@@ -5,7 +5,7 @@
 // the key ring still sees a single producer. read_key runs on the program thread, the ring's
 // only consumer. The system keys act through host_state: Pause sets bit 0 of `suspended` (the
 // program waits in its next statement event until the next key, which is used up), Break and
-// Ctrl+Scroll Lock raise `exit_requested`.
+// Ctrl+Scroll Lock raise `exit_requested`; Alt+Enter advances the full-screen cycle.
 #pragma once
 
 #include <cstdint>
@@ -47,10 +47,6 @@ inline constexpr int32_t insert_state = 200012;      // Insert mode on
 inline constexpr int32_t nul = 200013;               // character 0 inside the intake
 } // namespace key_code
 
-// Called by the intake on the window thread when Alt+Enter is pressed; null does nothing.
-using full_screen_cycle_hook = void (*)();
-void set_full_screen_cycle_hook(full_screen_cycle_hook hook);
-
 // Empties the key ring (both indexes 30) and forgets every held key. Start-up, after the low
 // memory has been cleared and before the program thread starts.
 void keyboard_startup();
@@ -70,6 +66,8 @@ bool alt_held();
 // The display thread's lock polling: reports a Caps Lock or Num Lock state that differs from
 // held_keys through key_down/key_up, and keeps the Scroll Lock state (200011) directly.
 void update_lock_states(bool caps_lock_on, bool num_lock_on, bool scroll_lock_on);
+// The same with the states the platform reports.
+void poll_lock_keys();
 
 // The oldest waiting key as a temporary string of 0, 1 or 2 characters; never blocks.
 rt_string* read_key();

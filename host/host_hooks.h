@@ -12,6 +12,9 @@ struct host_hooks_t {
     // Start-up: opens the audio device and context; 0, or the exit code 111 (no device) or 222
     // (no context), which start-up ends the process with after one line on standard error.
     int32_t (*audio_startup)() = nullptr;
+    // Start-up, after the key ring is emptied: reports the modifier keys already down and the
+    // lock states already on.
+    void (*initial_key_states)() = nullptr;
 
     // Display loop, every pass: serves the audio stream.
     void (*sound_update)() = nullptr;

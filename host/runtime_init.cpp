@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/display_update.h"
+#include "console/keyboard.h"
 #include "console/screen_image.h"
 #include "console/window_state.h"
 #include "host/conventional_memory.h"
@@ -85,7 +86,9 @@ void runtime_init_core(int argc, char** argv, const startup_options& options) {
     startup_values.command_line = join_arguments(argc, argv);
     // 10. Runtime clock.
     runtime_clock_sync(options.wait_for_clock_second);
-    // 11. Initial key states (the keyboard adds its call here).
+    // 11. Initial key states: the key ring emptied, then what the device reports.
+    keyboard_startup();
+    if (host_hooks.initial_key_states != nullptr) host_hooks.initial_key_states();
     // 12. Palettes, fonts (built into the glyph tables) and text mode 0.
     screen_startup();
 }

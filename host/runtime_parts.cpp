@@ -1,8 +1,6 @@
 #include "host/runtime_parts.h"
 
 #include "console/display_update.h"
-#include "console/keyboard.h"
-#include "console/window_state.h"
 #include "host/host_hooks.h"
 
 namespace tervala {
@@ -10,7 +8,7 @@ namespace tervala {
 void install_core_parts() {
     host_hooks.display_update = &display_update;
     host_hooks.blink_tick = &blink_tick;
-    set_full_screen_cycle_hook(&advance_fullscreen_cycle);
+    // Alt+Enter: the key intake calls advance_fullscreen_cycle itself.
     // host_hooks.close_all_files: the sequential files.
 }
 

@@ -140,6 +140,7 @@ int runtime_startup(int argc, char** argv, program_logic logic) {
     framebuffer_objects.store(glewIsSupported("GL_EXT_framebuffer_object") != 0);
 
     hook_close_request();
+    if (window_callbacks.window_ready) window_callbacks.window_ready();
     if (window_callbacks.display == nullptr) window_callbacks.display = &clear_window;
     register_callbacks();
     glutMainLoop();

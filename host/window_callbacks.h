@@ -20,6 +20,9 @@ struct window_callbacks_t {
     void (*passive_motion)(int x, int y) = nullptr;
     void (*reshape)(int width, int height) = nullptr; // window_reshaped
     void (*mouse_wheel)(int wheel, int direction, int x, int y) = nullptr;
+    // Not a freeglut callback: called once on the window thread after the window exists and its
+    // GL context is current, before the callbacks are registered.
+    void (*window_ready)() = nullptr;
 };
 
 extern window_callbacks_t window_callbacks;

@@ -47,14 +47,20 @@ class XSession:
         self.stop()
 
     def start(self):
-        for number in range(90, 400):
-            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                continue
+        # The server picks a free display number itself and reports it through a pipe: two
+        # tests starting at once could otherwise both claim the same number, and one of them
+        # would talk to the other's server.
+        for _ in range(3):
+            read_end, write_end = os.pipe()
             server = subprocess.Popen(
-                ["Xvfb", f":{number}", "-screen", "0", f"{self.width}x{self.height}x24", "-noreset", "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
+                 "-noreset", "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+            os.close(write_end)
+            with os.fdopen(read_end) as reported:
+                number = reported.readline().strip()
             name = f":{number}"
-            conn = wait_for(lambda: self._try_connect(name, server), timeout=10)
+            conn = wait_for(lambda: self._try_connect(name, server), timeout=10) if number else None
             if conn:
                 self.server, self.display_name, self.conn = server, name, conn
                 break

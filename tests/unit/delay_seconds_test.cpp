@@ -85,6 +85,11 @@ TEST_F(delay_seconds_test, out_of_range_raises_5_and_does_not_wait) {
     }
 }
 
+TEST_F(delay_seconds_test, a_negative_delay_raises_5_on_the_platform_clock_too) {
+    delay_seconds(-1);
+    EXPECT_EQ(pending_error(), 5);
+}
+
 TEST_F(delay_seconds_test, returns_at_once_while_an_error_is_pending) {
     raise_error(53);
     delay_seconds(1, fake);

@@ -7,7 +7,9 @@
 #include "console/key_sources.h"
 #include "console/key_table.h"
 #include "console/keyboard.h"
+#include "console/window_state.h"
 #include "host/host_state.h"
+#include "platform/lock_keys.h"
 
 using namespace tervala;
 
@@ -25,7 +27,6 @@ struct keyboard_intake_test : ::testing::Test {
         host_state.suspended = 0;
         host_state.event_pending = 0;
         host_state.exit_requested = 0;
-        set_full_screen_cycle_hook(nullptr);
     }
 };
 
@@ -148,18 +149,19 @@ TEST_F(keyboard_intake_test, table_has_528_rows_and_characters_without_keys_keep
 }
 
 TEST_F(keyboard_intake_test, alt_enter_advances_the_full_screen_cycle_and_stores_nothing) {
-    static int cycles;
-    cycles = 0;
-    set_full_screen_cycle_hook([] { ++cycles; });
+    window_state_reset();
     key_down(alt);
     key_down(13);
+    EXPECT_EQ(window_state.fullscreen_request.load(), 1);
+    EXPECT_EQ(window_state.smooth_fullscreen.load(), 0);
     key_up(13);
     key_down(13);
-    EXPECT_EQ(cycles, 2);
+    EXPECT_EQ(window_state.fullscreen_request.load(), 1);
+    EXPECT_EQ(window_state.smooth_fullscreen.load(), 1);
     EXPECT_FALSE(next_entry());
     key_up(alt);
     key_down(13);
-    EXPECT_EQ(cycles, 2);
+    EXPECT_EQ(window_state.smooth_fullscreen.load(), 1);
     EXPECT_EQ(next_entry(), (entry_t{13, 28}));
 }
 
@@ -245,6 +247,16 @@ TEST_F(keyboard_intake_test, held_keys_hold_no_duplicates_and_releases_remove) {
     EXPECT_TRUE(key_is_held(key_code::nul));
     key_up(0);
     EXPECT_FALSE(key_is_held(key_code::nul));
+}
+
+TEST_F(keyboard_intake_test, lock_polling_reads_the_platform_states) {
+    set_lock_key_reader([] { return lock_key_states{false, true, true}; });
+    poll_lock_keys();
+    set_lock_key_reader(nullptr);
+    EXPECT_EQ(held_keys_snapshot(),
+              (std::vector<int32_t>{key_code::num_lock, key_code::scroll_lock_state}));
+    poll_lock_keys();
+    EXPECT_TRUE(held_keys_snapshot().empty());
 }
 
 TEST_F(keyboard_intake_test, lock_polling_reports_only_changes) {
