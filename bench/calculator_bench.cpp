@@ -13,8 +13,12 @@
 
 #include <unistd.h>
 
+#include "calculator/calculator_state.h"
+#include "calculator/calculator_steps.h"
 #include "calculator/far_field.h"
 #include "calculator/noise_integration.h"
+#include "host/runtime_init.h"
+#include "text/rt_string.h"
 
 using namespace tervala;
 
@@ -92,6 +96,61 @@ void BM_table_baseline(benchmark::State& state) {
         benchmark::DoNotOptimize(baseline_run(s));
 }
 BENCHMARK(BM_table_baseline)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// The runtime once per process, without threads: the bench thread plays the program thread.
+calculator_state& runtime_calculator() {
+    static calculator_state& v = [&]() -> calculator_state& {
+        startup_options options;
+        options.wait_for_clock_second = false;
+        options.change_to_program_folder = false;
+        static char name[] = "tervala_bench";
+        char* argv[] = {name, nullptr};
+        runtime_init_core(1, argv, options);
+        create_calculator_state();
+        calculator_state& c = calculator_vars();
+        c.fftab_name = string_assign(c.fftab_name, string_new_literal(table_path().c_str()));
+        c.t_sky = 50;
+        c.t_earth = 290;
+        return c;
+    }();
+    return v;
+}
+
+// The calculator's own path: the second opening, reading, parsing, weights, maximum, average gain
+// and loss temperature, then the 19 tilts.
+double calculator_run() {
+    calculator_state& v = runtime_calculator();
+    load_table_data();
+    compute_losses();
+    double check = v.losses.average_gain;
+    for (int16_t alpha = 0; alpha <= tilt_last; alpha = static_cast<int16_t>(alpha + tilt_step))
+        check += integrate_tilt(alpha).g_over_t;
+    return check;
+}
+
+// Both paths in every iteration: the time counted is the calculator's, and the ratio counter is
+// its time over the baseline's, measured alike in the same iteration.
+void BM_table_calculator(benchmark::State& state) {
+    plain_storage s;
+    double calculator_seconds = 0, baseline_seconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(calculator_run());
+        auto middle = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        auto baseline_start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(baseline_run(s));
+        auto baseline_end = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        calculator_seconds += std::chrono::duration<double>(middle - start).count();
+        baseline_seconds += std::chrono::duration<double>(baseline_end - baseline_start).count();
+    }
+    state.counters["ratio_to_baseline"] = calculator_seconds / baseline_seconds;
+}
+BENCHMARK(BM_table_calculator)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);

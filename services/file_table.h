@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -14,19 +15,25 @@ namespace tervala {
 
 enum file_mode : uint8_t { mode_random = 1, mode_binary = 2, mode_input = 3, mode_output = 4 };
 
+// Frees what calloc gave: record buffers are zeroed lazily by the system, so a large record
+// length costs no up-front fill.
+struct calloc_deleter {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+
 struct file_entry {
-    uint8_t in_use = 0;                       // holds an open file or device
-    uint8_t can_read = 0;                     // opened with read access
-    uint8_t can_write = 0;                    // opened with write access
-    uint8_t lock_read = 0;                    // other openers may not read the file
-    uint8_t lock_write = 0;                   // other openers may not write the file
-    int64_t position = 0;                     // 0-based offset of the next read or write
-    uint8_t at_end = 0;                       // the last read met the end of the file or a Ctrl-Z
-    int32_t file_number = 0;                  // owning file number; 0 for none
-    uint8_t mode = 0;                         // a file_mode; append is stored as output
-    int64_t record_length = 0;                // random mode: bytes per record
-    std::unique_ptr<uint8_t[]> record_buffer; // random mode: zero-filled record
-    void* field_bindings = nullptr;           // random mode: strings bound to the record
+    uint8_t in_use = 0;        // holds an open file or device
+    uint8_t can_read = 0;      // opened with read access
+    uint8_t can_write = 0;     // opened with write access
+    uint8_t lock_read = 0;     // other openers may not read the file
+    uint8_t lock_write = 0;    // other openers may not write the file
+    int64_t position = 0;      // 0-based offset of the next read or write
+    uint8_t at_end = 0;        // the last read met the end of the file or a Ctrl-Z
+    int32_t file_number = 0;   // owning file number; 0 for none
+    uint8_t mode = 0;          // a file_mode; append is stored as output
+    int64_t record_length = 0; // random mode: bytes per record
+    std::unique_ptr<uint8_t, calloc_deleter> record_buffer; // random mode: zero-filled record
+    void* field_bindings = nullptr; // random mode: strings bound to the record
     int32_t field_binding_count = 0;
     int64_t column = 0;    // output column of printing into the file; 1 after open
     int32_t com_port = 0;  // serial port number of a serial device, else 0

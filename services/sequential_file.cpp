@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "services/file_entry_io.h"
 #include "services/file_table.h"
@@ -157,8 +157,8 @@ void file_open(std::string_view name, int32_t mode, int32_t access, int32_t lock
     if (mode == mode_random) {
         entry.record_length = 128;
         if (record_length_given && record_length != -1) entry.record_length = record_length;
-        entry.record_buffer.reset(new (std::nothrow)
-                                      uint8_t[static_cast<std::size_t>(entry.record_length)]());
+        entry.record_buffer.reset(
+            static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(entry.record_length), 1)));
         if (!entry.record_buffer) {
             // A record length the memory cannot hold leaves the number free.
             close_file_entry(i);

@@ -27,10 +27,11 @@ class HostWindowTest(unittest.TestCase):
         self.assertEqual(code, 0, program.stderr.read() if code is not None else "still running")
         print(f"  closed in {time.monotonic() - started:.3f} s", file=sys.stderr)
 
-    def test_window_is_640_by_400_at_the_origin_captioned_untitled_and_closes_with_code_0(self):
+    def test_window_is_640_by_400_at_the_origin_with_the_calculator_caption_and_closes_with_code_0(self):
+        # The calculator stores its title at once; "Untitled" is the test app's case below.
         program = self.x.start_program([TERVALA_EXE])
-        window = self.x.find_window("Untitled")
-        self.assertIsNotNone(window, "no window captioned Untitled")
+        window = self.x.find_window("Tervala v1.56: G/T computed with noise sphere rotation")
+        self.assertIsNotNone(window, [name for _, name in self.x.windows()])
         self.assertEqual(self.x.geometry(window), (0, 0, 640, 400))
         time.sleep(0.2)
         self.close_and_expect_code_0(program, window)

@@ -202,6 +202,9 @@ TEST_F(sequential_file_test, failed_opens_raise_their_number_and_leave_it_free) 
         {"name too long", path(std::string(5000, 'n')), 3, 1, 0, false, 64},
         {"serial port", "COM1:9600,N,8,1", 3, 1, 0, false, 68},
         {"unknown mode", path("plain.txt"), 6, 1, 0, false, 5},
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer aborts on such a request instead of failing it
+        {"record length beyond memory", path("rec.bin"), 1, 1, int64_t{1} << 62, true, 7},
+#endif
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -454,6 +457,7 @@ struct scripted_files {
     static inline file_fault read_fault = file_fault::none;
     static inline int reads_before_failure = 0;
     static inline std::string contents;
+    static inline int reads = 0;
 
     static platform_file open(const char*, const file_open_request&, file_fault* fault) {
         if (open_fault != file_fault::none) {
@@ -464,6 +468,7 @@ struct scripted_files {
     }
     static int64_t read_at(platform_file, int64_t offset, uint8_t* buffer, int64_t count,
                            file_fault* fault) {
+        ++reads;
         if (reads_before_failure-- <= 0 && read_fault != file_fault::none) {
             *fault = read_fault;
             return -1;
@@ -539,6 +544,26 @@ TEST_F(sequential_file_test, read_failures_through_the_seam) {
     EXPECT_EQ(pending_error(), 75);
     EXPECT_TRUE(line == "unchanged");
     scripted_files::read_fault = file_fault::none;
+}
+
+TEST_F(sequential_file_test, lines_are_read_from_the_platform_in_blocks) {
+    set_file_system(scripted_files::table());
+    scripted_files::open_fault = file_fault::none;
+    scripted_files::read_fault = file_fault::none;
+    scripted_files::contents.clear();
+    for (int k = 0; k < 1000; ++k)
+        scripted_files::contents += "line " + std::to_string(k) + "\r\n";
+    scripted_files::reads = 0;
+    file_open(std::string("table.txt"), 3, 0, 0, 1, 0, false);
+    std::string line;
+    int lines = 0;
+    while (file_at_end(1) == 0 && file_line_input(1, line))
+        ++lines;
+    EXPECT_EQ(lines, 1000);
+    EXPECT_EQ(line, "line 999");
+    EXPECT_EQ(pending_error(), 0);
+    // The first block holds the whole file; one more read finds its end.
+    EXPECT_LE(scripted_files::reads, 2);
 }
 
 } // namespace
