@@ -232,6 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::fuzz_input in(data, size);
     const auto t_sky = static_cast<float>(in.value<uint16_t>());
     const auto t_earth = static_cast<float>(in.value<uint16_t>());
+    // The integration costs as much as the reading: every other input skips it.
+    const bool integrate_results = (in.byte() & 1) != 0;
     bool edited = false;
     const std::string bytes = mutated_table(in, edited);
 
@@ -254,8 +256,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             FUZZ_CHECK(!std::isnan(gain_db[static_cast<std::size_t>(k)]));
         FUZZ_CHECK(table.max_phi >= 0 && table.max_phi <= 360);
         FUZZ_CHECK(table.max_theta >= 0 && table.max_theta <= 180);
-        integration_arrays arrays{column_sum, sky_sum, earth_sum};
-        integrate(table, arrays, t_sky, t_earth);
+        if (integrate_results) {
+            integration_arrays arrays{column_sum, sky_sum, earth_sum};
+            integrate(table, arrays, t_sky, t_earth);
+        }
     }
 
     error_state = {};

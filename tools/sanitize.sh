@@ -14,8 +14,10 @@ cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan
 ctest --preset asan-ubsan -j "$jobs" -L 'unit|host'
 
-# ThreadSanitizer: the host tests (program, display and timer threads with keys, frames, the beep
-# and the exit sequence) and the unit tests that run a producer and a consumer thread.
+# ThreadSanitizer: the host tests where threads meet (program, display and timer threads with
+# keys, frames, the beep, the exit sequence and a close during a computation; the preset leaves
+# out the long calculator sessions, which add no new meeting of threads) and the unit tests that
+# run a producer and a consumer thread.
 cmake --preset tsan
 cmake --build --preset tsan --target tervala_host_tests tervala_unit_tests
 ctest --preset tsan -j "$jobs"
