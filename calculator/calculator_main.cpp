@@ -190,7 +190,7 @@ void earth_temperature() {
     }
     if (e == 62 && (c == 100 || c == 110 || c == 120 || c == 130))
         end_with_table_message(" The FF Table file is not in accordance with the right format",
-                               " (number of lines and/or content of lines).");
+                               " (number of lines and/or content of lines).", L::handler_format);
     use_colour(colour::alarm, L::handler_report);
     say_no_end("Error", L::handler_report);
     say_number_no_end(string_from_uint32(static_cast<uint32_t>(e)), L::handler_report);

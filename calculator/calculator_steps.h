@@ -35,6 +35,7 @@ void show_results();
 
 // The beep, empty line, light-red message lines and "Please close the program window ..." of a
 // table that cannot be read, then the end with prompt.
-[[noreturn]] void end_with_table_message(const char* first_line, const char* second_line);
+[[noreturn]] void end_with_table_message(const char* first_line, const char* second_line,
+                                         int32_t line);
 
 } // namespace tervala

@@ -4,6 +4,7 @@
 #include "calculator/calculator_steps.h"
 #include "calculator/screen_text.h"
 #include "calculator/step_lines.h"
+#include "calculator/table_bytes.h"
 #include "console/delay_seconds.h"
 #include "host/program_end.h"
 #include "host/statement_event.h"
@@ -52,17 +53,16 @@ bool progress_angle(int32_t theta) {
 
 } // namespace
 
-void end_with_table_message(const char* first_line, const char* second_line) {
-    namespace L = step_line;
+void end_with_table_message(const char* first_line, const char* second_line, int32_t line) {
     beep();
-    empty_line(L::resolution_check);
-    use_colour(colour::alarm, L::resolution_check);
-    say(first_line, L::resolution_check);
-    if (second_line) say(second_line, L::resolution_check);
-    empty_line(L::resolution_check);
-    use_colour(colour::hint, L::resolution_check);
-    say(" Please close the program window ...", L::resolution_check);
-    use_colour(colour::normal, L::resolution_check);
+    empty_line(line);
+    use_colour(colour::alarm, line);
+    say(first_line, line);
+    if (second_line) say(second_line, line);
+    empty_line(line);
+    use_colour(colour::hint, line);
+    say(" Please close the program window ...", line);
+    use_colour(colour::normal, line);
     end_program();
 }
 
@@ -79,7 +79,8 @@ void check_resolution() {
     read_line(v.table_line, L::second_label_read);
     v.second_label = label_of(v.second_label_text, L::second_label_value);
     if (!one_degree_apart(v.first_label, v.second_label))
-        end_with_table_message(" The FF Table must be of 1 deg. resolution but is not!", nullptr);
+        end_with_table_message(" The FF Table must be of 1 deg. resolution but is not!", nullptr,
+                               L::resolution_check);
     close_table(L::resolution_close);
 }
 
@@ -122,17 +123,15 @@ void load_table_data() {
         for (v.phi = 0; v.phi <= 360; ++v.phi) {
             pass_checkpoint(130);
             read_line(v.table_line, L::data_line_read);
-            gain_field field = cut_gain_field(string_view_of(v.table_line));
+            bool comma = take_data_line(v.table, v.theta, v.phi, string_view_of(v.table_line));
             step_end(L::gain_field_cut);
-            if (field.comma_replaced && v.theta == 180 && v.phi == 0) {
+            if (comma && v.theta == 180 && v.phi == 0) {
                 empty_line(L::comma_message);
                 use_colour(colour::hint, L::comma_message);
                 say(" Replacing commas by dots, please wait a little more!", L::comma_message);
                 use_colour(colour::normal, L::comma_message);
                 empty_line(L::comma_message);
             }
-            double gain_db = static_cast<double>(string_to_number(field.view()));
-            record_gain(v.table, v.theta, v.phi, gain_db);
             step_end(L::gain_value);
         }
         if (progress_angle(v.theta)) {
@@ -144,7 +143,7 @@ void load_table_data() {
 
     if (!is_last_data_line(string_view_of(v.table_line)))
         end_with_table_message(" The FF Table file is not in accordance with the right format",
-                               " (number of lines and/or content of lines).");
+                               " (number of lines and/or content of lines).", L::last_line_check);
     step_end(L::last_line_check);
     finish_loading(v.table);
     step_end(L::horizon_rule);

@@ -330,8 +330,14 @@ std::optional<last_item> split_entry_line(std::string_view line, int32_t count) 
 }
 
 std::optional<number_bytes> parse_number_item(std::string_view item, uint32_t type) {
-    if (type & entry_type::is_real) return parse_real(item, type);
-    if (bits_of(type) == 64) return parse_integer64(item, type);
+    const uint32_t bits = bits_of(type);
+    if (type & entry_type::is_real) {
+        if (bits != 32 && bits != 64 && bits != entry_type::extended_size) return std::nullopt;
+        return parse_real(item, type);
+    }
+    if (bits == 64) return parse_integer64(item, type);
+    // A descriptor of another size describes no variable this entry could fill.
+    if (bits != 8 && bits != 16 && bits != 32) return std::nullopt;
     return parse_small_integer(item, type);
 }
 

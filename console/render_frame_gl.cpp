@@ -11,6 +11,7 @@
 
 #include "console/display_update.h"
 #include "console/render_frame.h"
+#include "console/texture_padding.h"
 #include "console/window_state.h"
 #include "host/host_state.h"
 #include "services/runtime_error.h"
@@ -27,13 +28,6 @@ struct frame_texture {
 
 frame_texture texture;
 std::atomic<bool> rendering{false};
-
-int32_t next_power_of_two(int32_t n) {
-    int32_t p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
 
 // Uploads the slot's pixels as a new texture, falling back to a power-of-two copy and then to
 // the mipmap builder when the driver refuses a size.
@@ -53,17 +47,8 @@ void upload_frame(const frame_slot& frame) {
     texture.texture_h = h;
     if (glGetError() == GL_NO_ERROR) return;
 
-    // The smallest power-of-two texture, with the last column and row repeated once beyond the
-    // frame so that filtering at the edge sees the frame's own colours.
-    const int32_t tw = next_power_of_two(w + 1), th = next_power_of_two(h + 1);
-    std::vector<uint32_t> copy(static_cast<std::size_t>(tw) * th, 0xFF000000u);
-    for (int32_t y = 0; y <= h && y < th; ++y) {
-        const uint32_t* source =
-            frame.pixels.get() + static_cast<std::size_t>(std::min(y, h - 1)) * w;
-        uint32_t* row = copy.data() + static_cast<std::size_t>(y) * tw;
-        std::copy(source, source + w, row);
-        if (w < tw) row[w] = source[w - 1];
-    }
+    int32_t tw = 0, th = 0;
+    const std::vector<uint32_t> copy = power_of_two_copy(frame.pixels.get(), w, h, tw, th);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, copy.data());
     texture.texture_w = tw;
     texture.texture_h = th;

@@ -19,6 +19,7 @@
 #include "host/runtime_startup.h"
 #include "host/window_callbacks.h"
 #include "host/window_title.h"
+#include "platform/clock.h"
 #include "platform/lock_keys_x11.h"
 #include "platform/message_box_x11.h"
 #include "platform/process_exit.h"
@@ -48,16 +49,32 @@ Bool intercept_client_message(Display* display, XEvent* event, xEvent* wire) {
     return freeglut_client_message(display, event, wire);
 }
 
+// Matches a close request that Xlib converted before the hook was in place.
+Bool is_close_request(Display*, XEvent* event, XPointer) {
+    return event->type == ClientMessage && event->xclient.message_type == wm_protocols &&
+           static_cast<Atom>(event->xclient.data.l[0]) == wm_delete_window;
+}
+
 void hook_close_request() {
     Display* display = glXGetCurrentDisplay();
     if (display == nullptr) return;
     wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     wm_delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
     freeglut_client_message = XESetWireToEvent(display, ClientMessage, &intercept_client_message);
+    XEvent early;
+    while (XCheckIfEvent(display, &early, &is_close_request, nullptr))
+        on_close_request();
 }
 
+// Only reached if freeglut saw a close request after all.
+void close_callback() {
+    on_close_request();
+}
+
+// The close request is hooked as soon as the window exists, before anything else reads events.
 void create_glut_window(const char* title) {
     glutCreateWindow(title);
+    hook_close_request();
 }
 
 void apply_title(const char* title) {
@@ -132,19 +149,25 @@ int runtime_startup(int argc, char** argv, program_logic logic) {
                    stderr);
         process_exit(1);
     }
+    // Should a close request ever reach freeglut, it must not end the process from this thread.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     create_window_titled(&create_glut_window);
+    glutCloseFunc(&close_callback);
 
     const GLenum glew_status = glewInit();
     if (glew_status != GLEW_OK)
         alert_text(reinterpret_cast<const char*>(glewGetErrorString(glew_status)));
     framebuffer_objects.store(glewIsSupported("GL_EXT_framebuffer_object") != 0);
 
-    hook_close_request();
     if (window_callbacks.window_ready) window_callbacks.window_ready();
     if (window_callbacks.display == nullptr) window_callbacks.display = &clear_window;
     register_callbacks();
     glutMainLoop();
-    return 0;
+    // Returning would run the static destructors under the running threads; the exit sequence
+    // ends the process instead.
+    on_close_request();
+    for (;;)
+        sleep_ms(16);
 }
 
 } // namespace tervala

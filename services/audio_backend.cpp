@@ -40,12 +40,13 @@ class silent_backend final : public audio_backend {
     std::map<uint32_t, std::deque<uint32_t>> queued_;
 };
 
-silent_backend silent;
 std::atomic<audio_backend*> installed{nullptr};
 
 } // namespace
 
 audio_backend& current_audio_backend() {
+    // Never destroyed: the display thread may still update while the process ends.
+    static silent_backend& silent = *new silent_backend;
     audio_backend* b = installed.load(std::memory_order_acquire);
     return b ? *b : silent;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "services/runtime_error.h"
@@ -12,16 +13,24 @@ fixed_pool_t fixed_pool;
 
 namespace {
 
-// Blocks left behind when a new one starts. Their storage stays in use (it is never freed), so
-// the pool keeps hold of them rather than losing their addresses (for the life of the process:
-// the list itself is never destroyed).
-std::vector<uint8_t*>& abandoned_blocks = *new std::vector<uint8_t*>;
+// Blocks left behind still hold storage handed out from them; they stay listed for good (the
+// list itself is never destroyed, so it outlives every static destructor).
+std::vector<uint8_t*>& abandoned_blocks() {
+    static auto* blocks = new std::vector<uint8_t*>;
+    return *blocks;
+}
 
 void start_block(int64_t size) {
     if (size > std::numeric_limits<int32_t>::max()) raise_error(504);
+    if (fixed_pool.fixed_block != nullptr) {
+        try {
+            abandoned_blocks().push_back(fixed_pool.fixed_block);
+        } catch (const std::bad_alloc&) {
+            raise_error(504);
+        }
+    }
     auto* block = static_cast<uint8_t*>(std::malloc(static_cast<std::size_t>(size)));
     if (block == nullptr) raise_error(504);
-    if (fixed_pool.fixed_block != nullptr) abandoned_blocks.push_back(fixed_pool.fixed_block);
     fixed_pool.fixed_block = block;
     fixed_pool.fixed_next = block;
     fixed_pool.fixed_end = block + size;

@@ -47,7 +47,8 @@ class openal_streams final : public audio_backend {
 } // namespace
 
 audio_backend& openal_backend() {
-    static openal_streams streams;
+    // Never destroyed: the display thread may still update while the process ends.
+    static openal_streams& streams = *new openal_streams;
     return streams;
 }
 

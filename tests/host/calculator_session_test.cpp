@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calculator/calculator_main.h"
+#include "host/window_title.h"
 #include "support/calculator_session.h"
 #include "support/host_harness.h"
 
@@ -41,6 +43,16 @@ void show_table(const std::string& name) {
     type_line(name);
     ASSERT_NE(wait_for_row(key_prompt, 60s), 0) << page_dump();
     ASSERT_EQ(row_text(25), key_prompt) << page_dump();
+}
+
+// Answers the end prompt. Keys that arrive before the prompt starts waiting are discarded, so a
+// key that came too early is pressed again, as a user would.
+std::optional<int> end_with_a_key(host_harness& host) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        press('q');
+        if (auto code = host.wait_for_exit(1s)) return code;
+    }
+    return std::nullopt;
 }
 
 // The result rows 5..23 of the page, one per tilt.
@@ -75,6 +87,7 @@ TEST(calculator_dialogue, banner_prompts_and_colours_with_enter_as_zero_sky_temp
     EXPECT_EQ(row_colour(2), grey);
     EXPECT_EQ(row_text(3), "");
     EXPECT_EQ(row_text(4), sky_prompt);
+    EXPECT_EQ(window_title(), "Tervala v1.56: G/T computed with noise sphere rotation");
 
     press(13);
     ASSERT_EQ(wait_for_row(earth_prompt), 6) << page_dump();
@@ -168,6 +181,7 @@ TEST(calculator_results, isotropic_table_at_equal_temperatures_then_a_second_tab
     host_harness host(&calculator_main);
     enter_temperatures("100", "100");
     show_table("iso.txt");
+    EXPECT_EQ(window_title(), "Tervala v1.56         FFTab: iso.txt");
 
     EXPECT_EQ(row_text(1), " Average Gain = 1.000 (/) = -0.00 dBi, rounded to 1 (0 dBi)!");
     EXPECT_EQ(row_text(2), " Max Gain = + 0.00 dBi at azimuth =   0 degree(s) and elevation =   0 "
@@ -250,6 +264,18 @@ TEST(calculator_results, decimal_commas_in_ten_and_seven_character_fields_read_a
     }
 }
 
+TEST(calculator_results, closing_the_window_while_a_table_loads_ends_with_code_0) {
+    enter_table_folder();
+    generate_table("iso.txt", {"--pattern", "isotropic"});
+    host_harness host(&calculator_main);
+    enter_temperatures("100", "100");
+    type_line("iso.txt");
+    ASSERT_NE(wait_for_row(" Extracting the 65,341 Tot_dB values from the FF Table,"), 0)
+        << page_dump();
+    host.request_close();
+    EXPECT_EQ(host.wait_for_exit(2s), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tables that fail
 
@@ -296,8 +322,7 @@ TEST(calculator_failures, table_one_line_short_ends_with_the_format_message) {
     EXPECT_EQ(row_colour(23), light_blue);
     for (int row : {9, 10, 11, 12, 14, 15, 16, 17, 18})
         EXPECT_EQ(row_colour(row), grey) << row;
-    press('q');
-    EXPECT_EQ(host.wait_for_exit(5s), 0);
+    EXPECT_EQ(end_with_a_key(host), 0);
 }
 
 TEST(calculator_failures, last_line_that_is_not_azimuth_360_is_a_format_error) {
@@ -326,8 +351,7 @@ TEST(calculator_failures, first_data_lines_not_one_degree_apart_fail_the_resolut
     EXPECT_EQ(row_text(12), " Please close the program window ...");
     EXPECT_EQ(row_colour(12), light_blue);
     EXPECT_EQ(row_text(25), "Press any key to continue");
-    press('q');
-    EXPECT_EQ(host.wait_for_exit(5s), 0);
+    EXPECT_EQ(end_with_a_key(host), 0);
 }
 
 TEST(calculator_failures, table_of_fewer_than_twelve_lines_reports_error_62_at_line_309) {

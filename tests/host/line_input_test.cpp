@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/display_update.h"
 #include "console/key_ring.h"
 #include "console/keyboard.h"
 #include "console/line_input.h"
@@ -33,6 +34,7 @@ entry_case current;
 std::atomic<bool> entry_done{false};
 float single_value = -99;
 std::string string_value;
+std::atomic<int32_t> auto_display_after_entry{99};
 
 void entry_logic() {
     print_bytes("row one", true);
@@ -50,6 +52,7 @@ void entry_logic() {
     else
         input_variables[1] = {&single_value, current.type};
     input_line(1, true);
+    auto_display_after_entry.store(host_state.auto_display.load());
     string_value = std::string(string_view_of(text));
     entry_done.store(true);
 }
@@ -86,6 +89,7 @@ std::string run_entry(const std::string& keys) {
     type(keys);
     press(13);
     EXPECT_TRUE(wait_until([] { return entry_done.load(); }));
+    EXPECT_EQ(auto_display_after_entry.load(), 1);
     return page_row_trimmed(current.prompt_row);
 }
 
@@ -213,6 +217,39 @@ TEST_F(line_input_test, closing_the_window_during_entry_ends_with_code_0) {
     EXPECT_EQ(host.wait_for_exit(2s), 0);
     EXPECT_LT(clock_ms() - started, 1000);
     EXPECT_FALSE(entry_done.load() && single_value != 12.0f);
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<int> frame_passes{0};
+
+void counting_display_update() {
+    display_update();
+    frame_passes.fetch_add(1);
+}
+
+void frames_off_logic() {
+    host_state.auto_display.store(0);
+    entry_logic();
+}
+
+TEST_F(line_input_test, frames_run_during_entry_and_one_more_follows_it) {
+    frame_passes = 0;
+    host_hooks_t hooks;
+    hooks.display_update = &counting_display_update;
+    host_harness host(&frames_off_logic, hooks);
+    ASSERT_TRUE(wait_until(prompt_shown));
+    EXPECT_EQ(host_state.auto_display.load(), 1);
+    type("7");
+    const int passes_before_enter = frame_passes.load();
+    press(13);
+    ASSERT_TRUE(wait_until([] { return entry_done.load(); }));
+    // input_line returned only after a display pass turned its request for one more frame off.
+    EXPECT_GT(frame_passes.load(), passes_before_enter);
+    EXPECT_EQ(auto_display_after_entry.load(), 0);
+    EXPECT_EQ(single_value, 7.0f);
 }
 
 } // namespace

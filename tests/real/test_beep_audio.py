@@ -1,4 +1,5 @@
-"""One beep through OpenAL Soft, recorded sample-exact by its wave driver and analysed.
+"""One beep of the program through OpenAL Soft, recorded sample-exact by its wave driver and
+analysed.
 
 The listener must get about 0.2 s of a 783.99 Hz triangle tone followed by silence, with no
 gap or jump where the 4,096-frame blocks join.
@@ -7,9 +8,10 @@ import cmath
 import math
 import os
 import struct
-import subprocess
 import sys
 import tempfile
+
+from xsession import TEST_APP_EXE, XSession, wait_exit
 
 TONE_HZ = 783.99
 RATE = 44100
@@ -22,11 +24,11 @@ def record_beep(workdir):
         f.write("[general]\ndrivers=wave\noutput-limiter=false\nsample-type=int16\n"
                 "frequency=44100\nchannels=stereo\ndither=false\n"
                 f"[wave]\nfile={wav}\n")
-    env = dict(os.environ, ALSOFT_CONF=conf)
-    env.pop("ALSOFT_DRIVERS", None)
-    exe = os.path.join(os.environ["TERVALA_BUILD_DIR"], "tools", "beep_probe_al")
-    run = subprocess.run([exe], env=env, capture_output=True, timeout=30)
-    assert run.returncode == 0, f"exit code {run.returncode}: {run.stderr!r}"
+    with XSession() as x:
+        program = x.start_program([TEST_APP_EXE, "beep_once"], ALSOFT_DRIVERS="wave",
+                                  ALSOFT_CONF=conf)
+        code = wait_exit(program, 20)
+        assert code == 0, f"exit code {code}: {program.stderr.read() if code is not None else ''}"
     return wav
 
 

@@ -51,11 +51,14 @@ class HostWindowTest(unittest.TestCase):
         self.assertIsNone(program.poll())
         self.close_and_expect_code_0(program, window)
 
-    def test_close_right_after_start_ends_with_code_0(self):
-        program = self.x.start_program([TEST_APP_EXE, "idle"])
-        window = self.x.find_window("Untitled")
-        self.assertIsNotNone(window)
-        self.close_and_expect_code_0(program, window)
+    def test_close_the_moment_the_window_appears_ends_with_code_0(self):
+        # The request can arrive while start-up is still setting the window up.
+        for attempt in range(5):
+            program = self.x.start_program([TEST_APP_EXE, "idle"])
+            window = wait_for(lambda: self.x.find_window("Untitled", timeout=0), timeout=20, interval=0.001)
+            self.assertIsNotNone(window)
+            self.x.close_window(window)
+            self.assertEqual(wait_exit(program, 10), 0, f"attempt {attempt}")
 
     def test_no_audio_device_ends_with_code_111_and_one_line_on_stderr(self):
         program = self.x.start_program([TERVALA_EXE], ALSOFT_DRIVERS="no_such_driver")
@@ -123,6 +126,16 @@ class MessageBoxTest(unittest.TestCase):
         wait_for(lambda: self._drawn(self.x.screenshot(box)), timeout=5)
         self.x.send_keys("Escape")
         self.assertEqual(wait_exit(program, 5), 0, program.stderr.read() if program.poll() is None else "")
+
+    def test_a_click_on_no_ends_the_program_with_code_0(self):
+        program, box = self.open_report()
+        wait_for(lambda: self._drawn(self.x.screenshot(box)), timeout=5)
+        x, y, w, h = self.x.geometry(box)
+        # Two 75 x 23 buttons 8 apart, centred, 16 pixels above the bottom edge: No is the second.
+        no_x = x + (w - 158) // 2 + 83 + 37
+        no_y = y + h - 16 - 12
+        self.x.click(no_x, no_y)
+        self.assertEqual(wait_exit(program, 5), 0)
 
     @staticmethod
     def _drawn(image):

@@ -3,9 +3,9 @@
 A test logic prints all 256 codes in all 16 colours (four screens) and a bordered screen, and
 hands over the frame display_update built of each. The window must equal it pixel for pixel;
 the screen_text tool must read the bordered page back from the screenshot; a window resized by
-the user must return to 640 x 400; the full-screen cycle must visit its four variants and return
-to a 640 x 400 window, the kept-aspect variant drawing 1728 x 1080 from x = 96 on a 1920 x 1080
-screen between black bars.
+the user must return to 640 x 400; Alt+Enter must step the full-screen cycle through its four
+variants and back to a 640 x 400 window, the kept-aspect variant drawing 1728 x 1080 from x = 96
+on a 1920 x 1080 screen between black bars.
 """
 import os
 import subprocess
@@ -106,7 +106,7 @@ def check_fullscreen_cycle(session, window, workdir, failures):
                 ("kept aspect sharp", 2, False), ("kept aspect smooth", 2, True),
                 ("windowed", 0, True)]
     for press, (name, mode, smooth) in enumerate(variants, 1):
-        touch(workdir, f"cycle_{press}")
+        session.send_keys("alt+Return")
         if mode == 0:
             if not wait_for(lambda: size_of(session, window) == (FRAME_W, FRAME_H), 5):
                 failures.append(f"{name}: window {size_of(session, window)}")

@@ -173,6 +173,10 @@ class XSession:
         focused window through XTEST."""
         subprocess.run(["xdotool", "key", "--delay", "30", *keys], env=self.env(), check=True)
 
+    def click(self, x, y, button=1):
+        """Moves the pointer to (x, y) on the screen and clicks button there."""
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], env=self.env(), check=True)
+
     def close_window(self, window):
         """Sends WM_DELETE_WINDOW as a window manager does when the close button is clicked."""
         wm_protocols = self.conn.intern_atom("WM_PROTOCOLS")

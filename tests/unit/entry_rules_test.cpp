@@ -166,6 +166,13 @@ TEST(entry_rules, sixty_four_bit_integers) {
     EXPECT_EQ(value_of<uint64_t>("&O1777777777777777777777", u64), UINT64_MAX);
 }
 
+TEST(entry_rules, descriptors_of_no_numeric_size_accept_nothing) {
+    for (uint32_t type : {0u, 12u, entry_type::is_real | 16u, 128u | entry_type::is_unsigned}) {
+        SCOPED_TRACE(type);
+        EXPECT_FALSE(parse_number_item("1", type));
+    }
+}
+
 TEST(entry_rules, items_and_quotes) {
     struct row {
         std::string line;

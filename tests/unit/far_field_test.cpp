@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculator/far_field.h"
+#include "text/string_to_number.h"
 
 using namespace tervala;
 
@@ -56,6 +57,25 @@ TEST(gain_field, cut_at_column_26_with_the_comma_rules) {
         gain_field f = cut_gain_field(r.line);
         EXPECT_EQ(f.view(), r.field);
         EXPECT_EQ(f.comma_replaced, r.replaced);
+    }
+}
+
+TEST(gain_field, values_read_from_the_cut_fields) {
+    struct row {
+        std::string gain;
+        long double value;
+    };
+    const row rows[] = {
+        {"  -3,25", -3.25L},   // seven characters, comma at 5
+        {"     12,50", 12.5L}, // ten characters, comma at 8
+        {"  -12,345", -12},    // comma at 6: the number ends at the comma
+        {"", 0},               // a line shorter than 26 characters
+        {"   -999.99", -999.99L},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.gain);
+        gain_field f = cut_gain_field(line_with_gain(r.gain));
+        EXPECT_EQ(static_cast<double>(string_to_number(f.view())), static_cast<double>(r.value));
     }
 }
 

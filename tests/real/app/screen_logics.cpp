@@ -8,7 +8,6 @@
 #include "console/display_update.h"
 #include "console/print_text.h"
 #include "console/screen_control.h"
-#include "console/window_state.h"
 #include "host/runtime_init.h"
 #include "host/statement_event.h"
 #include "host/window_title.h"
@@ -79,8 +78,7 @@ void wait_steps(uint32_t ms) {
 }
 
 // Shows screens 0-4 one after another. For each it writes the frame display_update built to
-// DIR/frame_N.bgra and creates DIR/ready_N, then waits for DIR/go_N. Afterwards every file
-// DIR/cycle_K advances the full-screen cycle once, standing in for Alt+Enter.
+// DIR/frame_N.bgra and creates DIR/ready_N, then waits for DIR/go_N. Then it idles.
 void screen_codes_logic() {
     const std::string& args = startup_values.command_line;
     const std::filesystem::path dir = args.substr(args.find(' ') + 1);
@@ -100,11 +98,8 @@ void screen_codes_logic() {
         while (!std::filesystem::exists(dir / ("go_" + std::to_string(n))))
             wait_steps(10);
     }
-    for (int k = 1;; ++k) {
-        while (!std::filesystem::exists(dir / ("cycle_" + std::to_string(k))))
-            wait_steps(10);
-        advance_fullscreen_cycle();
-    }
+    for (;;)
+        wait_steps(10);
 }
 
 const test_logic_registration screen_codes{"screen_codes", &screen_codes_logic};

@@ -1,0 +1,85 @@
+// tervala-report's throughput: tables per second for 16 tables, on one worker and on all cores
+// (items per second = tables per second; real time, since the work runs on worker threads).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "report/nec_output.h"
+#include "report/report_runner.h"
+
+using namespace tervala;
+
+namespace {
+
+constexpr int table_count = 16;
+
+// Sixteen directional tables with different beam widths, written once into the temporary folder
+// and removed at exit.
+struct bench_tables {
+    std::vector<std::string> names;
+    bench_tables() {
+        std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+        for (int t = 0; t < table_count; ++t) {
+            nec_pattern pattern;
+            pattern.title = "bench lobe " + std::to_string(t);
+            pattern.gains.resize(181 * 361);
+            double n = 1 + t;
+            for (int theta = 0; theta <= 180; ++theta)
+                for (int phi = 0; phi <= 360; ++phi) {
+                    double c = std::cos(theta * 3.141592653589793 / 180);
+                    double db = c <= 0 ? -999.99
+                                       : 10 * std::log10(2 * (n + 1)) + 10 * n * std::log10(c) +
+                                             0.01 * (phi % 7);
+                    char text[16];
+                    std::snprintf(text, sizeof text, "%.2f", db < -999.99 ? -999.99 : db);
+                    pattern.gains[static_cast<std::size_t>(theta * 361 + phi)] = text;
+                }
+            std::string name = folder + "/tervala_report_bench_" + std::to_string(::getpid()) +
+                               "_" + std::to_string(t) + ".txt";
+            std::string text = far_field_table_text(pattern, "bench");
+            std::FILE* f = std::fopen(name.c_str(), "wb");
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+            names.push_back(name);
+        }
+    }
+    ~bench_tables() {
+        for (const std::string& name : names)
+            std::remove(name.c_str());
+    }
+};
+
+const std::vector<std::string>& tables() {
+    static const bench_tables files;
+    return files.names;
+}
+
+// Argument: workers, 0 for all cores.
+void tables_per_second(benchmark::State& state) {
+    const std::vector<std::string>& names = tables();
+    unsigned workers = static_cast<unsigned>(state.range(0));
+    state.SetLabel(std::to_string(workers == 0 ? all_cores() : workers) + " worker(s)");
+    for (auto _ : state) {
+        int ok = 0;
+        run_table_reports(names, 20, 290, workers,
+                          [&](table_report&& r) { ok += r.status == report_status::ok; });
+        if (ok != table_count) state.SkipWithError("a table failed");
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetItemsProcessed(state.iterations() * table_count);
+}
+
+} // namespace
+
+BENCHMARK(tables_per_second)
+    ->ArgName("workers")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

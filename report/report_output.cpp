@@ -1,0 +1,155 @@
+#include "report/report_output.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tervala {
+
+namespace {
+
+// A CSV field: quoted when it holds a comma, a quote or a line end.
+std::string csv_field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string json_string(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c >= 0x7f) {
+                // Bytes beyond ASCII are code page 437 characters: kept as their code points
+                // would be guesswork, so they are escaped as the byte value.
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                out += escape;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string json_number(double value) {
+    return std::isfinite(value) ? full_precision(value) : "null";
+}
+
+} // namespace
+
+std::string full_precision(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string full_precision(float value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return text;
+}
+
+const char* status_word(report_status status) {
+    switch (status) {
+    case report_status::ok:
+        return "ok";
+    case report_status::not_found:
+        return "not_found";
+    case report_status::malformed:
+        return "malformed";
+    case report_status::resolution:
+        return "resolution";
+    case report_status::computation:
+        return "computation";
+    }
+    return "unknown";
+}
+
+std::string report_text(const table_report& report) {
+    std::string text = "FFTab: " + report.name + "\n";
+    for (const report_line& line : report.lines)
+        text += line.text() + "\n";
+    return text;
+}
+
+std::string csv_header() {
+    return "table,alpha_deg,t_pattern_k,t_loss_k,t_total_k,g_over_t_db,average_gain,"
+           "average_gain_dbi,max_gain_dbi,max_azimuth_deg,max_elevation_deg,t_sky_k,t_earth_k\n";
+}
+
+std::string csv_rows(const table_report& report, float t_sky, float t_earth) {
+    std::string rows;
+    for (const tilt_result& t : report.tilts) {
+        rows += csv_field(report.name) + "," + std::to_string(t.alpha) + "," +
+                full_precision(t.values.t_pattern) + "," + full_precision(report.losses.t_loss) +
+                "," + full_precision(t.values.t_total) + "," + full_precision(t.values.g_over_t) +
+                "," + full_precision(report.losses.average_gain) + "," +
+                full_precision(report.losses.average_gain_db) + "," +
+                full_precision(report.max_gain_db) + "," + std::to_string(report.max_phi) + "," +
+                std::to_string(90 - report.max_theta) + "," + full_precision(t_sky) + "," +
+                full_precision(t_earth) + "\n";
+    }
+    return rows;
+}
+
+std::string json_begin(float t_sky, float t_earth) {
+    return "{\n  \"t_sky_k\": " + full_precision(t_sky) +
+           ",\n  \"t_earth_k\": " + full_precision(t_earth) + ",\n  \"tables\": [";
+}
+
+std::string json_table(const table_report& report, bool first) {
+    std::string j = first ? "\n    {" : ",\n    {";
+    j += "\"table\": " + json_string(report.name);
+    j += ", \"status\": \"" + std::string(status_word(report.status)) + "\"";
+    j += ", \"exit_code\": " + std::to_string(static_cast<int32_t>(report.status));
+    if (report.status != report_status::ok) j += ", \"message\": " + json_string(report.message);
+    if (report.status == report_status::ok || !report.tilts.empty()) {
+        j += ", \"nec2c_output\": " + std::string(report.from_nec ? "true" : "false");
+        j += ",\n     \"average_gain\": " + json_number(report.losses.average_gain);
+        j += ", \"average_gain_dbi\": " + json_number(report.losses.average_gain_db);
+        j += ", \"lossless\": " + std::string(report.losses.lossless ? "true" : "false");
+        j += ", \"t_loss_k\": " + json_number(report.losses.t_loss);
+        j += ",\n     \"max_gain_dbi\": " + json_number(report.max_gain_db);
+        j += ", \"max_azimuth_deg\": " + std::to_string(report.max_phi);
+        j += ", \"max_elevation_deg\": " + std::to_string(90 - report.max_theta);
+        j += ",\n     \"rows\": [";
+        bool first_row = true;
+        for (const tilt_result& t : report.tilts) {
+            j += first_row ? "\n      " : ",\n      ";
+            first_row = false;
+            j += "{\"alpha_deg\": " + std::to_string(t.alpha) +
+                 ", \"t_pattern_k\": " + json_number(t.values.t_pattern) +
+                 ", \"t_total_k\": " + json_number(t.values.t_total) +
+                 ", \"g_over_t_db\": " + json_number(t.values.g_over_t) + "}";
+        }
+        j += "]";
+    }
+    return j + "}";
+}
+
+std::string json_end() {
+    return "\n  ]\n}\n";
+}
+
+} // namespace tervala

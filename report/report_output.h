@@ -1,0 +1,32 @@
+// The three forms of a batch report: the results screen as plain text, CSV rows and a JSON
+// document with the numbers at full precision.
+#pragma once
+
+#include <string>
+
+#include "report/table_report.h"
+
+namespace tervala {
+
+// "FFTab: NAME", then the summary, the header and the rows as the results screen shows them (a
+// failed computation stops after the rows computed before it, as the screen does).
+std::string report_text(const table_report& report);
+
+// CSV: one header line, then one row per table and tilt.
+std::string csv_header();
+std::string csv_rows(const table_report& report, float t_sky, float t_earth);
+
+// JSON: json_begin, then json_table for every table (first = true for the first), json_end.
+std::string json_begin(float t_sky, float t_earth);
+std::string json_table(const table_report& report, bool first);
+std::string json_end();
+
+// The status word used in CSV and JSON.
+const char* status_word(report_status status);
+
+// Doubles written so that they read back to the same value; null (JSON) for a value that is not
+// finite.
+std::string full_precision(double value);
+std::string full_precision(float value);
+
+} // namespace tervala

@@ -1,0 +1,54 @@
+#include "report/report_runner.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace tervala {
+
+unsigned all_cores() {
+    unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n;
+}
+
+void run_table_reports(const std::vector<std::string>& names, float t_sky, float t_earth,
+                       unsigned workers, const std::function<void(table_report&&)>& deliver) {
+    const std::size_t count = names.size();
+    if (count == 0) return;
+    if (workers == 0) workers = all_cores();
+    if (workers > count) workers = static_cast<unsigned>(count);
+    if (workers == 1) {
+        for (const std::string& name : names)
+            deliver(make_table_report(name, t_sky, t_earth));
+        return;
+    }
+
+    std::vector<std::optional<table_report>> done(count);
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<std::size_t> next{0};
+    std::vector<std::jthread> threads;
+    threads.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) {
+        threads.emplace_back([&] {
+            for (std::size_t i = next++; i < count; i = next++) {
+                table_report report = make_table_report(names[i], t_sky, t_earth);
+                std::lock_guard lock(mutex);
+                done[i] = std::move(report);
+                finished.notify_all();
+            }
+        });
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return done[i].has_value(); });
+        table_report report = std::move(*done[i]);
+        done[i].reset();
+        lock.unlock();
+        deliver(std::move(report));
+    }
+}
+
+} // namespace tervala

@@ -1,0 +1,25 @@
+// Reports of several tables computed on worker threads and handed back in argument order.
+//
+// Workers run only the pure part (reading the file's bytes, parsing, weights, integration,
+// picture formatting); nothing here touches the runtime's process-wide state (string pools,
+// file table, error state), which serves one program thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "report/table_report.h"
+
+namespace tervala {
+
+// All cores of the machine (at least 1).
+unsigned all_cores();
+
+// Computes the report of every name on min(workers, names) threads (0 = all cores). `deliver`
+// runs on the calling thread for each report in the order of `names`, as soon as that report and
+// all before it are done.
+void run_table_reports(const std::vector<std::string>& names, float t_sky, float t_earth,
+                       unsigned workers, const std::function<void(table_report&&)>& deliver);
+
+} // namespace tervala

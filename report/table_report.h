@@ -1,0 +1,55 @@
+// The whole computation for one table of a batch run: the file's bytes, the table (a far-field
+// table or a nec2c output file), the average gain and loss temperature, the 19 tilts and the
+// lines of the results screen. Everything here is pure apart from reading the file, so reports
+// of several tables can be computed on worker threads at the same time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calculator/noise_integration.h"
+#include "calculator/results_report.h"
+
+namespace tervala {
+
+inline constexpr int32_t tilt_count = tilt_last / tilt_step + 1; // 19 rows
+
+// Outcomes of one table, with the exit code the batch tool returns for them.
+enum class report_status : int32_t {
+    ok = 0,
+    not_found = 3,   // the file cannot be opened or read
+    malformed = 4,   // too short, cut off inside the blocks, wrong last line, bad nec2c output
+    resolution = 5,  // not a 1-degree table
+    computation = 6, // a logarithm of a non-positive value (no G/T)
+};
+
+struct tilt_result {
+    int32_t alpha = 0;
+    double sky_sum = 0;
+    double earth_sum = 0;
+    tilt_values values;
+};
+
+struct table_report {
+    std::string name;
+    report_status status = report_status::ok;
+    std::string message;   // why the table has no (complete) report
+    bool from_nec = false; // read from a nec2c output file
+    float max_gain_db = 0;
+    int32_t max_phi = 0;
+    int32_t max_theta = 0;
+    efficiency losses;
+    std::vector<tilt_result> tilts; // the tilts computed, in order (all 19 when ok)
+    std::vector<report_line> lines; // summary, header and rows, as the results screen
+};
+
+// Reads and evaluates table `name` with the two temperatures (already validated).
+table_report make_table_report(const std::string& name, float t_sky, float t_earth);
+
+// The same for a table already in memory (bytes of a far-field table or a nec2c output).
+table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
+                                          float t_sky, float t_earth);
+
+} // namespace tervala

@@ -1,0 +1,222 @@
+"""tervala-report from the command line: exit codes and messages for bad tables, CSV and JSON
+that parse and agree with the text report, the SVG plot, and the same output on one worker as
+on all cores."""
+import csv
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+REPORT = os.environ["TERVALA_REPORT"]
+GEN = os.environ["TERVALA_FFTAB_GEN"]
+CONVERT = os.environ["TERVALA_NEC_TO_FFTAB"]
+DATA = os.environ["TERVALA_TEST_DATA_DIR"]
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def run(*args):
+    p = subprocess.run([REPORT, *args], capture_output=True, text=True, timeout=120)
+    return p.returncode, p.stdout, p.stderr
+
+
+def number_of(field):
+    """The value of a picture field such as '- 9.169' or '1,234.50'."""
+    return float(field.replace(" ", "").replace(",", ""))
+
+
+def text_rows(text):
+    """Per table: the 19 rows of the text report as (alpha, pattern, loss, total, g/t)."""
+    tables, current = {}, None
+    for line in text.splitlines():
+        if line.startswith("FFTab: "):
+            current = tables.setdefault(line[7:], [])
+        elif current is not None and line.startswith("      ") and len(line) >= 68:
+            current.append((int(line[6:8]), number_of(line[16:28]), number_of(line[32:38]),
+                            number_of(line[43:55]), number_of(line[61:68])))
+    return tables
+
+
+class report_cli(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="tervala_report_cli_")
+        os.chdir(cls.folder)
+        tables = {
+            "iso.txt": ["--pattern", "isotropic"],
+            "zen.txt": ["--pattern", "zenith", "--efficiency", "0.8", "--comma"],
+            "hor.txt": ["--pattern", "horizon", "--exponent", "6", "--efficiency", "0.5"],
+            "short.txt": ["--pattern", "zenith", "--drop-last", "1"],
+            "tiny.txt": ["--keep-lines", "13"],
+            "coarse.txt": ["--zero-labels"],
+            "shifted.txt": ["--extra-block-line", "100"],
+        }
+        for name, options in tables.items():
+            subprocess.run([GEN, "-o", name, *options], check=True)
+        for deck in ("dipole", "yagi"):
+            subprocess.run(["nec2c", "-i", os.path.join(DATA, "nec", deck + ".nec"),
+                            "-o", deck + ".out"], check=True, capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        os.chdir("/")
+        shutil.rmtree(cls.folder)
+
+    def test_bad_tables_give_their_message_and_code_and_the_others_still_report(self):
+        cases = [  # (table, exit code, text of the message)
+            ("missing.txt", 3, "The FF Table file has not been found!"),
+            ("tiny.txt", 4, "error 62 at line 314"),
+            ("short.txt", 4, "not in accordance with the right format"),
+            ("shifted.txt", 4, "not in accordance with the right format"),
+            ("coarse.txt", 5, "must be of 1 deg. resolution"),
+        ]
+        for table, code, message in cases:
+            with self.subTest(table=table):
+                rc, out, err = run("--sky", "10", "--earth", "290", "iso.txt", table, "zen.txt")
+                self.assertEqual(rc, code, err)
+                self.assertIn(table + ": ", err)
+                self.assertIn(message, err)
+                self.assertEqual([l for l in out.splitlines() if l.startswith("FFTab: ")],
+                                 ["FFTab: iso.txt", "FFTab: zen.txt"])
+        # Several failures: the code of the first one in argument order.
+        rc, _, _ = run("--sky", "1", "--earth", "2", "coarse.txt", "missing.txt")
+        self.assertEqual(rc, 5)
+
+    def test_temperatures_and_arguments_are_checked_like_the_calculator(self):
+        cases = [
+            (["--sky", "-1", "--earth", "2"], "Sky temperature must be >= 0 K"),
+            (["--sky", "1", "--earth", "10000000"],
+             "Earth temperature too high ... must be <= 9,999,999 K"),
+            (["--sky", "ten", "--earth", "2"], "not a number"),
+            (["--sky", "1"], "--sky and --earth are required"),
+            (["--sky", "1", "--earth", "2", "--csv", "--json"], "exclude each other"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                rc, _, err = run(*args, "iso.txt")
+                self.assertEqual(rc, 2)
+                self.assertIn(message, err)
+        rc, out, _ = run("--sky", "9999999", "--earth", "0", "iso.txt")
+        self.assertEqual(rc, 0)
+        self.assertIn(" T_sky = 9,999,999.00 K", out)
+
+    def test_both_temperatures_zero_without_loss_has_no_g_over_t(self):
+        rc, out, err = run("--sky", "0", "--earth", "0", "iso.txt", "zen.txt")
+        self.assertEqual(rc, 6, err)
+        self.assertIn("iso.txt: The total temperature at alpha = 0 is not positive", err)
+        self.assertIn("FFTab: zen.txt", out)
+
+    def test_csv_and_json_parse_and_agree_with_the_text(self):
+        tables = ["iso.txt", "zen.txt", "hor.txt", "yagi.out"]
+        rc, text, err = run("--sky", "25", "--earth", "280", *tables)
+        self.assertEqual(rc, 0, err)
+        rows = text_rows(text)
+        rc, csv_text, err = run("--sky", "25", "--earth", "280", "--csv", *tables)
+        self.assertEqual(rc, 0, err)
+        rc, json_text, err = run("--sky", "25", "--earth", "280", "--json", *tables)
+        self.assertEqual(rc, 0, err)
+        records = list(csv.DictReader(io.StringIO(csv_text)))
+        document = json.loads(json_text)
+        self.assertEqual(document["t_sky_k"], 25)
+        self.assertEqual([t["table"] for t in document["tables"]], tables)
+        self.assertEqual(len(records), 19 * len(tables))
+        for t in document["tables"]:
+            with self.subTest(table=t["table"]):
+                self.assertEqual(t["status"], "ok")
+                self.assertEqual(t["nec2c_output"], t["table"].endswith(".out"))
+                printed = rows[t["table"]]
+                self.assertEqual([r[0] for r in printed], list(range(0, 91, 5)))
+                mine = [r for r in records if r["table"] == t["table"]]
+                for shown, row, line in zip(printed, t["rows"], mine):
+                    self.assertEqual(shown[0], row["alpha_deg"])
+                    # The text is the full value through its picture.
+                    self.assertAlmostEqual(shown[1], row["t_pattern_k"], delta=0.005 + 1e-9)
+                    self.assertAlmostEqual(shown[2], t["t_loss_k"], delta=0.005 + 1e-9)
+                    self.assertAlmostEqual(shown[3], row["t_total_k"], delta=0.005 + 1e-9)
+                    self.assertAlmostEqual(shown[4], row["g_over_t_db"], delta=0.0005 + 1e-9)
+                    # CSV and JSON carry the same full-precision values.
+                    self.assertEqual(float(line["t_pattern_k"]), row["t_pattern_k"])
+                    self.assertEqual(float(line["t_total_k"]), row["t_total_k"])
+                    self.assertEqual(float(line["g_over_t_db"]), row["g_over_t_db"])
+                    self.assertEqual(float(line["average_gain"]), t["average_gain"])
+        # The zenith lobe of efficiency 0.8: its average gain, to well within the picture.
+        zen = next(t for t in document["tables"] if t["table"] == "zen.txt")
+        self.assertAlmostEqual(zen["average_gain"], 0.8, delta=0.005)
+        self.assertFalse(zen["lossless"])
+
+    def test_json_reports_failed_tables_too(self):
+        rc, out, _ = run("--sky", "1", "--earth", "2", "--json", "missing.txt", "iso.txt")
+        self.assertEqual(rc, 3)
+        tables = json.loads(out)["tables"]
+        self.assertEqual([(t["table"], t["status"], t["exit_code"]) for t in tables],
+                         [("missing.txt", "not_found", 3), ("iso.txt", "ok", 0)])
+
+    def test_svg_plot_is_well_formed_with_one_line_per_table_in_each_panel(self):
+        tables = ["iso.txt", "zen.txt", "hor.txt", "dipole.out"]
+        rc, _, err = run("--sky", "10", "--earth", "290", "--plot", "plot.svg", *tables,
+                         "missing.txt")
+        self.assertEqual(rc, 3, err)
+        root = ET.parse("plot.svg").getroot()
+        self.assertEqual(root.tag, SVG + "svg")
+        for panel in ("g_over_t", "t_total"):
+            with self.subTest(panel=panel):
+                lines = root.findall(f".//{SVG}polyline[@class='{panel}']")
+                self.assertEqual([l.get("data-table") for l in lines], tables)
+                for line in lines:
+                    self.assertEqual(len(line.get("points").split()), 19)
+        texts = "".join(t.text or "" for t in root.iter(SVG + "text"))
+        for expected in ("G/T (dB/K)", "T_total (K)", "alpha (degrees)", *tables):
+            self.assertIn(expected, texts)
+        self.assertNotIn("missing.txt", texts)
+
+    def test_one_worker_and_all_cores_give_the_same_output_in_argument_order(self):
+        tables = ["hor.txt", "iso.txt", "yagi.out", "zen.txt", "dipole.out", "hor.txt"]
+        one = run("--sky", "5", "--earth", "300", "--jobs", "1", *tables)
+        many = run("--sky", "5", "--earth", "300", "--jobs", "4", *tables)
+        self.assertEqual(one, many)
+        self.assertEqual([l[7:] for l in one[1].splitlines() if l.startswith("FFTab: ")], tables)
+
+    def test_nec2c_output_and_its_converted_table_give_the_same_report(self):
+        for deck in ("dipole", "yagi"):
+            with self.subTest(deck=deck):
+                converted = deck + ".fftab"
+                self.assertEqual(subprocess.run([CONVERT, deck + ".out", converted]).returncode,
+                                 0)
+                direct = run("--sky", "20", "--earth", "290", "--csv", deck + ".out")
+                table = run("--sky", "20", "--earth", "290", "--csv", converted)
+                self.assertEqual(direct[0], 0)
+                self.assertEqual(direct[1].replace(deck + ".out", converted), table[1])
+        # The dipole radiates broadside: its maximum lies on the horizon.
+        doc = json.loads(run("--sky", "20", "--earth", "290", "--json", "dipole.out")[1])
+        dipole = doc["tables"][0]
+        self.assertEqual(dipole["max_elevation_deg"], 0)
+        self.assertAlmostEqual(dipole["max_gain_dbi"], 2.15, delta=0.05)
+        # Over the ground the Yagi's lower half counts as no gain; its lobe points low.
+        doc = json.loads(run("--sky", "20", "--earth", "290", "--json", "yagi.out")[1])
+        yagi = doc["tables"][0]
+        self.assertGreater(yagi["max_gain_dbi"], 10)
+        self.assertLess(yagi["max_elevation_deg"], 20)
+
+    def test_nec2c_pattern_that_is_not_a_whole_sphere_is_refused(self):
+        deck = open(os.path.join(DATA, "nec", "dipole.nec")).read()
+        coarse = deck.replace("RP 0 181 361 1000 0 0 1 1", "RP 0 37 73 1000 0 0 5 5")
+        partial = deck.replace("RP 0 181 361 1000 0 0 1 1", "RP 0 46 361 1000 0 0 1 1")
+        for name, text, code in (("coarse", coarse, 5), ("partial", partial, 4)):
+            with self.subTest(deck=name):
+                with open(name + ".nec", "w") as f:
+                    f.write(text)
+                subprocess.run(["nec2c", "-i", name + ".nec", "-o", name + ".out"], check=True,
+                               capture_output=True)
+                rc, _, err = run("--sky", "1", "--earth", "2", name + ".out")
+                self.assertEqual(rc, code, err)
+                self.assertIn("nec2c output", err)
+                self.assertEqual(subprocess.run([CONVERT, name + ".out", name + ".fftab"],
+                                                capture_output=True).returncode, code)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
