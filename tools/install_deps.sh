@@ -5,7 +5,7 @@ packages=(
     cmake g++ ninja-build pkg-config
     freeglut3-dev libglew-dev libglu1-mesa-dev libgl-dev libx11-dev libopenal-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-pc libfreetype-dev
+    fonts-pc libfreetype-dev libpng-dev
     xvfb xauth xdotool x11-utils openbox libgl1-mesa-dri
     python3 python3-xlib python3-pil sox
     clang-14 libclang-rt-14-dev nec2c

@@ -7,9 +7,7 @@ import sys
 import time
 import unittest
 
-from xsession import BUILD_DIR, TEST_APP_EXE, XSession, scratch_dir, wait_exit, wait_for
-
-SCREEN_TEXT = os.path.join(BUILD_DIR, "tools", "screen_text")
+from xsession import TEST_APP_EXE, XSession, read_page, scratch_dir, wait_exit, wait_for
 
 
 class KeyboardWindowTest(unittest.TestCase):
@@ -30,11 +28,8 @@ class KeyboardWindowTest(unittest.TestCase):
 
     def rows(self, window):
         """The 25 rows of the window as text; the cursor's underline is dropped."""
-        path = os.path.join(self.tmp.name, "window.ppm")
-        self.x.screenshot(window).save(path)
-        out = subprocess.run([SCREEN_TEXT, path], capture_output=True, check=True).stdout
-        return [out[81 * r:81 * r + 80].decode("cp437").rstrip().rstrip("_").rstrip()
-                for r in range(25)]
+        rows, _ = read_page(self.x.screenshot(window), self.tmp.name)
+        return [row.rstrip().rstrip("_").rstrip() for row in rows]
 
     def wait_row(self, window, row, text, timeout=5):
         """Waits until row (1-based) reads text; fails with what it read otherwise."""

@@ -14,7 +14,7 @@ import time
 
 from PIL import Image
 
-from xsession import TEST_APP_EXE, BUILD_DIR, XSession, scratch_dir, wait_for
+from xsession import TEST_APP_EXE, BUILD_DIR, XSession, read_page, scratch_dir, wait_for
 
 SCREEN_W, SCREEN_H = 1920, 1080
 FRAME_W, FRAME_H = 640, 400
@@ -67,14 +67,10 @@ def check_screens(session, window, workdir, failures):
 
 def check_decoded_text(shot, workdir, failures):
     """The screen_text tool reads the bordered page back from the screenshot."""
-    ppm = os.path.join(workdir, "window.ppm")
-    shot.save(ppm)
-    tool = os.path.join(BUILD_DIR, "tools", "screen_text")
-    out = subprocess.run([tool, ppm], capture_output=True, check=True).stdout
-    rows = [out[81 * r:81 * r + 80] for r in range(25)]
-    if rows[11] != b"\xdb" + b" " * 28 + b"Tervala kept aspect" + b" " * 31 + b"\xdb":
+    rows, _ = read_page(shot, workdir)
+    if rows[11] != "\u2588" + " " * 28 + "Tervala kept aspect" + " " * 31 + "\u2588":
         failures.append(f"screen_text read row 12 as {rows[11]!r}")
-    if rows[0] != b"\xdb" * 80 or rows[24] != b"\xdb" * 80:
+    if rows[0] != "\u2588" * 80 or rows[24] != "\u2588" * 80:
         failures.append("screen_text did not read the border rows")
 
 

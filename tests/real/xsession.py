@@ -197,3 +197,29 @@ def wait_exit(program, timeout):
 
 def scratch_dir():
     return tempfile.TemporaryDirectory(prefix="tervala-real-")
+
+
+# --- the text page --------------------------------------------------------------------------
+
+SCREEN_TEXT = os.path.join(BUILD_DIR, "tools", "screen_text")
+
+# Code page 437 as screen_text prints it: the control codes show their graphics, 0 a space.
+_CP437_LOW = (" \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a"
+              "\u266b\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190"
+              "\u221f\u2194\u25b2\u25bc")
+
+
+def cp437_text(data):
+    """Code page 437 bytes as the characters screen_text shows for them."""
+    return "".join(_CP437_LOW[b] if b < 32 else "\u2302" if b == 127 else bytes([b]).decode("cp437")
+                   for b in data)
+
+
+def read_page(image, workdir):
+    """(rows, colours) of a 640 x 400 picture of the page: 25 strings of 80 characters and 25
+    strings of 80 hexadecimal foreground colours, as tools/screen_text reads them."""
+    path = os.path.join(workdir, "page.ppm")
+    image.save(path)
+    out = subprocess.run([SCREEN_TEXT, "--colors", path], capture_output=True, check=True).stdout
+    lines = out.decode("utf-8").split("\n")
+    return lines[:25], lines[25:50]
