@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
 # Builds and runs the headless tests again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# and the threaded host tests under ThreadSanitizer. Any report fails the run.
+# the tests where threads meet under ThreadSanitizer, and gives every fuzz target a short run.
+# Any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_deps.sh
+jobs="$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp"
+
 cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan
-ctest --preset asan-ubsan -j "$(nproc)" -L 'unit|host'
+ctest --preset asan-ubsan -j "$jobs" -L 'unit|host'
+
+# ThreadSanitizer: the host tests where threads meet (program, display and timer threads with
+# keys, frames, the beep, the exit sequence and a close during a computation; the preset leaves
+# out the long calculator sessions, which add no new meeting of threads) and the unit tests that
+# run a producer and a consumer thread.
 cmake --preset tsan
-cmake --build --preset tsan
-ctest --preset tsan -j "$(nproc)"
+cmake --build --preset tsan --target tervala_host_tests tervala_unit_tests
+ctest --preset tsan -j "$jobs"
+ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
+    -R '^(FrameSlots|key_ring_test|sound_stream_test)\.'
+
+tools/fuzz_smoke.sh
