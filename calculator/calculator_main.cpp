@@ -207,6 +207,9 @@ void earth_temperature() {
 
 } // namespace
 
+// As often as line entry looks for keys: quick to the eye, and an idle wait stays cheap.
+constexpr uint32_t key_poll_ms = 10;
+
 void wait_for_key() {
     calculator_state& v = calculator_vars();
     v.key_text = string_assign(v.key_text, string_new_literal("", 0));
@@ -214,7 +217,7 @@ void wait_for_key() {
         v.key_text = string_assign(v.key_text, read_key());
         step_end(step_line::key_wait);
         if (v.key_text->length != 0) return;
-        sleep_ms(1);
+        sleep_ms(key_poll_ms);
     }
 }
 

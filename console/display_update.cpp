@@ -14,7 +14,6 @@ namespace tervala {
 frame_slots screen_frames;
 std::atomic<int32_t> blink_counter{0};
 std::atomic<uint64_t> last_completed_order{0};
-std::atomic<uint64_t> last_rendered_order{0};
 
 namespace {
 
@@ -65,7 +64,6 @@ void presentation_startup() {
     last = display_side_state{};
     blink_counter.store(0);
     last_completed_order.store(0);
-    last_rendered_order.store(0);
 }
 
 void blink_tick() {

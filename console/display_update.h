@@ -13,7 +13,6 @@ namespace tervala {
 extern frame_slots screen_frames;
 extern std::atomic<int32_t> blink_counter;         // bit 3 is the blink and cursor phase
 extern std::atomic<uint64_t> last_completed_order; // written by display_update
-extern std::atomic<uint64_t> last_rendered_order;  // written by render_frame
 
 // Frees the frame slots and forgets the last frame; the next frame draws every cell.
 void presentation_startup();

@@ -70,6 +70,18 @@ int frame_slots::newest_finished(int except) const {
     return newest;
 }
 
+bool frame_slots::newer_frame_ready() const {
+    uint64_t shown_order = 0;
+    for (const frame_slot& slot : slots_)
+        if (slot.state.load(std::memory_order_acquire) == slot_shown)
+            shown_order = slot.order.load(std::memory_order_relaxed);
+    for (const frame_slot& slot : slots_)
+        if (slot.state.load(std::memory_order_acquire) == slot_ready &&
+            slot.order.load(std::memory_order_relaxed) > shown_order)
+            return true;
+    return false;
+}
+
 int frame_slots::take_newest(bool& taken) {
     for (;;) {
         taken = false;

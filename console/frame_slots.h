@@ -60,6 +60,9 @@ class frame_slots {
     // ones. Returns the slot to show (-1 when there is none at all); `taken` tells whether it
     // changed.
     int take_newest(bool& taken);
+    // Whether take_newest would change the frame on screen: a ready frame newer than the shown
+    // one. Only a look; a slot may become ready right after it returns false.
+    bool newer_frame_ready() const;
 
     frame_slot& operator[](int slot) { return slots_[slot]; }
     const frame_slot& operator[](int slot) const { return slots_[slot]; }

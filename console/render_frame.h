@@ -7,7 +7,8 @@ namespace tervala {
 // Draws the newest finished frame into the window (the display callback).
 void render_frame();
 
-// Requests a repaint and re-arms itself, about every 16 ms (the timer callback).
+// About every 16 ms: requests a repaint when a newer frame, a full-screen request or a new
+// window size waits, and re-arms itself (the timer callback).
 void redisplay_timer(int value);
 
 // Records the new client size and the previous one (the reshape callback).

@@ -96,10 +96,8 @@ void render_frame() {
     bool taken = false;
     const int slot = screen_frames.take_newest(taken);
     if (slot < 0) return;
-    const bool request_waits = window_state.fullscreen_request != -1;
-    if (last_rendered_order.load() == last_completed_order.load() && !taken && !request_waits &&
-        window_state.resized == 0)
-        return;
+    // Every call draws: the timer below asks only when there is something new, and freeglut asks
+    // after an expose or a reshape, when the window's contents are gone.
     window_state.resized = 0;
     const frame_slot& frame = screen_frames[slot];
     const int32_t w = frame.width, h = frame.height;
@@ -157,12 +155,14 @@ void render_frame() {
         glColor4f(1, 1, 1, 1);
     }
 
-    last_rendered_order.store(last_completed_order.load());
     if ((host_state.suspended.load() & 1) == 0) glutSwapBuffers();
 }
 
+// Asks for a repaint only when there is something to show, so an unchanged page costs no drawing.
 void redisplay_timer(int value) {
-    glutPostRedisplay();
+    if (screen_frames.newer_frame_ready() || window_state.fullscreen_request != -1 ||
+        window_state.resized != 0)
+        glutPostRedisplay();
     std::this_thread::sleep_for(std::chrono::milliseconds(4));
     const double rate = host_state.display_rate.load();
     int period = static_cast<int>(std::trunc(1000.0 / rate)) - 4;

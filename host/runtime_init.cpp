@@ -95,8 +95,9 @@ void runtime_init_core(int argc, char** argv, const startup_options& options) {
 
 void runtime_start_threads(program_logic logic) {
     set_program_logic(logic);
-    if (!start_thread(&program_thread_main) || !start_thread(&event_timer_loop) ||
-        !start_thread(&display_loop))
+    if (!start_thread(&program_thread_main, "tervala-program") ||
+        !start_thread(&event_timer_loop, "tervala-timer") ||
+        !start_thread(&display_loop, "tervala-display"))
         startup_failure(1, "a runtime thread could not be started");
 }
 

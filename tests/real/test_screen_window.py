@@ -2,7 +2,8 @@
 
 A test logic prints all 256 codes in all 16 colours (four screens) and a bordered screen, and
 hands over the frame display_update built of each. The window must equal it pixel for pixel;
-the screen_text tool must read the bordered page back from the screenshot; a window resized by
+the screen_text tool must read the bordered page back from the screenshot; a covered window must
+show the page again once uncovered; a window resized by
 the user must return to 640 x 400; Alt+Enter must step the full-screen cycle through its four
 variants and back to a 640 x 400 window, the kept-aspect variant drawing 1728 x 1080 from x = 96
 on a 1920 x 1080 screen between black bars.
@@ -50,7 +51,7 @@ def check_screens(session, window, workdir, failures):
             failures.append(f"screen {n} never became ready")
             return
         frame = frame_image(workdir, n)
-        # The window repaints about every 16 ms; on a loaded machine allow it a while.
+        # A new frame shows within about 16 ms; on a loaded machine allow it a while.
         shot = wait_for(lambda: (lambda s: s if differing_pixels(s, frame) == 0 else None)(
             session.screenshot(window)), 5, 0.1)
         if shot is None:
@@ -72,6 +73,16 @@ def check_decoded_text(shot, workdir, failures):
         failures.append(f"screen_text read row 12 as {rows[11]!r}")
     if rows[0] != "\u2588" * 80 or rows[24] != "\u2588" * 80:
         failures.append("screen_text did not read the border rows")
+
+
+def check_expose(session, window, workdir, failures):
+    """Uncovered, the window shows the unchanged page again."""
+    frame = frame_image(workdir, 4)
+    if not session.cover_and_uncover(window):
+        failures.append("the covering window never showed")
+        return
+    if not wait_for(lambda: differing_pixels(session.screenshot(window), frame) == 0, 5, 0.1):
+        failures.append("after being uncovered the window differs from the frame")
 
 
 def check_resize(session, window, failures):
@@ -141,7 +152,9 @@ def check_fullscreen_cycle(session, window, workdir, failures):
 
 def main():
     failures = []
-    with scratch_dir() as workdir, XSession(SCREEN_W, SCREEN_H, window_manager=True) as session:
+    # No backing store: the server must not restore a covered window by itself.
+    with scratch_dir() as workdir, XSession(SCREEN_W, SCREEN_H, window_manager=True,
+                                            server_args=["-bs"]) as session:
         program = session.start_program([TEST_APP_EXE, "screen_codes", workdir])
         window = session.find_window(TITLE, timeout=15)
         if window is None:
@@ -151,6 +164,7 @@ def main():
         if not wait_for(lambda: size_of(session, window) == (FRAME_W, FRAME_H), 5):
             failures.append(f"initial window {size_of(session, window)}")
         check_screens(session, window, workdir, failures)
+        check_expose(session, window, workdir, failures)
         check_resize(session, window, failures)
         check_fullscreen_cycle(session, window, workdir, failures)
         # Back in the window, it shows the frame exactly again.

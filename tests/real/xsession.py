@@ -30,8 +30,9 @@ class XSession:
 
     Use as a context manager; the server and every program started through it end on exit."""
 
-    def __init__(self, width=1024, height=768, window_manager=False):
+    def __init__(self, width=1024, height=768, window_manager=False, server_args=()):
         self.width, self.height = width, height
+        self.server_args = list(server_args)
         self.window_manager = window_manager
         self.server = None
         self.wm = None
@@ -54,7 +55,7 @@ class XSession:
             read_end, write_end = os.pipe()
             server = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
-                 "-noreset", "-nolisten", "tcp"],
+                 "-noreset", "-nolisten", "tcp", *self.server_args],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
             os.close(write_end)
             with os.fdopen(read_end) as reported:
@@ -176,6 +177,21 @@ class XSession:
     def click(self, x, y, button=1):
         """Moves the pointer to (x, y) on the screen and clicks button there."""
         subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], env=self.env(), check=True)
+
+    def cover_and_uncover(self, window):
+        """Lays a black window over `window` until the screen shows it, then removes it: the
+        window must repaint what was covered when the server reports it exposed."""
+        x, y, w, h = self.geometry(window)
+        screen = self.conn.screen()
+        cover = screen.root.create_window(x, y, w, h, 0, screen.root_depth,
+                                          background_pixel=screen.black_pixel,
+                                          override_redirect=True)
+        cover.map()
+        self.conn.sync()
+        covered = wait_for(lambda: self.screenshot(window).getextrema() == ((0, 0),) * 3, 5, 0.05)
+        cover.destroy()
+        self.conn.sync()
+        return covered is not None
 
     def close_window(self, window):
         """Sends WM_DELETE_WINDOW as a window manager does when the close button is clicked."""

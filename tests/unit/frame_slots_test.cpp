@@ -34,14 +34,20 @@ TEST(FrameSlots, WindowTakesNewestAndRetiresOlder) {
     frame_slots slots;
     slots.reset();
     bool taken = true;
+    EXPECT_FALSE(slots.newer_frame_ready());
     EXPECT_EQ(slots.take_newest(taken), -1);
     EXPECT_FALSE(taken);
     int built[3];
     for (int& s : built) {
         s = slots.claim();
+        if (&s == built) {
+            EXPECT_FALSE(slots.newer_frame_ready()) << "a building frame is not ready";
+        }
         slots.finish(s);
+        EXPECT_TRUE(slots.newer_frame_ready());
     }
     EXPECT_EQ(slots.take_newest(taken), built[2]);
+    EXPECT_FALSE(slots.newer_frame_ready());
     EXPECT_TRUE(taken);
     EXPECT_EQ(slots[built[0]].state, slot_free);
     EXPECT_EQ(slots[built[1]].state, slot_free);
@@ -52,8 +58,10 @@ TEST(FrameSlots, WindowTakesNewestAndRetiresOlder) {
     // A newer frame replaces the shown one, which becomes free.
     const int next = slots.claim();
     slots.finish(next);
+    EXPECT_TRUE(slots.newer_frame_ready());
     EXPECT_EQ(slots.take_newest(taken), next);
     EXPECT_TRUE(taken);
+    EXPECT_FALSE(slots.newer_frame_ready());
     EXPECT_EQ(slots[built[2]].state, slot_free);
 }
 
