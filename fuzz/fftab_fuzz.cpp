@@ -5,10 +5,13 @@
 // check, second opening, 181 blocks with their checkpoints, the last-line check) through the
 // runtime's files and text-to-number, integrated over every tilt, and every result goes through
 // the report's pictures. Each run must end in one of the reader's outcomes, never in a crash.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculator/far_field.h"
@@ -80,12 +83,27 @@ const std::vector<std::string>& cached_table(int pattern, bool commas) {
     return t;
 }
 
-// Applies the input's edits to a copy of a table and writes it out with the chosen line break.
-std::string mutated_table(fuzz::fuzz_input& in, bool& edited) {
+// Applies the input's edits to a table and writes it into `bytes` with the chosen line break.
+// The lines are views: only edited lines are copied (into `edited_lines`, whose elements never
+// move), so a run costs no allocation per line of the table.
+void mutated_table(fuzz::fuzz_input& in, bool& edited, std::string& bytes) {
+    static std::vector<std::string_view> lines;
+    static std::deque<std::string> edited_lines;
+    edited_lines.clear();
     const uint8_t shape = in.byte();
-    std::vector<std::string> lines = cached_table(shape % pattern_count, (shape & 0x10) != 0);
+    const std::vector<std::string>& base = cached_table(shape % pattern_count, (shape & 0x10) != 0);
+    lines.assign(base.begin(), base.end());
     static const char* const breaks[] = {"\r\n", "\n", "\r", "\n\r"};
     const char* line_break = breaks[(shape >> 2) & 3];
+    // The line at `at` as a string of its own that the edit may change.
+    auto own = [&](std::size_t at) -> std::string& {
+        std::string& copy = edited_lines.emplace_back(lines[at]);
+        lines[at] = copy;
+        return copy;
+    };
+    auto keep = [&](std::string_view text) -> std::string_view {
+        return edited_lines.emplace_back(text);
+    };
     edited = false;
     for (int edit = 0; edit < 16 && !in.empty(); ++edit) {
         edited = true;
@@ -101,38 +119,52 @@ std::string mutated_table(fuzz::fuzz_input& in, bool& edited) {
         if (at >= lines.size() && (op & 7) != 2) continue;
         switch (op & 7) {
         case 0: // replace the line
-            lines[at] = std::string(payload);
+            lines[at] = keep(payload);
             break;
         case 1: // drop it
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
             break;
         case 2: // insert a line
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::string(payload));
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), keep(payload));
             break;
-        case 3: // overwrite from the gain column
-            lines[at].resize(std::max<std::size_t>(lines[at].size(), 25), ' ');
-            lines[at].replace(25, payload.size(), payload);
+        case 3: { // overwrite from the gain column
+            std::string& line = own(at);
+            line.resize(std::max<std::size_t>(line.size(), 25), ' ');
+            line.replace(25, payload.size(), payload);
+            lines[at] = line;
             break;
+        }
         case 4: // cut the table after this line
             lines.resize(at + 1);
             break;
-        case 5: // overwrite the line's start (labels, stray CR, LF or Ctrl-Z)
-            lines[at].replace(0, std::min(payload.size(), lines[at].size()), payload);
+        case 5: { // overwrite the line's start (labels, stray CR, LF or Ctrl-Z)
+            std::string& line = own(at);
+            line.replace(0, std::min(payload.size(), line.size()), payload);
+            lines[at] = line;
             break;
-        case 6: // cut the line short
-            lines[at].resize(payload.empty() ? 0 : static_cast<uint8_t>(payload[0]) % 40);
+        }
+        case 6: { // cut the line short (or pad a shorter one with NUL bytes)
+            const std::size_t length = payload.empty() ? 0 : static_cast<uint8_t>(payload[0]) % 40;
+            if (length <= lines[at].size()) {
+                lines[at] = lines[at].substr(0, length);
+            } else {
+                std::string& line = own(at);
+                line.resize(length);
+                lines[at] = line;
+            }
             break;
+        }
         default: // append to the line
-            lines[at] += payload;
+            own(at) += payload;
+            lines[at] = edited_lines.back();
             break;
         }
     }
-    std::string bytes;
-    for (const std::string& line : lines) {
+    bytes.clear();
+    for (const std::string_view line : lines) {
         bytes += line;
         bytes += line_break;
     }
-    return bytes;
 }
 
 rt_string* line_variable() {
@@ -235,7 +267,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The integration costs as much as the reading: every other input skips it.
     const bool integrate_results = (in.byte() & 1) != 0;
     bool edited = false;
-    const std::string bytes = mutated_table(in, edited);
+    static std::string bytes; // keeps its capacity from run to run
+    mutated_table(in, edited, bytes);
 
     fuzz::the_memory_file = {};
     fuzz::the_memory_file.data = reinterpret_cast<const uint8_t*>(bytes.data());
