@@ -45,16 +45,6 @@ void show_table(const std::string& name) {
     ASSERT_EQ(row_text(25), key_prompt) << page_dump();
 }
 
-// Answers the end prompt. Keys that arrive before the prompt starts waiting are discarded, so a
-// key that came too early is pressed again, as a user would.
-std::optional<int> end_with_a_key(host_harness& host) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        press('q');
-        if (auto code = host.wait_for_exit(1s)) return code;
-    }
-    return std::nullopt;
-}
-
 // The result rows 5..23 of the page, one per tilt.
 std::vector<std::string> result_rows() {
     std::vector<std::string> rows;

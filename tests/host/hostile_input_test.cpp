@@ -53,8 +53,7 @@ struct hostile_input_test : ::testing::Test {
         ASSERT_NE(wait_for_row(message, table_time), 0) << page_dump();
         ASSERT_NE(wait_for_row(" Please close the program window ..."), 0) << page_dump();
         ASSERT_EQ(wait_for_row("Press any key to continue"), 25) << page_dump();
-        press(' ');
-        EXPECT_EQ(run->wait_for_exit(10s), 0);
+        EXPECT_EQ(end_with_a_key(*run), 0);
     }
 
     // The general error report with its number and step line; a key ends the process.

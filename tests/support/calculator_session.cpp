@@ -138,4 +138,12 @@ void type_line(std::string_view text) {
     press(13);
 }
 
+std::optional<int> end_with_a_key(host_harness& host) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        press('q');
+        if (auto code = host.wait_for_exit(2s)) return code;
+    }
+    return std::nullopt;
+}
+
 } // namespace tervala::test

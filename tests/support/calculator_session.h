@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host_harness.h"
 
 namespace tervala::test {
 
@@ -47,5 +50,10 @@ void press(int32_t code);
 void type_text(std::string_view text);
 // Types text and Enter.
 void type_line(std::string_view text);
+
+// Answers the end prompt; the process's exit code, or none when it did not end. Keys that arrive
+// before the prompt starts waiting are discarded, so a key that came too early is pressed again,
+// as a user would.
+std::optional<int> end_with_a_key(host_harness& host);
 
 } // namespace tervala::test
