@@ -5,23 +5,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_deps.sh
-jobs="$(nproc)"
+# The tests mostly wait (for prompts, pauses and frames): twice as many as there are cores.
+tests_jobs="$((2 * $(nproc)))"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp"
 
 cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan
-ctest --preset asan-ubsan -j "$jobs" -L 'unit|host'
+ctest --preset asan-ubsan -j "$tests_jobs" -L 'unit|host'
 
 # ThreadSanitizer: the host tests where threads meet (program, display and timer threads with
-# keys, frames, the beep, the exit sequence and a close during a computation; the preset leaves
-# out the long calculator sessions, which add no new meeting of threads) and the unit tests that
-# run a producer and a consumer thread.
+# keys, frames, the beep, the exit sequence, a close during a computation, and tervala-report's
+# workers; the preset leaves out the long calculator sessions, which add no new meeting of
+# threads) and the unit tests that run a producer and a consumer thread.
 cmake --preset tsan
-cmake --build --preset tsan --target tervala_host_tests tervala_unit_tests
-ctest --preset tsan -j "$jobs"
-ctest --test-dir build-tsan --output-on-failure -j "$jobs" \
-    -R '^(FrameSlots|key_ring_test|sound_stream_test)\.'
+cmake --build --preset tsan --target tervala_host_tests tervala_thread_tests
+ctest --preset tsan -j "$tests_jobs"
 
 tools/fuzz_smoke.sh

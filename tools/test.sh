@@ -4,4 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_deps.sh
 tools/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The headless tests mostly wait (for prompts, pauses and frames): twice as many as there are
+# cores. The real-program tests draw and record under Xvfb: one per core.
+ctest --test-dir build --output-on-failure -j "$((2 * $(nproc)))" -LE real
+ctest --test-dir build --output-on-failure -j "$(nproc)" -L real

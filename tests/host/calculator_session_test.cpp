@@ -254,18 +254,6 @@ TEST(calculator_results, decimal_commas_in_ten_and_seven_character_fields_read_a
     }
 }
 
-TEST(calculator_results, closing_the_window_while_a_table_loads_ends_with_code_0) {
-    enter_table_folder();
-    generate_table("iso.txt", {"--pattern", "isotropic"});
-    host_harness host(&calculator_main);
-    enter_temperatures("100", "100");
-    type_line("iso.txt");
-    ASSERT_NE(wait_for_row(" Extracting the 65,341 Tot_dB values from the FF Table,"), 0)
-        << page_dump();
-    host.request_close();
-    EXPECT_EQ(host.wait_for_exit(2s), 0);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Tables that fail
 

@@ -44,7 +44,10 @@ void expect_screens_equal_report(const std::string& sky, const std::string& eart
                                  const std::vector<std::string>& shown,
                                  const std::vector<std::string>& report_names) {
     command_result report = run_report([&] {
-        std::vector<std::string> args{"--sky", sky, "--earth", earth};
+        // A worker per table whatever the machine, so that the sanitizer builds run the
+        // parallel path too.
+        std::vector<std::string> args{"--sky", sky, "--earth", earth, "--jobs",
+                                      std::to_string(report_names.size())};
         args.insert(args.end(), report_names.begin(), report_names.end());
         return args;
     }());
