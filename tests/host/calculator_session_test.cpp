@@ -22,21 +22,8 @@ namespace {
 
 constexpr int light_blue = 9, light_red = 12, yellow = 14, white = 15, grey = 7;
 
-const char* const sky_prompt = " Enter   Sky Temperature (K)?";
-const char* const earth_prompt = " Enter Earth Temperature (K)?";
 const char* const close_hint = " Close Tervala by clicking (x) in frame or";
-const char* const file_prompt = " Enter FFTab's file name  _ _ _ .txt?";
-const char* const key_prompt = " Press any key to continue!";
 const char* const header = " Alpha (deg.)  T_pattern (K)   T_loss (K)   T_total (K)     G/T (dB)";
-
-// Starts the calculator and answers both temperature prompts.
-void enter_temperatures(const std::string& sky, const std::string& earth) {
-    ASSERT_NE(wait_for_row(sky_prompt), 0) << page_dump();
-    type_line(sky);
-    ASSERT_NE(wait_for_row(earth_prompt), 0) << page_dump();
-    type_line(earth);
-    ASSERT_NE(wait_for_row(file_prompt), 0) << page_dump();
-}
 
 // Types a table name and waits for its results screen.
 void show_table(const std::string& name) {
@@ -135,23 +122,21 @@ TEST(calculator_dialogue, empty_and_missing_file_names_return_to_the_prompt) {
     enter_table_folder();
     host_harness host(&calculator_main);
     enter_temperatures("10", "20");
+    // The refusal in light red, the key prompt two rows below it, and after a key the prompt
+    // again on row 2 under the closing hint.
+    auto expect_refused = [](const char* refusal) {
+        const int message = wait_for_row(refusal);
+        ASSERT_NE(message, 0) << page_dump();
+        EXPECT_EQ(row_colour(message), light_red);
+        EXPECT_EQ(row_text(message + 2), key_prompt);
+        press('k');
+        ASSERT_EQ(wait_for_row(file_prompt), 2) << page_dump();
+        EXPECT_EQ(row_text(1), close_hint);
+    };
     press(13);
-    int message = wait_for_row(" You did not set any FFtab file name");
-    ASSERT_NE(message, 0) << page_dump();
-    EXPECT_EQ(row_colour(message), light_red);
-    EXPECT_EQ(row_text(message + 2), key_prompt);
-    press('k');
-    ASSERT_EQ(wait_for_row(file_prompt), 2) << page_dump();
-    EXPECT_EQ(row_text(1), close_hint);
-
+    expect_refused(" You did not set any FFtab file name");
     type_line("no_such_table.txt");
-    message = wait_for_row(" The FF Table file has not been found!");
-    ASSERT_NE(message, 0) << page_dump();
-    EXPECT_EQ(row_colour(message), light_red);
-    EXPECT_EQ(row_text(message + 2), key_prompt);
-    press('k');
-    ASSERT_EQ(wait_for_row(file_prompt), 2) << page_dump();
-    EXPECT_EQ(row_text(1), close_hint);
+    expect_refused(" The FF Table file has not been found!");
 
     // A folder where a file is expected is not found either, and the run goes on.
     type_line("no_folder/table.txt");

@@ -34,11 +34,7 @@ struct hostile_input_test : ::testing::Test {
     // Starts the calculator and enters both temperatures; the file-name prompt is on the page.
     void start() {
         run = std::make_unique<host_harness>(&calculator_main);
-        ASSERT_NE(wait_for_text("Sky Temperature (K)"), 0) << page_dump();
-        type_line("50");
-        ASSERT_NE(wait_for_text("Earth Temperature (K)"), 0) << page_dump();
-        type_line("290");
-        ASSERT_NE(wait_for_text("Enter FFTab's file name"), 0) << page_dump();
+        enter_temperatures("50", "290");
     }
 
     // The name is refused as not found; a key brings the prompt back at the top.
@@ -239,11 +235,7 @@ TEST(closing_during_computation, closing_the_window_while_a_table_loads_ends_wit
     enter_table_folder();
     generate_table("table.txt", {"--pattern", "zenith"});
     host_harness run(&calculator_main);
-    ASSERT_NE(wait_for_text("Sky Temperature (K)"), 0) << page_dump();
-    type_line("50");
-    ASSERT_NE(wait_for_text("Earth Temperature (K)"), 0) << page_dump();
-    type_line("290");
-    ASSERT_NE(wait_for_text("Enter FFTab's file name"), 0) << page_dump();
+    enter_temperatures("50", "290");
     type_line("table.txt");
     ASSERT_NE(wait_for_text("please, wait ...", table_time), 0) << page_dump();
     run.request_close();

@@ -16,9 +16,6 @@ using namespace tervala::test;
 
 namespace {
 
-const char* const file_prompt = " Enter FFTab's file name  _ _ _ .txt?";
-const char* const key_prompt = " Press any key to continue!";
-
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ')
         s.pop_back();
@@ -46,8 +43,8 @@ void expect_screens_equal_report(const std::string& sky, const std::string& eart
     command_result report = run_report([&] {
         // A worker per table whatever the machine, so that the sanitizer builds run the
         // parallel path too.
-        std::vector<std::string> args{"--sky", sky, "--earth", earth, "--jobs",
-                                      std::to_string(report_names.size())};
+        std::vector<std::string> args{"--sky", sky,      "--earth",
+                                      earth,   "--jobs", std::to_string(report_names.size())};
         args.insert(args.end(), report_names.begin(), report_names.end());
         return args;
     }());
@@ -56,10 +53,7 @@ void expect_screens_equal_report(const std::string& sky, const std::string& eart
     ASSERT_EQ(blocks.size(), shown.size()) << report.out;
 
     host_harness host(&calculator_main);
-    ASSERT_NE(wait_for_row(" Enter   Sky Temperature (K)?"), 0) << page_dump();
-    type_line(sky);
-    ASSERT_NE(wait_for_row(" Enter Earth Temperature (K)?"), 0) << page_dump();
-    type_line(earth);
+    enter_temperatures(sky, earth);
     for (std::size_t t = 0; t < shown.size(); ++t) {
         SCOPED_TRACE(shown[t]);
         ASSERT_NE(wait_for_row(file_prompt), 0) << page_dump();

@@ -67,11 +67,7 @@ TEST(session_memory_test, ten_tables_keep_the_string_pools_and_the_resident_size
     const char* const names[] = {"zenith.txt", "commas.txt", "crlf.txt"};
 
     host_harness run(&calculator_main);
-    ASSERT_NE(wait_for_text("Sky Temperature (K)"), 0) << page_dump();
-    type_line("50");
-    ASSERT_NE(wait_for_text("Earth Temperature (K)"), 0) << page_dump();
-    type_line("290");
-    ASSERT_NE(wait_for_text("Enter FFTab's file name"), 0) << page_dump();
+    enter_temperatures("50", "290");
 
     std::vector<pool_sample> samples;
     for (int table = 0; table < 10; ++table) {

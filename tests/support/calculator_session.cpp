@@ -138,6 +138,14 @@ void type_line(std::string_view text) {
     press(13);
 }
 
+void enter_temperatures(std::string_view sky, std::string_view earth) {
+    ASSERT_NE(wait_for_row(sky_prompt), 0) << page_dump();
+    type_line(sky);
+    ASSERT_NE(wait_for_row(earth_prompt), 0) << page_dump();
+    type_line(earth);
+    ASSERT_NE(wait_for_row(file_prompt), 0) << page_dump();
+}
+
 std::optional<int> end_with_a_key(host_harness& host) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         press('q');

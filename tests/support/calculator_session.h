@@ -51,6 +51,15 @@ void type_text(std::string_view text);
 // Types text and Enter.
 void type_line(std::string_view text);
 
+// The calculator's prompts as they stand on their rows.
+inline constexpr const char* sky_prompt = " Enter   Sky Temperature (K)?";
+inline constexpr const char* earth_prompt = " Enter Earth Temperature (K)?";
+inline constexpr const char* file_prompt = " Enter FFTab's file name  _ _ _ .txt?";
+inline constexpr const char* key_prompt = " Press any key to continue!";
+
+// Answers both temperature prompts; returns once the file-name prompt is on the page.
+void enter_temperatures(std::string_view sky, std::string_view earth);
+
 // Answers the end prompt; the process's exit code, or none when it did not end. Keys that arrive
 // before the prompt starts waiting are discarded, so a key that came too early is pressed again,
 // as a user would.
