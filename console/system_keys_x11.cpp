@@ -1,11 +1,12 @@
-// freeglut reports neither Pause nor Scroll Lock. A display connection of the keyboard's own
-// selects KeyPress and KeyRelease on freeglut's window (key events may be selected by several
-// clients; freeglut keeps receiving all keys on its own connection). Start-up uses the connection
-// before the threads run and the window thread selects the events once; after that only the
-// display thread reads it.
+// freeglut reports neither Pause nor Scroll Lock, nor Shift+Tab. A display connection of the
+// keyboard's own selects KeyPress and KeyRelease on freeglut's window (key events may be selected
+// by several clients; freeglut keeps receiving all keys on its own connection). Start-up uses the
+// connection before the threads run and the window thread selects the events once; after that only
+// the display thread reads it.
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <atomic>
@@ -35,6 +36,17 @@ int32_t system_key_code(const XKeyEvent& event) {
     if (sym == XK_Pause || sym == XK_Break)
         return (event.state & ControlMask) ? key_code::break_key : key_code::pause;
     if (sym == XK_Scroll_Lock) return key_code::scroll_lock;
+    if (sym == XK_Tab) {
+        // Shift+Tab is ISO_Left_Tab, which has no text and no special key in freeglut, so it
+        // never reaches the keyboard callbacks: it is reported here as Tab, which the held Shift
+        // makes Shift+Tab. Where a keymap gives it text, freeglut reports it and this does not.
+        XKeyEvent copy = event;
+        char text[8];
+        KeySym shifted = NoSymbol;
+        if (XLookupString(&copy, text, sizeof text, &shifted, nullptr) == 0 &&
+            shifted == XK_ISO_Left_Tab)
+            return '\t';
+    }
     return 0;
 }
 
@@ -82,7 +94,15 @@ void system_keys_poll() {
                 const int32_t code = system_key_code(event.xkey);
                 if (code == 0) continue;
                 pressed[event.xkey.keycode] = code;
-                key_down(code);
+                if (code == '\t' && !shift_held()) {
+                    // This connection may see the Tab after the window thread has already
+                    // taken the Shift's release: the press carries the Shift it came with.
+                    key_down(key_code::left_shift);
+                    key_down(code);
+                    key_up(key_code::left_shift);
+                } else {
+                    key_down(code);
+                }
             } else if (event.type == KeyRelease) {
                 const auto it = pressed.find(event.xkey.keycode);
                 if (it == pressed.end()) continue;

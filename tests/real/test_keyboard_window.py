@@ -1,5 +1,6 @@
-"""Keys typed into the real window: line entry echoes and takes back, Pause holds the program
-until the next key (which reaches nobody), Break ends it, Alt+Enter cycles through full screen
+"""Keys typed into the real window: line entry echoes and takes back, control, function and
+cursor keys arrive as their codes, Pause holds the program until the next key (which reaches
+nobody), Break ends it, Alt+Enter cycles through full screen
 and back, and the close button ends line entry and a long pause with exit code 0."""
 import os
 import subprocess
@@ -85,6 +86,14 @@ class KeyboardWindowTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: self.steps(window) > held, 5), "no resumption")
         self.x.send_keys("b")
         self.wait_row(window, 3, "keys b")
+        self.close_ends_with_code_0(program, window)
+
+    def test_control_function_and_cursor_keys_reach_the_program_as_their_codes(self):
+        program, window = self.start("key_counter", "Key counter")
+        self.assertTrue(wait_for(lambda: (self.steps(window) or 0) > 5, 5))
+        self.x.send_keys("ctrl+a", "ctrl+z", "shift+Tab", "Tab", "F1", "shift+F1", "Up",
+                         "ctrl+Left", "alt+a", "Escape", "Return")
+        self.wait_row(window, 3, "keys <1><26><0;15><9><0;59><0;84><0;72><0;115><0;30><27><13>")
         self.close_ends_with_code_0(program, window)
 
     def test_break_ends_with_code_0(self):

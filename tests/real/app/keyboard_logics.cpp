@@ -1,5 +1,6 @@
 // Logics for the keyboard's real-program tests: line entry, keys read one at a time under the
 // pause key, and a long timed pause.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -54,13 +55,22 @@ void line_entry_logic() {
     idle_steps();
 }
 
+// A key as read: a printable character as itself, any other as <code>, an extended key as
+// <0;scan code>.
+std::string key_text(const rt_string* key) {
+    const auto first = static_cast<uint8_t>(key->data[0]);
+    if (key->length == 2) return "<0;" + std::to_string(static_cast<uint8_t>(key->data[1])) + ">";
+    if (first >= 32 && first < 127) return std::string(1, static_cast<char>(first));
+    return "<" + std::to_string(first) + ">";
+}
+
 // Counts its steps on row 1 and shows on row 3 every key it reads.
 void key_counter_logic() {
     set_window_title("Key counter");
     std::string keys;
     for (int32_t step = 1;; ++step) {
         rt_string* key = read_key();
-        if (key->length == 1) keys.push_back(static_cast<char>(key->data[0]));
+        if (key->length != 0) keys += key_text(key);
         string_free(key);
         at(1, 1);
         print_bytes("steps " + std::to_string(step), false);
