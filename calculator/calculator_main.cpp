@@ -49,13 +49,9 @@ void park_if_stopping() {
 void reject_entry(const char* message, int32_t line) {
     beep();
     empty_line(line);
-    use_colour(colour::alarm, line);
-    say(message, line);
-    use_colour(colour::normal, line);
+    say_in_colour(colour::alarm, message, line);
     empty_line(line);
-    use_colour(colour::hint, line);
-    say_no_end(" Press any key to continue!", line);
-    use_colour(colour::normal, line);
+    say_in_colour(colour::hint, " Press any key to continue!", line, false);
     wait_for_key();
     clear_screen();
     step_end(line);
@@ -86,9 +82,7 @@ void banner() {
     step_end(L::banner);
     delay_seconds(2);
     step_end(L::banner_pause);
-    use_colour(colour::table, L::banner);
-    say(" Tervala_V1-56", L::banner);
-    use_colour(colour::normal, L::banner);
+    say_in_colour(colour::table, " Tervala_V1-56", L::banner);
     say(" G/T computation from Far Field Table by Quorvin with Dalmesh and Yettrin", L::banner);
     empty_line(L::banner);
 }
@@ -99,9 +93,7 @@ void sky_temperature() {
     for (;;) {
         enter_temperature(" Enter   Sky Temperature (K)", v.t_sky, L::sky_prompt, L::sky_input);
         if (v.t_sky == 0) {
-            use_colour(colour::hint, L::sky_checks);
-            say("         Sky Temperature (K)= 0", L::sky_checks);
-            use_colour(colour::normal, L::sky_checks);
+            say_in_colour(colour::hint, "         Sky Temperature (K)= 0", L::sky_checks);
         }
         if (v.t_sky < 0) {
             reject_entry(" Sky temperature must be >= 0 K", L::sky_checks);
@@ -122,9 +114,7 @@ void earth_temperature() {
         enter_temperature(" Enter Earth Temperature (K)", v.t_earth, L::earth_prompt,
                           L::earth_input);
         if (v.t_earth == 0) {
-            use_colour(colour::hint, L::earth_checks);
-            say("       Earth Temperature (K)= 0", L::earth_checks);
-            use_colour(colour::normal, L::earth_checks);
+            say_in_colour(colour::hint, "       Earth Temperature (K)= 0", L::earth_checks);
         }
         const char* message = nullptr;
         if (v.t_earth < 0)
@@ -147,9 +137,7 @@ void earth_temperature() {
     namespace L = step_line;
     calculator_state& v = calculator_vars();
     for (;;) {
-        use_colour(colour::hint, L::file_prompt);
-        say(" Close Tervala by clicking (x) in frame or", L::file_prompt);
-        use_colour(colour::normal, L::file_prompt);
+        say_in_colour(colour::hint, " Close Tervala by clicking (x) in frame or", L::file_prompt);
         say_no_end(" Enter FFTab's file name  _ _ _ .txt", L::file_prompt);
         print_bytes("? ", false);
         enter_variable(v.fftab_name, entry_type::variable_string);
@@ -173,18 +161,7 @@ void earth_temperature() {
     const int32_t e = error_number();
     const double c = error_checkpoint();
     if ((e == 53 || e == 70 || e == 76) && c == 20) {
-        beep();
-        empty_line(L::handler_not_found);
-        use_colour(colour::alarm, L::handler_not_found);
-        say(" The FF Table file has not been found!", L::handler_not_found);
-        use_colour(colour::normal, L::handler_not_found);
-        empty_line(L::handler_not_found);
-        use_colour(colour::hint, L::handler_not_found);
-        say_no_end(" Press any key to continue!", L::handler_not_found);
-        use_colour(colour::normal, L::handler_not_found);
-        wait_for_key();
-        clear_screen();
-        step_end(L::handler_not_found);
+        reject_entry(" The FF Table file has not been found!", L::handler_not_found);
         if (resume_to_label()) file_prompt_loop();
         step_end(L::handler_not_found);
     }
@@ -198,9 +175,7 @@ void earth_temperature() {
     say_number_no_end(string_from_int32(error_step_line()), L::handler_report);
     empty_line(L::handler_report);
     empty_line(L::handler_report);
-    use_colour(colour::hint, L::handler_report);
-    say_no_end(" Press any key to close the windows!", L::handler_report);
-    use_colour(colour::normal, L::handler_report);
+    say_in_colour(colour::hint, " Press any key to close the windows!", L::handler_report, false);
     wait_for_key();
     exit_program();
 }

@@ -63,9 +63,7 @@ void show_results() {
 
     locate_cursor(25, 1, 0, 0, 0, locate_row_given | locate_col_given);
     step_end(L::results_prompt);
-    use_colour(colour::hint, L::results_prompt);
-    say_no_end(" Press any key to continue!", L::results_prompt);
-    use_colour(colour::normal, L::results_prompt);
+    say_in_colour(colour::hint, " Press any key to continue!", L::results_prompt, false);
     wait_for_key();
     clear_screen();
     step_end(L::results_wait);

@@ -38,6 +38,15 @@ void use_colour(int32_t fore, int32_t line) {
     step_end(line);
 }
 
+void say_in_colour(int32_t fore, std::string_view text, int32_t line, bool end_line) {
+    use_colour(fore, line);
+    if (end_line)
+        say(text, line);
+    else
+        say_no_end(text, line);
+    use_colour(colour::normal, line);
+}
+
 void say_number_no_end(rt_string* number_text, int32_t line) {
     rt_string* item = string_concat(number_text, string_new_literal(" ", 1));
     print_plain_item(string_view_of(item));

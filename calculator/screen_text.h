@@ -18,6 +18,9 @@ void say_no_end(std::string_view text, int32_t line);
 void empty_line(int32_t line);
 // Foreground colour; the background stays.
 void use_colour(int32_t fore, int32_t line);
+// Text in colour `fore`, with or without the line end, then back to the normal colour: three
+// steps of `line`.
+void say_in_colour(int32_t fore, std::string_view text, int32_t line, bool end_line = true);
 // A number's standard text (sign position, digits) followed by one space, as an item.
 void say_number_no_end(rt_string* number_text, int32_t line);
 // One item of a report line: a picture item is printed without the fit check, and an error met

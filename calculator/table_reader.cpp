@@ -60,9 +60,7 @@ void end_with_table_message(const char* first_line, const char* second_line, int
     say(first_line, line);
     if (second_line) say(second_line, line);
     empty_line(line);
-    use_colour(colour::hint, line);
-    say(" Please close the program window ...", line);
-    use_colour(colour::normal, line);
+    say_in_colour(colour::hint, " Please close the program window ...", line);
     end_program();
 }
 
@@ -127,9 +125,8 @@ void load_table_data() {
             step_end(L::gain_field_cut);
             if (comma && v.theta == 180 && v.phi == 0) {
                 empty_line(L::comma_message);
-                use_colour(colour::hint, L::comma_message);
-                say(" Replacing commas by dots, please wait a little more!", L::comma_message);
-                use_colour(colour::normal, L::comma_message);
+                say_in_colour(colour::hint, " Replacing commas by dots, please wait a little more!",
+                              L::comma_message);
                 empty_line(L::comma_message);
             }
             step_end(L::gain_value);
