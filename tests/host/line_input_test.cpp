@@ -163,6 +163,10 @@ TEST_F(line_input_test, a_take_back_restores_what_the_screen_showed_under_the_ke
     type("1234567");
     EXPECT_TRUE(wait_until([] { return page_row_trimmed(3) == "? 1234567ZZZZ"; }));
     type("x");
+    // The page looks the same before the x is echoed as after it is taken back. Line entry
+    // drops an extended key unseen and reads it only once it is done with the x.
+    press(key_code::f1);
+    ASSERT_TRUE(wait_until([] { return system_key_ring().empty(); }));
     // The refused key's cell shows the Z it covered again, and the cursor stands on it.
     EXPECT_TRUE(wait_until([] { return page_row_trimmed(3) == "? 1234567ZZZZ"; }));
     EXPECT_EQ(screen_pages[0].cursor_col.load(), 10);
