@@ -1,6 +1,8 @@
-#include "calculator/calculator_main.h"
-#include "host/runtime_startup.h"
+// tervala: the G/T calculator in its desktop window.
+#include "calculator/calculator.h"
+#include "host/desktop.h"
 
-int main(int argc, char** argv) {
-    return tervala::runtime_startup(argc, argv, &tervala::calculator_main);
+int main() {
+    tervala::calculator calculator;
+    return tervala::run_desktop_program(calculator);
 }

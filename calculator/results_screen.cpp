@@ -1,18 +1,15 @@
 // Average gain, loss temperature and the results screen, one row per tilt as it is integrated.
-#include "calculator/calculator_state.h"
-#include "calculator/calculator_steps.h"
-#include "calculator/results_report.h"
-#include "calculator/screen_text.h"
-#include "calculator/step_lines.h"
-#include "console/screen_control.h"
-#include "host/statement_event.h"
-#include "services/runtime_error.h"
+#include "analysis/results_report.h"
+#include "analysis/step_lines.h"
+#include "calculator/calculator.h"
+#include "core/runtime_error.h"
+#include "core/statement_event.h"
 
 namespace tervala {
 
-void compute_losses() {
+void calculator::compute_losses() {
     namespace L = step_line;
-    calculator_state& v = calculator_vars();
+    calculator_state& v = *v_;
     v.alpha = 0;
     sky_and_earth(v.table.cell_weight, v.integration, 0);
     step_end(L::tilt_0_integrals);
@@ -20,14 +17,14 @@ void compute_losses() {
     step_end(L::average_gain);
     // The logarithm of a non-positive average gain fails in its own step; the loss temperature
     // that follows is never reached then.
-    if (v.losses.log_failed) raise_error(5);
+    if (v.losses.log_failed) raise_error(error_code::illegal_function_call);
     step_end(L::average_gain_log);
     step_end(L::loss_temperature);
 }
 
-tilt_values integrate_tilt(int16_t alpha) {
+tilt_values calculator::integrate_tilt(int16_t alpha) {
     namespace L = step_line;
-    calculator_state& v = calculator_vars();
+    calculator_state& v = *v_;
     sky_and_earth(v.table.cell_weight, v.integration, alpha);
     step_end(L::tilt_integrals);
     tilt_values t = compute_tilt(v.integration.sky_sum[alpha], v.integration.earth_sum[alpha],
@@ -36,16 +33,16 @@ tilt_values integrate_tilt(int16_t alpha) {
     step_end(L::pattern_temperature);
     v.t_total[alpha] = t.t_total;
     step_end(L::total_temperature);
-    if (t.log_failed) raise_error(5);
+    if (t.log_failed) raise_error(error_code::illegal_function_call);
     v.g_over_t[alpha] = t.g_over_t;
     step_end(L::g_over_t_log);
     return t;
 }
 
-void show_results() {
+void calculator::show_results() {
     namespace L = step_line;
-    calculator_state& v = calculator_vars();
-    clear_screen();
+    calculator_state& v = *v_;
+    rt_->con.page.clear_screen();
     step_end(L::results_clear);
     for (const report_line& line : summary_lines(v.losses, v.table, v.t_sky, v.t_earth))
         print_report_line(line, L::summary);
@@ -61,11 +58,11 @@ void show_results() {
         use_colour(colour::table, L::tilt_row);
     }
 
-    locate_cursor(25, 1, 0, 0, 0, locate_row_given | locate_col_given);
+    rt_->con.page.locate_cursor(page_rows, 1);
     step_end(L::results_prompt);
     say_in_colour(colour::hint, " Press any key to continue!", L::results_prompt, false);
     wait_for_key();
-    clear_screen();
+    rt_->con.page.clear_screen();
     step_end(L::results_wait);
 }
 

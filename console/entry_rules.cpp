@@ -1,3 +1,4 @@
+// The checks of typed lines: items, quotes and single-precision numbers.
 #include "console/entry_rules.h"
 
 #include <cmath>
@@ -11,17 +12,6 @@ namespace {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-template <typename T> number_bytes bytes_of(T value) {
-    number_bytes out{};
-    static_assert(sizeof(T) <= sizeof out.bytes);
-    std::memcpy(out.bytes, &value, sizeof value);
-    return out;
-}
-
-uint32_t bits_of(uint32_t type) {
-    return type & entry_type::size_mask;
 }
 
 // &, &H followed by up to 16 hexadecimal digits, &O followed by up to 22 octal digits (22 only
@@ -67,72 +57,6 @@ std::optional<literal_value> parse_literal(std::string_view item) {
     return literal_value{value, static_cast<int>(digits.size()), base};
 }
 
-// Integers of 8, 16 and 32 bits.
-std::optional<number_bytes> parse_small_integer(std::string_view item, uint32_t type) {
-    const uint32_t bits = bits_of(type);
-    const bool is_unsigned = (type & entry_type::is_unsigned) != 0;
-    const uint64_t all_ones = (uint64_t{1} << bits) - 1;
-    if (item.empty()) return number_bytes{};
-    if (item[0] == '&') {
-        const auto literal = parse_literal(item);
-        if (!literal || literal->value > all_ones) return std::nullopt;
-        // Digits of 2^bits - 1 in the literal's base: 4 bits per hex digit, 3 per octal one.
-        const int max_digits =
-            literal->base == 16 ? static_cast<int>(bits / 4) : static_cast<int>((bits + 2) / 3);
-        if (literal->digits > max_digits) return std::nullopt;
-        return bytes_of(literal->value);
-    }
-    std::size_t pos = 0;
-    bool negative = false;
-    if (!is_unsigned && item[0] == '-') {
-        negative = true;
-        pos = 1;
-    }
-    if (pos < item.size() && item[pos] == '0' && pos + 1 < item.size()) return std::nullopt;
-    const uint64_t limit = is_unsigned ? all_ones
-                           : negative  ? uint64_t{1} << (bits - 1)
-                                       : (uint64_t{1} << (bits - 1)) - 1;
-    uint64_t value = 0;
-    for (; pos < item.size(); ++pos) {
-        if (!is_digit(item[pos])) return std::nullopt;
-        value = value * 10 + static_cast<uint64_t>(item[pos] - '0');
-        if (value > limit) return std::nullopt;
-    }
-    if (negative) value = ~value + 1;
-    return bytes_of(value & all_ones);
-}
-
-// 64-bit integers: the magnitude is compared as digit text against the limit.
-std::optional<number_bytes> parse_integer64(std::string_view item, uint32_t type) {
-    const bool is_unsigned = (type & entry_type::is_unsigned) != 0;
-    if (item.empty()) return number_bytes{};
-    if (item[0] == '&') {
-        const auto literal = parse_literal(item);
-        if (!literal) return std::nullopt;
-        return bytes_of(literal->value);
-    }
-    std::size_t pos = 0;
-    bool negative = false;
-    if (!is_unsigned && item[0] == '-') {
-        negative = true;
-        pos = 1;
-    }
-    const std::string_view digits = item.substr(pos);
-    if (digits.empty()) return number_bytes{};
-    if (digits[0] == '0' && digits.size() > 1) return std::nullopt;
-    for (char c : digits)
-        if (!is_digit(c)) return std::nullopt;
-    const std::string_view limit = is_unsigned ? "18446744073709551615"
-                                   : negative  ? "9223372036854775808"
-                                               : "9223372036854775807";
-    if (digits.size() > limit.size()) return std::nullopt;
-    if (digits.size() == limit.size() && digits > limit) return std::nullopt;
-    const std::string text(item);
-    if (is_unsigned)
-        return bytes_of(static_cast<uint64_t>(std::strtoull(text.c_str(), nullptr, 10)));
-    return bytes_of(static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10)));
-}
-
 struct magnitude_limits {
     int max_zeros;           // leading fraction zeros
     int max_m;               // decimal exponent of the largest value
@@ -143,7 +67,6 @@ struct magnitude_limits {
 };
 
 constexpr magnitude_limits single_limits{43, 39, "3402823", 8, -44, "1401298"};
-constexpr magnitude_limits double_limits{322, 309, "17976931", 16, -323, "4940656"};
 
 bool within_magnitude(int64_t integer_digits, int64_t fraction_digits, int64_t leading_zeros,
                       int64_t exponent, const std::string& significant,
@@ -175,43 +98,29 @@ bool is_exponent_letter(char c) {
     return c == 'E' || c == 'e' || c == 'D' || c == 'd';
 }
 
-// Converts a checked real item the way the C library's "%f" / "%lf" read it. An item that
-// overflows to infinity is refused.
-std::optional<number_bytes> convert_real(const std::string& text, uint32_t type) {
-    const uint32_t bits = bits_of(type);
-    if (bits == 32) {
-        float value = 0;
-        std::sscanf(text.c_str(), "%f", &value);
-        if (!std::isfinite(value)) return std::nullopt;
-        return bytes_of(value);
-    }
-    double value = 0;
-    std::sscanf(text.c_str(), "%lf", &value);
+// Converts a checked item the way the C library's "%f" reads it. An item that overflows to
+// infinity is refused.
+std::optional<float> convert_single(const std::string& text) {
+    float value = 0;
+    std::sscanf(text.c_str(), "%f", &value);
     if (!std::isfinite(value)) return std::nullopt;
-    if (bits == 64) return bytes_of(value);
-    return bytes_of(static_cast<long double>(value));
+    return value;
 }
 
-std::optional<number_bytes> real_from_unsigned(uint64_t value, uint32_t type) {
-    const uint32_t bits = bits_of(type);
-    if (bits == 32) return bytes_of(static_cast<float>(value));
-    if (bits == 64) return bytes_of(static_cast<double>(value));
-    return bytes_of(static_cast<long double>(value));
-}
+} // namespace
 
-std::optional<number_bytes> parse_real(std::string_view item, uint32_t type) {
-    const uint32_t bits = bits_of(type);
-    if (item.empty()) return number_bytes{};
+std::optional<float> parse_single_item(std::string_view item) {
+    if (item.empty()) return 0.0f;
     if (item[0] == '&') {
         const auto literal = parse_literal(item);
         if (!literal) return std::nullopt;
-        return real_from_unsigned(literal->value, type);
+        return static_cast<float>(literal->value);
     }
     std::string text(item);
     const std::size_t len = text.size();
     std::size_t pos = 0;
     if (text[0] == '-') pos = 1;
-    if (pos == len) return number_bytes{};
+    if (pos == len) return 0.0f;
 
     int64_t integer_digits = 0, fraction_digits = 0, leading_zeros = 0, exponent = 0;
     std::string significant;
@@ -219,7 +128,7 @@ std::optional<number_bytes> parse_real(std::string_view item, uint32_t type) {
     bool in_fraction = false;
 
     if (text[pos] == '0') {
-        if (pos + 1 == len) return number_bytes{};
+        if (pos + 1 == len) return 0.0f;
         if (text[pos + 1] != '.') return std::nullopt;
         pos += 2;
         in_fraction = true;
@@ -266,10 +175,8 @@ std::optional<number_bytes> parse_real(std::string_view item, uint32_t type) {
     }
     if (pos < len) {
         // Exponent letter at pos.
-        if (text[pos] == 'D' || text[pos] == 'd') {
-            if (bits == 32) return std::nullopt;
-            text[pos] = 'E';
-        }
+        // The letter D marks a double-precision exponent: not for a single.
+        if (text[pos] == 'D' || text[pos] == 'd') return std::nullopt;
         ++pos;
         bool negative = false;
         if (pos < len && (text[pos] == '+' || text[pos] == '-')) {
@@ -284,16 +191,11 @@ std::optional<number_bytes> parse_real(std::string_view item, uint32_t type) {
         }
         if (negative) exponent = -exponent;
     }
-    if (bits == 32 && !within_magnitude(integer_digits, fraction_digits, leading_zeros, exponent,
-                                        significant, single_limits))
+    if (!within_magnitude(integer_digits, fraction_digits, leading_zeros, exponent, significant,
+                          single_limits))
         return std::nullopt;
-    if (bits == 64 && !within_magnitude(integer_digits, fraction_digits, leading_zeros, exponent,
-                                        significant, double_limits))
-        return std::nullopt;
-    return convert_real(text, type);
+    return convert_single(text);
 }
-
-} // namespace
 
 std::optional<last_item> split_entry_line(std::string_view line, int32_t count) {
     last_item item{1, {}};
@@ -327,23 +229,6 @@ std::optional<last_item> split_entry_line(std::string_view line, int32_t count) 
         at_start = false;
     }
     return item;
-}
-
-std::optional<number_bytes> parse_number_item(std::string_view item, uint32_t type) {
-    const uint32_t bits = bits_of(type);
-    if (type & entry_type::is_real) {
-        if (bits != 32 && bits != 64 && bits != entry_type::extended_size) return std::nullopt;
-        return parse_real(item, type);
-    }
-    if (bits == 64) return parse_integer64(item, type);
-    // A descriptor of another size describes no variable this entry could fill.
-    if (bits != 8 && bits != 16 && bits != 32) return std::nullopt;
-    return parse_small_integer(item, type);
-}
-
-std::size_t number_size(uint32_t type) {
-    const uint32_t bits = bits_of(type);
-    return bits == entry_type::extended_size ? 10 : bits / 8;
 }
 
 } // namespace tervala

@@ -1,3 +1,4 @@
+// The three frame slots between the display thread and the window thread.
 #include "console/frame_slots.h"
 
 namespace tervala {

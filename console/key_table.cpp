@@ -1,3 +1,4 @@
+// The translation table: what each key gives plain, with Shift, with Ctrl and with Alt.
 #include "console/key_table.h"
 
 namespace tervala {
@@ -120,62 +121,31 @@ constexpr full_row extended_rows[] = {
     {134, 88, ext(134), ext(134), ext(138), ext(140)}, // F12
 };
 
-struct keypad_row {
-    int32_t base, scan, plain, shift, ctrl, alt, num_lock, num_lock_shift;
-};
-
-// Keypad keys: without Num Lock the digit keys move the cursor and Shift gives the digit; with
-// Num Lock it is the other way round.
-constexpr keypad_row keypad_rows[] = {
-    {ext(82), 82, ext(82), '0', ext(146), 0, '0', ext(82)}, // 0 / Ins
-    {ext(79), 79, ext(79), '1', ext(117), 0, '1', ext(79)}, // 1 / End
-    {ext(80), 80, ext(80), '2', ext(145), 0, '2', ext(80)}, // 2 / Down
-    {ext(81), 81, ext(81), '3', ext(118), 0, '3', ext(81)}, // 3 / PgDn
-    {ext(75), 75, ext(75), '4', ext(115), 0, '4', ext(75)}, // 4 / Left
-    {ext(76), 76, ext(76), '5', ext(143), 0, '5', ext(76)}, // 5
-    {ext(77), 77, ext(77), '6', ext(116), 0, '6', ext(77)}, // 6 / Right
-    {ext(71), 71, ext(71), '7', ext(119), 0, '7', ext(71)}, // 7 / Home
-    {ext(72), 72, ext(72), '8', ext(141), 0, '8', ext(72)}, // 8 / Up
-    {ext(73), 73, ext(73), '9', ext(132), 0, '9', ext(73)}, // 9 / PgUp
-    {ext(83), 83, ext(83), '.', ext(147), 0, '.', ext(83)}, // . / Del
-    {'+', 78, '+', '+', ext(144), ext(78), '+', '+'},       // +
-    {'-', 74, '-', '-', ext(142), ext(74), '-', '-'},       // -
-    {'*', 55, '*', '*', ext(150), ext(55), '*', '*'},       // *
-    {'/', 53, '/', '/', ext(149), ext(164), '/', '/'},      // /
-    {13, 28, 13, 13, 10, ext(166), 13, 13},                 // Enter
-};
-
 constexpr table_t build_table() {
     table_t t{};
     // Characters without a key of their own are stored as themselves with scan code 0.
     for (int32_t c = 0; c < 256; ++c)
         t[c].base_code = c;
     for (const auto& r : character_rows) {
-        t[r.code] = {r.code, r.scan, r.code, r.code, r.ctrl, r.alt, 0, 0, 0, 0};
+        t[r.code] = {r.code, r.scan, r.code, r.code, r.ctrl, r.alt};
         // The capital letter sits on the same key.
         if (r.code >= 'a' && r.code <= 'z') {
             const int32_t upper = r.code - 32;
-            t[upper] = {upper, r.scan, upper, upper, r.ctrl, r.alt, 0, 0, 0, 0};
+            t[upper] = {upper, r.scan, upper, upper, r.ctrl, r.alt};
         }
     }
     for (const auto& r : control_rows)
-        t[r.index] = {r.index, r.scan, r.plain, r.shift, r.ctrl, r.alt, 0, 0, 0, 0};
+        t[r.index] = {r.index, r.scan, r.plain, r.shift, r.ctrl, r.alt};
     for (int32_t i = 0; i < 256; ++i)
         t[key_table_extended + i].base_code = ext(i);
     // F1-F10: scan codes 59-68; Shift 84-93, Ctrl 94-103, Alt 104-113.
     for (int32_t k = 0; k < 10; ++k) {
         const int32_t scan = 59 + k;
-        t[key_table_extended + scan] = {ext(scan),    scan, ext(scan), ext(84 + k), ext(94 + k),
-                                        ext(104 + k), 0,    0,         0,           0};
+        t[key_table_extended + scan] = {ext(scan),   scan,        ext(scan),
+                                        ext(84 + k), ext(94 + k), ext(104 + k)};
     }
     for (const auto& r : extended_rows)
-        t[key_table_extended + r.index] = {ext(r.index), r.scan, r.plain, r.shift, r.ctrl,
-                                           r.alt,        0,      0,       0,       0};
-    for (std::size_t k = 0; k < std::size(keypad_rows); ++k) {
-        const auto& r = keypad_rows[k];
-        t[key_table_keypad + k] = {r.base, r.scan,     r.plain, r.shift, r.ctrl,
-                                   r.alt,  r.num_lock, 0,       0,       r.num_lock_shift};
-    }
+        t[key_table_extended + r.index] = {ext(r.index), r.scan, r.plain, r.shift, r.ctrl, r.alt};
     return t;
 }
 

@@ -18,10 +18,6 @@ struct key_translation {
     int32_t with_shift;     // Shift held
     int32_t with_ctrl;      // Ctrl held
     int32_t with_alt;       // Alt held
-    int32_t num_lock;       // keypad rows: Num Lock on, no Shift
-    int32_t unused_7;       // always 0
-    int32_t unused_8;       // always 0
-    int32_t num_lock_shift; // keypad rows: Num Lock on with Shift
 
     // The code for modifier state 0 (none), 1 (Shift), 2 (Ctrl) or 3 (Alt).
     constexpr int32_t produced(int state) const {
@@ -38,11 +34,9 @@ struct key_translation {
     }
 };
 
-// Rows 0-255 are indexed by character code, 256-511 by 256 + scan code of an extended key,
-// 512-527 are the keypad keys (0-9, '.', '+', '-', '*', '/', Enter).
-inline constexpr std::size_t key_table_size = 528;
+// Rows 0-255 are indexed by character code, 256-511 by 256 + scan code of an extended key.
+inline constexpr std::size_t key_table_size = 512;
 inline constexpr std::size_t key_table_extended = 256;
-inline constexpr std::size_t key_table_keypad = 512;
 
 const std::array<key_translation, key_table_size>& key_table();
 

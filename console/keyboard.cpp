@@ -1,62 +1,18 @@
+// The keyboard intake: held keys, the translation into the key ring, and the system keys.
 #include "console/keyboard.h"
 
 #include <algorithm>
-#include <mutex>
-#include <optional>
+#include <string>
 
-#include "console/key_ring.h"
 #include "console/key_table.h"
 #include "console/window_state.h"
-#include "host/host_state.h"
+#include "core/host_state.h"
 #include "platform/lock_keys.h"
+#include "platform/window.h"
 
 namespace tervala {
 
 namespace {
-
-// held_keys: the codes currently down and the lock and Insert states currently on, without
-// duplicates. The lock also serialises the whole intake, which keeps the ring single-producer.
-std::mutex intake_lock;
-std::vector<int32_t> held_keys;
-
-bool held(int32_t code) {
-    return std::find(held_keys.begin(), held_keys.end(), code) != held_keys.end();
-}
-
-void add_held(int32_t code) {
-    if (!held(code)) held_keys.push_back(code);
-}
-
-void remove_held(int32_t code) {
-    auto it = std::find(held_keys.begin(), held_keys.end(), code);
-    if (it != held_keys.end()) held_keys.erase(it);
-}
-
-void toggle_held(int32_t code) {
-    if (held(code))
-        remove_held(code);
-    else
-        held_keys.push_back(code);
-}
-
-bool shift_locked() {
-    return held(key_code::left_shift) || held(key_code::right_shift);
-}
-bool ctrl_locked() {
-    return held(key_code::left_ctrl) || held(key_code::right_ctrl);
-}
-bool alt_locked() {
-    return held(key_code::left_alt) || held(key_code::right_alt);
-}
-
-// 0 none, 1 Shift, 2 Ctrl, 3 Alt; the strongest held modifier wins.
-int modifier_state() {
-    int state = 0;
-    if (shift_locked()) state = 1;
-    if (ctrl_locked()) state = 2;
-    if (alt_locked()) state = 3;
-    return state;
-}
 
 // The ring entry for a produced table code; nothing for a combination without a key.
 std::optional<key_entry> entry_for(int32_t produced, int32_t scan) {
@@ -65,29 +21,57 @@ std::optional<key_entry> entry_for(int32_t produced, int32_t scan) {
     return key_entry{static_cast<uint8_t>(produced), static_cast<uint8_t>(scan)};
 }
 
-enum class intake_action { none, store, full_screen };
+} // namespace
 
-// The part of key_down that runs under the intake lock.
-intake_action take_key(int32_t code, key_entry& out) {
+bool keyboard::held(int32_t code) const {
+    return std::find(held_keys_.begin(), held_keys_.end(), code) != held_keys_.end();
+}
+
+void keyboard::add_held(int32_t code) {
+    if (!held(code)) held_keys_.push_back(code);
+}
+
+void keyboard::remove_held(int32_t code) {
+    auto it = std::find(held_keys_.begin(), held_keys_.end(), code);
+    if (it != held_keys_.end()) held_keys_.erase(it);
+}
+
+void keyboard::toggle_held(int32_t code) {
+    if (held(code))
+        remove_held(code);
+    else
+        held_keys_.push_back(code);
+}
+
+int keyboard::modifier_state() const {
+    int state = 0;
+    if (held(key_code::left_shift) || held(key_code::right_shift)) state = 1;
+    if (held(key_code::left_ctrl) || held(key_code::right_ctrl)) state = 2;
+    if (held(key_code::left_alt) || held(key_code::right_alt)) state = 3;
+    return state;
+}
+
+keyboard::intake_action keyboard::take_key(int32_t code, key_entry& out) {
     if (code == 0) code = key_code::nul;
     const bool insert_was_held = code == key_code::insert && held(key_code::insert);
     const bool scroll_was_held = code == key_code::scroll_lock && held(key_code::scroll_lock);
     add_held(code);
+    const bool ctrl = held(key_code::left_ctrl) || held(key_code::right_ctrl);
 
-    if (code == key_code::break_key || (code == key_code::scroll_lock && ctrl_locked())) {
-        host_state.exit_requested.store(1);
+    if (code == key_code::break_key || (code == key_code::scroll_lock && ctrl)) {
+        host_state.exit_requested.store(true);
         return intake_action::none;
     }
-    if (code == key_code::pause || (code == key_code::num_lock && ctrl_locked())) {
-        host_state.suspended.fetch_or(1);
-        host_state.event_pending.store(1);
+    if (code == key_code::pause || (code == key_code::num_lock && ctrl)) {
+        host_state.paused.store(true);
+        host_state.event_pending.store(true);
         return intake_action::none;
     }
-    if (host_state.suspended.load() & 1) {
-        host_state.suspended.fetch_and(static_cast<uint8_t>(~1u));
+    if (host_state.paused.load()) {
+        host_state.paused.store(false);
         return intake_action::none;
     }
-    if (code == 13 && alt_locked()) return intake_action::full_screen;
+    if (code == key_code::enter && modifier_state() == 3) return intake_action::full_screen;
 
     if (code == key_code::nul) code = 0;
     const auto& table = key_table();
@@ -111,7 +95,7 @@ intake_action take_key(int32_t code, key_entry& out) {
             entry = entry_for(row.produced(state), row.scan_code);
         }
     } else {
-        if (code == key_code::scroll_lock && !scroll_was_held && !ctrl_locked())
+        if (code == key_code::scroll_lock && !scroll_was_held && !ctrl)
             toggle_held(key_code::scroll_lock_state);
         return intake_action::none;
     }
@@ -120,74 +104,67 @@ intake_action take_key(int32_t code, key_entry& out) {
     return intake_action::store;
 }
 
-} // namespace
-
-void keyboard_startup() {
-    std::lock_guard guard(intake_lock);
-    held_keys.clear();
-    system_key_ring().reset();
+void keyboard::reset() {
+    std::lock_guard guard(intake_lock_);
+    held_keys_.clear();
+    ring_.reset();
 }
 
-void key_down(int32_t code) {
+void keyboard::key_down(int32_t code) {
     key_entry entry{};
     intake_action action;
     {
-        std::lock_guard guard(intake_lock);
+        std::lock_guard guard(intake_lock_);
         action = take_key(code, entry);
         // A full ring drops the key silently.
-        if (action == intake_action::store) system_key_ring().push(entry);
+        if (action == intake_action::store) ring_.push(entry);
     }
-    if (action == intake_action::full_screen) advance_fullscreen_cycle();
+    if (action == intake_action::full_screen) {
+        window_.advance_fullscreen_cycle();
+        wake_window();
+    }
 }
 
-void key_up(int32_t code) {
+void keyboard::key_up(int32_t code) {
     if (code == 0) code = key_code::nul;
-    std::lock_guard guard(intake_lock);
+    std::lock_guard guard(intake_lock_);
     remove_held(code);
 }
 
-std::vector<int32_t> held_keys_snapshot() {
-    std::lock_guard guard(intake_lock);
-    return held_keys;
+bool keyboard::shift_held() {
+    std::lock_guard guard(intake_lock_);
+    return held(key_code::left_shift) || held(key_code::right_shift);
 }
 
-bool key_is_held(int32_t code) {
-    std::lock_guard guard(intake_lock);
-    return held(code);
-}
-
-bool shift_held() {
-    std::lock_guard guard(intake_lock);
-    return shift_locked();
-}
-
-bool ctrl_held() {
-    std::lock_guard guard(intake_lock);
-    return ctrl_locked();
-}
-
-bool alt_held() {
-    std::lock_guard guard(intake_lock);
-    return alt_locked();
-}
-
-void update_lock_states(bool caps_lock_on, bool num_lock_on, bool scroll_lock_on) {
+void keyboard::poll_lock_keys() {
+    const lock_key_states states = read_lock_keys();
     // Only this caller adds or removes the two lock codes after start-up, so the state cannot
     // change between the look and the report.
-    if (key_is_held(key_code::caps_lock) != caps_lock_on)
-        caps_lock_on ? key_down(key_code::caps_lock) : key_up(key_code::caps_lock);
-    if (key_is_held(key_code::num_lock) != num_lock_on)
-        num_lock_on ? key_down(key_code::num_lock) : key_up(key_code::num_lock);
-    std::lock_guard guard(intake_lock);
-    if (scroll_lock_on)
+    bool caps_held, num_held;
+    {
+        std::lock_guard guard(intake_lock_);
+        caps_held = held(key_code::caps_lock);
+        num_held = held(key_code::num_lock);
+    }
+    if (caps_held != states.caps_lock)
+        states.caps_lock ? key_down(key_code::caps_lock) : key_up(key_code::caps_lock);
+    if (num_held != states.num_lock)
+        states.num_lock ? key_down(key_code::num_lock) : key_up(key_code::num_lock);
+    std::lock_guard guard(intake_lock_);
+    if (states.scroll_lock)
         add_held(key_code::scroll_lock_state);
     else
         remove_held(key_code::scroll_lock_state);
 }
 
-void poll_lock_keys() {
-    const lock_key_states states = read_lock_keys();
-    update_lock_states(states.caps_lock, states.num_lock, states.scroll_lock);
+std::optional<key_entry> keyboard::read_key() {
+    return ring_.pop();
+}
+
+std::string key_text(const key_entry& entry) {
+    if (entry.character != 0 || entry.scan == 0)
+        return std::string(1, static_cast<char>(entry.character));
+    return std::string{'\0', static_cast<char>(entry.scan)};
 }
 
 } // namespace tervala

@@ -1,250 +1,111 @@
+// Line entry: the line editor driven by the key ring and drawn on the text page.
 #include "console/line_input.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
-#include "console/keyboard.h"
-#include "console/print_text.h"
-#include "console/screen_image.h"
-#include "host/host_state.h"
+#include "console/entry_rules.h"
+#include "console/line_editor.h"
+#include "core/host_state.h"
+#include "core/runtime_error.h"
 #include "platform/clock.h"
-#include "services/runtime_error.h"
-#include "text/rt_string.h"
 
 namespace tervala {
 
-input_variable input_variables[input_variable_limit + 1];
-
 namespace {
 
-constexpr std::size_t max_line_length = 255;
+// As often as a person can notice: quick to the eye, and an idle wait stays cheap.
+constexpr uint32_t key_poll_ms = 10;
 
-// A private copy of a page: its record and its own cells.
-struct page_copy {
-    screen_image image;
-    std::unique_ptr<uint8_t[]> cells;
-};
-
-std::size_t cell_bytes(const screen_image& page) {
-    return static_cast<std::size_t>(page.width) * page.height * 2;
-}
-
-void copy_cells(const screen_image& from, screen_image& to) {
-    const std::size_t n = cell_bytes(from);
-    for (std::size_t i = 0; i < n; ++i)
-        cell_store(to.cells + i, cell_load(from.cells + i));
-}
-
-std::unique_ptr<page_copy> copy_page(const screen_image& page) {
-    std::unique_ptr<page_copy> copy(new (std::nothrow) page_copy);
-    if (!copy) return nullptr;
-    copy->cells.reset(new (std::nothrow) uint8_t[cell_bytes(page)]);
-    if (!copy->cells) return nullptr;
-    screen_image& c = copy->image;
-    c.in_use = page.in_use;
-    c.is_text = page.is_text;
-    c.is_console = page.is_console;
-    c.width = page.width;
-    c.height = page.height;
-    c.bytes_per_cell = page.bytes_per_cell;
-    c.bits_per_cell = page.bits_per_cell;
-    c.color_mask = page.color_mask;
-    c.mode = page.mode;
-    c.foreground = page.foreground;
-    c.background = page.background;
-    c.draw_color = page.draw_color;
-    c.font = page.font;
-    c.top_row = page.top_row;
-    c.bottom_row = page.bottom_row;
-    c.cursor_col.store(page.cursor_col.load());
-    c.cursor_row.store(page.cursor_row.load());
-    c.cursor_visible.store(page.cursor_visible.load());
-    c.cursor_start.store(page.cursor_start.load());
-    c.cursor_stop.store(page.cursor_stop.load());
-    c.cells = copy->cells.get();
-    c.image_flags = image_owns_cells; // not a page of the screen: the copy shares no state
-    c.palette = page.palette;
-    c.transparent_color = page.transparent_color;
-    c.alpha_disabled = page.alpha_disabled;
-    c.pending_wrap.store(page.pending_wrap.load());
-    c.print_mode = page.print_mode;
-    copy_cells(page, c);
-    return copy;
-}
-
-void assign_text(rt_string* variable, const std::string& text) {
-    rt_string* t = string_new(static_cast<uint32_t>(text.size()), true);
-    if (!text.empty()) std::memcpy(t->data, text.data(), text.size());
-    string_assign(variable, t);
-}
-
-// Before entry: fixed-length strings become spaces, other strings empty, numbers zero.
-void clear_variables(int32_t count) {
-    for (int32_t i = 1; i <= count; ++i) {
-        const input_variable& v = input_variables[i];
-        if (v.type & entry_type::keep_variable) continue;
-        if (v.type & entry_type::is_string) {
-            auto* s = static_cast<rt_string*>(v.address);
-            if (s->fixed_length) {
-                if (s->length > 0) std::memset(s->data, ' ', static_cast<std::size_t>(s->length));
-            } else {
-                assign_text(s, {});
-            }
-        } else {
-            std::memset(v.address, 0, number_size(v.type));
-        }
-    }
-}
-
-// Parses the line; when it is valid, checks and assigns its last item. False when the line or
-// that item is invalid.
-bool check_line(const std::string& line, int32_t count) {
-    const auto item = split_entry_line(line, count);
+// Stores the last item of a valid line into its variable; false when the line is invalid.
+bool check_line(std::span<const input_variable> variables, std::string_view line) {
+    const auto item = split_entry_line(line, static_cast<int32_t>(variables.size()));
     if (!item) return false;
-    const input_variable& v = input_variables[item->number];
-    const bool write = (v.type & entry_type::keep_variable) == 0;
-    if (v.type & entry_type::is_string) {
-        auto* s = static_cast<rt_string*>(v.address);
-        if (s->fixed_length && item->text.size() > static_cast<std::size_t>(s->length))
-            return false;
-        if (write) assign_text(s, item->text);
+    const input_variable& v = variables[static_cast<std::size_t>(item->number - 1)];
+    if (std::string* const* text = std::get_if<std::string*>(&v)) {
+        **text = item->text;
         return true;
     }
-    const auto bytes = parse_number_item(item->text, v.type);
-    if (!bytes) return false;
-    if (write) std::memcpy(v.address, bytes->bytes, number_size(v.type));
+    const auto value = parse_single_item(item->text);
+    if (!value) return false;
+    *std::get<float*>(v) = *value;
     return true;
 }
 
-// What input_line found at its start and restores or replays.
-struct entry_start {
-    screen_image* real_page;
-    int16_t col, row;
-    uint8_t pending_wrap;
-    uint8_t cursor_visible;
-};
-
-// Redraws the accepted line from the saved page: replayed on the scratch page from the start
-// position, then the scratch cells and cursor become the real page's.
-void redraw(const entry_start& start, const page_copy& saved, page_copy& scratch,
-            const std::string& accepted) {
-    copy_cells(saved.image, scratch.image);
-    write_page = &scratch.image;
-    scratch.image.cursor_col.store(start.col);
-    scratch.image.cursor_row.store(start.row);
-    scratch.image.pending_wrap.store(start.pending_wrap);
-    for (char c : accepted)
-        print_bytes(std::string_view(&c, 1), false);
-    write_page = start.real_page;
-    copy_cells(scratch.image, *start.real_page);
-    start.real_page->cursor_col.store(scratch.image.cursor_col.load());
-    start.real_page->cursor_row.store(scratch.image.cursor_row.load());
+// Before entry: strings empty, numbers zero.
+void clear_variables(std::span<const input_variable> variables) {
+    for (const input_variable& v : variables) {
+        if (std::string* const* text = std::get_if<std::string*>(&v))
+            (*text)->clear();
+        else
+            *std::get<float*>(v) = 0;
+    }
 }
 
-// One character key, or none when a stop was requested while waiting.
-std::optional<uint8_t> next_key(int32_t& pending_tabs) {
+// Where the entry started, and the page as it was then.
+struct entry_start {
+    int row, col;
+    bool pending_wrap;
+    bool cursor_visible;
+    std::unique_ptr<text_page> saved;
+    std::unique_ptr<text_page> scratch;
+};
+
+// Shows the line again: replayed on the scratch page from the start, whose cells and cursor then
+// become the real page's.
+void redraw(text_page& page, entry_start& start, const std::string& line) {
+    text_page& scratch = *start.scratch;
+    scratch.copy_from(*start.saved);
+    scratch.place_cursor(start.row, start.col, start.pending_wrap);
+    for (char c : line)
+        scratch.print_text(std::string_view(&c, 1), false);
+    page.show_from(scratch);
+}
+
+// The next typed character, or none when a stop was requested while waiting. Extended keys are
+// dropped.
+std::optional<uint8_t> next_key(keyboard& keys) {
     for (;;) {
-        std::optional<uint8_t> key;
-        if (pending_tabs > 0) {
-            --pending_tabs;
-            key = ' ';
-        } else {
-            sleep_ms(10);
-            rt_string* k = read_key();
-            if (k->length == 1) key = k->data[0];
-            string_free(k);
-        }
-        if (host_state.stop_now.load() != 0) return std::nullopt;
-        if (key) return key;
+        sleep_ms(key_poll_ms);
+        std::optional<key_entry> entry = keys.read_key();
+        if (host_state.stop_now.load()) return std::nullopt;
+        if (entry && (entry->character != 0 || entry->scan == 0)) return entry->character;
     }
 }
 
 } // namespace
 
-void input_line(int32_t count, bool newline) {
-    if (pending_error() != 0) return;
-    if (count < 1 || count > input_variable_limit) {
-        raise_error(5);
-        return;
-    }
-    const int32_t old_auto_display = host_state.auto_display.exchange(1);
-    const std::unique_ptr<page_copy> saved = copy_page(*write_page);
-    if (!saved) {
-        raise_error(516);
-        return;
-    }
-    const std::unique_ptr<page_copy> scratch = copy_page(*write_page);
-    if (!scratch) {
-        raise_error(517);
-        return;
-    }
-    screen_image& page = *write_page;
-    const entry_start start{&page, page.cursor_col.load(), page.cursor_row.load(),
-                            page.pending_wrap.load(), page.cursor_visible.load()};
-    page.cursor_visible.store(1);
-    clear_variables(count);
+void input_line(console& con, std::span<const input_variable> variables, bool newline) {
+    if (error_pending()) return;
+    text_page& page = con.page;
+    entry_start start{page.cursor_row(), page.cursor_col(), page.wrap_pending(),
+                      page.cursor_visible(), nullptr, nullptr};
+    start.saved.reset(new (std::nothrow) text_page);
+    if (!start.saved) critical_error(error_code::entry_page_copy_failed);
+    start.scratch.reset(new (std::nothrow) text_page);
+    if (!start.scratch) critical_error(error_code::entry_scratch_copy_failed);
+    start.saved->copy_from(page);
+    page.show_cursor(true);
+    clear_variables(variables);
 
-    std::string accepted, candidate;
-    int32_t pending_tabs = 0;
-    enum class step { check, get_key, take_back } next = step::check;
+    line_editor editor([variables](std::string_view line) { return check_line(variables, line); });
+    line_edit edit = editor.start();
     for (;;) {
-        if (next == step::check) {
-            if (check_line(accepted, count)) {
-                candidate = accepted;
-                next = step::get_key;
-            } else {
-                next = step::take_back;
-            }
+        if (edit.bell) page.print_text("\a", false);
+        if (edit.echo) {
+            const char echoed = static_cast<char>(edit.echoed);
+            page.print_text(std::string_view(&echoed, 1), false);
         }
-        if (next == step::take_back) {
-            if (!accepted.empty()) {
-                accepted.pop_back();
-                redraw(start, *saved, *scratch, accepted);
-                next = step::check;
-                continue;
-            }
-            next = step::get_key;
-        }
-        const std::optional<uint8_t> key = next_key(pending_tabs);
-        if (!key) return;
-        next = step::check;
-        switch (*key) {
-        case 7:
-            print_bytes("\a", false);
-            break;
-        case 9:
-            pending_tabs = 8 - static_cast<int32_t>(candidate.size() % 8);
-            break;
-        case 10:
-        case 11:
-        case 12:
-        case 28:
-        case 29:
-        case 30:
-        case 31:
-            break;
-        case 8:
-            next = step::take_back;
-            break;
-        case 13:
-            if (newline) print_bytes({}, true);
-            page.cursor_visible.store(start.cursor_visible);
-            if (old_auto_display == 0) {
-                // One more frame shows the finished line before frames stop again.
-                host_state.auto_display.store(-1);
-                while (host_state.auto_display.load() != 0 && host_state.stop_now.load() == 0)
-                    sleep_ms(1);
-            }
+        if (edit.redraw) redraw(page, start, editor.line());
+        if (edit.done) {
+            if (newline) page.print_text({}, true);
+            page.show_cursor(start.cursor_visible);
             return;
-        default:
-            if (candidate.size() >= max_line_length) break;
-            candidate.push_back(static_cast<char>(*key));
-            print_bytes(std::string_view(&candidate.back(), 1), false);
-            accepted = candidate;
-            break;
         }
+        std::optional<uint8_t> key = editor.owed_key();
+        if (!key) key = next_key(con.keys);
+        if (!key) return;
+        edit = editor.take(*key);
     }
 }
 

@@ -1,87 +1,71 @@
+// The window size rule, the full-screen cycle and the frame's place in the window.
 #include "console/window_state.h"
 
 namespace tervala {
 
-window_state_t window_state;
-
-void window_state_reset() {
-    window_state.width = 640;
-    window_state.height = 400;
-    window_state.previous_width = 640;
-    window_state.previous_height = 400;
-    window_state.target_width = 640;
-    window_state.target_height = 400;
-    window_state.reshape_pending = 1;
-    window_state.resized = 0;
-    window_state.window_locked = 1;
-    window_state.fullscreen_mode = 0;
-    window_state.fullscreen_request = -1;
-    window_state.smooth_fullscreen = 0;
+void window_state::note_window_size(int32_t w, int32_t h) {
+    previous_width = width.load();
+    previous_height = height.load();
+    width = w;
+    height = h;
+    reshape_pending = 0;
+    resized = 1;
 }
 
-void note_window_size(int32_t w, int32_t h) {
-    window_state.previous_width = window_state.width.load();
-    window_state.previous_height = window_state.height.load();
-    window_state.width = w;
-    window_state.height = h;
-    window_state.reshape_pending = 0;
-    window_state.resized = 1;
-}
-
-void advance_fullscreen_cycle() {
-    const int32_t mode = window_state.fullscreen_mode;
-    const int32_t request = window_state.fullscreen_request;
+void window_state::advance_fullscreen_cycle() {
+    const int32_t mode = fullscreen_mode;
+    const int32_t request = fullscreen_request;
     const int32_t m = request != -1 ? request : mode;
-    const int32_t s = window_state.smooth_fullscreen;
+    const int32_t s = smooth_fullscreen;
     int32_t next = m;
     if (m == 2 && s == 1) {
         next = 0;
     } else if (s == 0 && m != 0) {
-        window_state.smooth_fullscreen = 1;
+        smooth_fullscreen = 1;
     } else {
         next = m + 1;
-        window_state.smooth_fullscreen = 0;
+        smooth_fullscreen = 0;
     }
-    if (next != mode) window_state.fullscreen_request = next;
+    if (next != mode) fullscreen_request = next;
 }
 
-window_actions apply_window_rules(int32_t w, int32_t h) {
+window_actions window_state::apply_window_rules(int32_t w, int32_t h) {
     window_actions actions;
-    const int32_t request = window_state.fullscreen_request;
-    if (window_state.fullscreen_mode == 0 && request == -1) {
+    const int32_t request = fullscreen_request;
+    if (fullscreen_mode == 0 && request == -1) {
         const bool target_changed =
-            window_state.target_width != w || window_state.target_height != h;
-        window_state.target_width = w;
-        window_state.target_height = h;
-        if ((window_state.width != w || window_state.height != h) &&
-            (window_state.window_locked != 0 || target_changed)) {
+            target_width != w || target_height != h;
+        target_width = w;
+        target_height = h;
+        if ((width != w || height != h) &&
+            (window_locked != 0 || target_changed)) {
             actions.reshape = true;
             actions.reshape_width = w;
             actions.reshape_height = h;
             actions.redisplay = true;
-            window_state.reshape_pending = 1;
+            reshape_pending = 1;
         }
     }
-    if (window_state.reshape_pending == 0 && request != -1) {
+    if (reshape_pending == 0 && request != -1) {
         if (request == 1 || request == 2) {
-            if (window_state.fullscreen_mode == 0) actions.enter_fullscreen = true;
-            window_state.fullscreen_mode = request;
-        } else if (request == 0 && window_state.fullscreen_mode != 0) {
-            window_state.reshape_pending = 1;
+            if (fullscreen_mode == 0) actions.enter_fullscreen = true;
+            fullscreen_mode = request;
+        } else if (request == 0 && fullscreen_mode != 0) {
+            reshape_pending = 1;
             actions.reshape = true;
             actions.reshape_width = w;
             actions.reshape_height = h;
             actions.redisplay = true;
-            window_state.fullscreen_mode = 0;
+            fullscreen_mode = 0;
         }
-        window_state.fullscreen_request = -1;
+        fullscreen_request = -1;
     }
     return actions;
 }
 
-destination_rect frame_destination(int32_t window_w, int32_t window_h, int32_t w, int32_t h,
+frame_placement frame_destination(int32_t window_w, int32_t window_h, int32_t w, int32_t h,
                                    int32_t fullscreen_mode, bool smooth) {
-    destination_rect d;
+    frame_placement d;
     d.linear = fullscreen_mode != 0 && smooth;
     if ((window_w == w && window_h == h) || fullscreen_mode == 0) {
         d.x1 = w - 1;

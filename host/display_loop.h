@@ -1,14 +1,19 @@
-// The display thread: paces frame building, the audio service and the lock-key polling, and
+// The display thread: paces frame building, the sound device and the keys the window misses, and
 // runs the exit sequence that ends the process.
 #pragma once
+
+#include "host/runtime.h"
 
 namespace tervala {
 
 // The display thread's routine; never returns (the exit sequence ends the process).
-[[noreturn]] void display_loop();
+[[noreturn]] void display_loop(runtime& rt);
 
-// Stops the program and event-timer threads, waits until both have answered, closes all files,
-// shuts the audio down and ends the process with host_state.exit_code.
-[[noreturn]] void exit_sequence();
+// Stops the program thread and waits until it has parked (at most exit_wait_ms: a program thread
+// blocked in the operating system must not keep the window open), closes the files, shuts the
+// sound device down and ends the process with exit code 0.
+[[noreturn]] void exit_sequence(runtime& rt);
+
+inline constexpr int64_t exit_wait_ms = 500;
 
 } // namespace tervala

@@ -1,3 +1,4 @@
+// The lock-key reader seam and its default, all locks off.
 #include "platform/lock_keys.h"
 
 #include <atomic>

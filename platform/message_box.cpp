@@ -1,3 +1,4 @@
+// The message-box seam and its default, a line on standard error.
 #include "platform/message_box.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "services/text_lines.h"
+#include "text/text_lines.h"
 
 namespace tervala {
 

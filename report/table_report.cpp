@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "calculator/table_bytes.h"
+#include "analysis/step_lines.h"
+#include "analysis/table_reader.h"
+#include "core/runtime_error.h"
 #include "report/nec_output.h"
 
 namespace tervala {
@@ -32,6 +34,12 @@ bool read_file(const std::string& name, std::string& bytes, std::string& reason)
         return false;
     }
     return true;
+}
+
+// How the calculator reports a failed logarithm in the step of `line`.
+std::string calculator_error(int32_t line) {
+    return "error " + std::to_string(error_number_of(error_code::illegal_function_call)) +
+           " at line " + std::to_string(line);
 }
 
 report_status status_of(table_fault fault) {
@@ -83,8 +91,9 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
         r.status = status_of(check.fault);
         r.message = std::string(table_fault_message(check.fault));
         if (check.fault == table_fault::too_short)
-            r.message += " (fewer than 14 lines; the calculator reports error 62 at line " +
-                         std::to_string(check.step_line) + ")";
+            r.message += " (fewer than 14 lines; the calculator reports error " +
+                         std::to_string(error_number_of(error_code::input_past_end_of_file)) +
+                         " at line " + std::to_string(check.step_line) + ")";
         return r;
     }
     r.max_gain_db = table.max_gain_db;
@@ -100,8 +109,8 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
     if (r.losses.log_failed) {
         r.lines.clear();
         r.status = report_status::computation;
-        r.message = "The average gain is not positive: no logarithm (the calculator reports "
-                    "error 5 at line 455)";
+        r.message = "The average gain is not positive: no logarithm (the calculator reports " +
+                    calculator_error(step_line::average_gain_log) + ")";
         return r;
     }
     r.lines.push_back(header_line());
@@ -112,7 +121,8 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
         if (v.log_failed) {
             r.status = report_status::computation;
             r.message = "The total temperature at alpha = " + std::to_string(alpha) +
-                        " is not positive: no G/T (the calculator reports error 5 at line 869)";
+                        " is not positive: no G/T (the calculator reports " +
+                        calculator_error(step_line::g_over_t_log) + ")";
             return r;
         }
         r.tilts.push_back({alpha, sky[alpha], earth[alpha], v});

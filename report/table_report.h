@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/noise_integration.h"
-#include "calculator/results_report.h"
+#include "analysis/noise_integration.h"
+#include "analysis/results_report.h"
 
 namespace tervala {
 

@@ -1,267 +1,98 @@
+// Numbered input files over the platform's files: read whole at open, then split into lines.
 #include "services/sequential_file.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
-#include "services/file_entry_io.h"
-#include "services/file_table.h"
-#include "services/runtime_error.h"
+#include "core/runtime_error.h"
+#include "platform/file_system.h"
 
 namespace tervala {
 
 namespace {
 
-void raise_open_error(int32_t code) {
-    switch (code) {
-    case open_not_found:
-        raise_error(53);
-        break;
-    case open_path_not_found:
-        raise_error(76);
-        break;
-    case open_access_denied:
-        raise_error(70);
-        break;
-    case open_device_unavailable:
-        raise_error(68);
-        break;
-    case open_bad_name:
-        raise_error(64);
-        break;
+error_code open_error(file_fault fault) {
+    switch (fault) {
+    case file_fault::path_not_found:
+        return error_code::path_not_found;
+    case file_fault::access_denied:
+        return error_code::permission_denied;
+    case file_fault::bad_name:
+        return error_code::bad_file_name;
     default:
-        raise_error(53);
-        break;
+        return error_code::file_not_found;
     }
 }
 
-// Text line input: CR, LF, CR LF and LF CR end a line; the end of the file or a Ctrl-Z ends the
-// last one.
-bool text_line_input(int32_t i, std::string& line) {
-    line.clear();
-    int32_t c = read_file_byte(i);
-    if (c == read_failed) return false;
-    if (c == read_end) {
-        raise_error(62);
-        return true;
-    }
-    for (;;) {
-        if (c == read_end) return true;
-        if (c == 13 || c == 10) {
-            skip_line_break(i, c);
-            return true;
-        }
-        line.push_back(static_cast<char>(c));
-        take_plain_bytes(i, line);
-        c = read_file_byte(i);
-        if (c == read_failed) return false;
-    }
+// The name as the platform takes it: up to the first 0 byte, with '/' between folders.
+std::string platform_name(std::string_view name) {
+    std::string text(name.substr(0, std::min(name.find('\0'), name.size())));
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
 }
 
-// Binary line input: the bytes up to the next LF, less one CR before it; the rest of the file
-// when no LF follows.
-bool binary_line_input(int32_t i, std::string& line) {
-    file_entry& entry = file_entry_at(i);
-    int64_t length = file_entry_length(i);
-    if (entry.position >= length) {
-        raise_error(62);
-        return false;
+// Reads the whole file into bytes; the error that stops it, or none.
+error_code read_whole(platform_file file, std::string& bytes) {
+    const file_system& fs = platform_files();
+    file_fault fault = file_fault::none;
+    const int64_t length = fs.size(file, &fault);
+    if (length < 0) return error_code::path_file_access_error;
+    if (length > longest_input_file) return error_code::out_of_string_space;
+    bytes.resize(static_cast<std::size_t>(length));
+    int64_t done = 0;
+    while (done < length) {
+        const int64_t got = fs.read_at(file, done, reinterpret_cast<uint8_t*>(bytes.data()) + done,
+                                       length - done, &fault);
+        if (got < 0)
+            return fault == file_fault::access_denied ? error_code::permission_denied
+                                                      : error_code::path_file_access_error;
+        if (got == 0) break; // the file shrank since its size was read
+        done += got;
     }
-    line.clear();
-    uint8_t chunk[512];
-    for (;;) {
-        int64_t before = entry.position;
-        int32_t result = read_file_entry(i, chunk, sizeof chunk);
-        if (result != 0 && result != read_short) {
-            raise_read_failure(result);
-            return false;
-        }
-        auto got = static_cast<std::size_t>(entry.position - before);
-        const void* lf = std::memchr(chunk, 10, got);
-        if (lf != nullptr) {
-            auto n = static_cast<std::size_t>(static_cast<const uint8_t*>(lf) - chunk);
-            line.append(reinterpret_cast<const char*>(chunk), n);
-            if (!line.empty() && line.back() == 13) line.pop_back();
-            entry.position = before + static_cast<int64_t>(n) + 1;
-            // At its end only when nothing is left, not when the block merely reached it.
-            entry.at_end = entry.position >= length;
-            return true;
-        }
-        line.append(reinterpret_cast<const char*>(chunk), got);
-        if (result == read_short) return true;
-    }
+    bytes.resize(static_cast<std::size_t>(done));
+    return error_code::none;
 }
 
 } // namespace
 
-void file_open(std::string_view name, int32_t mode, int32_t access, int32_t lock, int32_t number,
-               int64_t record_length, bool record_length_given) {
-    if (pending_error() != 0) return;
-    if (mode == 0) mode = 1;
-    if (mode < 1 || mode > 5) {
-        raise_error(5);
-        return;
-    }
-    if (record_length_given && record_length <= 0 && record_length != -1) {
-        raise_error(5);
-        return;
-    }
-    switch (check_file_number(number)) {
-    case -2:
-        raise_error(52);
-        return;
-    case 1:
-        raise_error(55);
-        return;
-    default:
-        break;
-    }
+void sequential_files::open_input(int32_t number, std::string_view name) {
+    if (error_pending()) return;
+    if (number < 1) return raise_error(error_code::bad_file_name_or_number);
+    if (files_.contains(number)) return raise_error(error_code::file_already_open);
 
-    int32_t access_bits = 0;
-    int32_t creation = 0;
-    switch (mode) {
-    case 1:
-    case 2:
-        access_bits = 3, creation = create_any_access;
-        break;
-    case 3:
-        access_bits = 1, creation = create_never;
-        break;
-    case 4:
-        access_bits = 2, creation = create_truncate;
-        break;
-    default:
-        access_bits = 2, creation = create_open;
-        break;
-    }
-    if (access == 1) access_bits = 3;
-    if (access == 2) access_bits = 1;
-    if (access == 3) access_bits = 2;
-    if (access != 0 && creation == create_any_access) creation = create_open;
-    int32_t lock_bits = 0;
-    if (lock == 2) lock_bits = 3;
-    if (lock == 3) lock_bits = 1;
-    if (lock == 4) lock_bits = 2;
-
-    int32_t i = open_file_entry(name, access_bits, lock_bits, creation);
-    if (i < 0) {
-        raise_open_error(i);
-        return;
-    }
-    bind_file_number(number, i);
-    file_entry& entry = file_entry_at(i);
-    entry.mode = static_cast<uint8_t>(mode == 5 ? mode_output : mode);
-    entry.column = 1;
-
-    if (mode == mode_random) {
-        entry.record_length = 128;
-        if (record_length_given && record_length != -1) entry.record_length = record_length;
-        entry.record_buffer.reset(
-            static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(entry.record_length), 1)));
-        if (!entry.record_buffer) {
-            // A record length the memory cannot hold leaves the number free.
-            close_file_entry(i);
-            raise_error(7);
-            return;
-        }
-    }
-    if (entry.is_screen) return;
-    if (mode == 5) {
-        int64_t length = file_entry_length(i);
-        if (length > 0) seek_file_entry(i, length);
-    }
-    if (mode == mode_input && file_entry_length(i) > 0) {
-        uint8_t first = 0;
-        int32_t result = read_file_entry(i, &first, 1);
-        if (result != 0 && result != read_short) {
-            raise_error(result == read_denied ? 70 : 75);
-            return;
-        }
-        if (first == 26) entry.at_end = 1;
-        seek_file_entry(i, 0);
-    }
+    const file_system& fs = platform_files();
+    file_fault fault = file_fault::none;
+    const platform_file file = fs.open_for_reading(platform_name(name).c_str(), &fault);
+    if (file < 0) return raise_error(open_error(fault));
+    open_file opened;
+    const error_code failure = read_whole(file, opened.bytes);
+    fs.close(file);
+    if (failure != error_code::none) return raise_error(failure);
+    auto [entry, inserted] = files_.emplace(number, std::move(opened));
+    entry->second.lines = text_lines(entry->second.bytes);
 }
 
-void file_close(int32_t number, bool number_given) {
-    if (pending_error() != 0) return;
-    if (!number_given) {
-        close_all_files();
-        return;
-    }
-    // Negative numbers would be connection handles, of which this system has none.
-    if (number >= 0 && check_file_number(number) == 1) close_file_entry(file_number_entry(number));
+void sequential_files::close(int32_t number) {
+    if (error_pending()) return;
+    files_.erase(number);
 }
 
-void close_all_files() {
-    for (int32_t number : open_file_numbers())
-        close_file_entry(file_number_entry(number));
+void sequential_files::close_all() {
+    files_.clear();
 }
 
-const std::string* file_read_line(int32_t number) {
-    // One line buffer for the program thread, so a line costs no allocation of its own.
-    static std::string line;
-    if (pending_error() != 0) return nullptr;
-    if (check_file_number(number) != 1) {
-        raise_error(52);
-        return nullptr;
+std::string_view sequential_files::line_input(int32_t number) {
+    if (error_pending()) return {};
+    const auto found = files_.find(number);
+    if (found == files_.end()) {
+        raise_error(error_code::bad_file_name_or_number);
+        return {};
     }
-    int32_t i = file_number_entry(number);
-    const file_entry& entry = file_entry_at(i);
-    if (!entry.can_read) {
-        raise_error(75);
-        return nullptr;
+    std::string_view line;
+    if (!found->second.lines.next(line)) {
+        raise_error(error_code::input_past_end_of_file);
+        return {};
     }
-    bool assign = false;
-    if (entry.mode == mode_input) {
-        assign = text_line_input(i, line);
-    } else if (entry.mode == mode_binary) {
-        assign = binary_line_input(i, line);
-    } else {
-        raise_error(54);
-    }
-    return assign ? &line : nullptr;
-}
-
-bool file_line_input(int32_t number, std::string& line) {
-    const std::string* read = file_read_line(number);
-    if (read == nullptr) return false;
-    line = *read;
-    return true;
-}
-
-void file_open(const rt_string* name, int32_t mode, int32_t access, int32_t lock, int32_t number,
-               int64_t record_length, bool record_length_given) {
-    std::string_view text = name != nullptr ? string_view_of(name) : std::string_view{};
-    file_open(text, mode, access, lock, number, record_length, record_length_given);
-}
-
-void file_line_input(int32_t number, rt_string* target) {
-    const std::string* read = file_read_line(number);
-    if (read == nullptr) return;
-    const std::string& line = *read;
-    if (line.size() > static_cast<std::size_t>(INT32_MAX)) {
-        raise_error(14);
-        return;
-    }
-    rt_string* text = string_new(static_cast<uint32_t>(line.size()), true);
-    if (!line.empty()) std::memcpy(text->data, line.data(), line.size());
-    string_assign(target, text);
-}
-
-int32_t file_at_end(int32_t number) {
-    if (check_file_number(number) != 1) {
-        raise_error(52);
-        return 0;
-    }
-    int32_t i = file_number_entry(number);
-    const file_entry& entry = file_entry_at(i);
-    if (entry.is_screen) {
-        raise_error(5);
-        return 0;
-    }
-    if (entry.mode == mode_input && entry.position >= file_entry_length(i)) return -1;
-    return entry.at_end ? -1 : 0;
+    return line;
 }
 
 } // namespace tervala

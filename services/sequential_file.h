@@ -1,43 +1,46 @@
-// Numbered files of the program logic: open, close (one or all), line input and the end-of-file
-// test. Failures raise their runtime error and the operation returns without effect; open, close
-// and line input do nothing while an error is pending.
+// Numbered files of the program logic, opened for input and read line by line. Failures raise
+// their runtime error and the operation returns without effect; every operation does nothing while
+// an error is pending. Program thread only (the exit sequence closes them once it is parked).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
-#include "text/rt_string.h"
+#include "text/text_lines.h"
 
 namespace tervala {
 
-// mode: 1 random, 2 binary, 3 input, 4 output, 5 append (0 means 1); access: 0 none, 1 read and
-// write, 2 read, 3 write; lock: 0 none, 1 shared, 2 lock read and write, 3 lock read, 4 lock
-// write. The record length counts only when record_length_given is set.
-void file_open(const rt_string* name, int32_t mode, int32_t access, int32_t lock, int32_t number,
-               int64_t record_length, bool record_length_given);
-void file_open(std::string_view name, int32_t mode, int32_t access, int32_t lock, int32_t number,
-               int64_t record_length, bool record_length_given);
+// Far beyond any real far-field table (about 2.4 MB): a larger file is refused with "Out of
+// string space" rather than read into memory.
+inline constexpr int64_t longest_input_file = 64 * 1024 * 1024;
 
-// Closes file `number` (nothing happens when it is not open), or every file when
-// number_given is false.
-void file_close(int32_t number, bool number_given);
+class sequential_files {
+  public:
+    // Opens `name` (it ends at the first 0 byte; backslashes separate folders) for input as file
+    // `number`: 52 for a number below 1, 55 when it is open, 53, 76, 70 or 64 when the file cannot
+    // be opened (anything but a regular file counts as not found), 14 for a file beyond
+    // longest_input_file, 75 when it cannot be read.
+    void open_input(int32_t number, std::string_view name);
 
-// Closes every open file whatever is pending: the exit sequence's and the program end's work.
-void close_all_files();
+    // Closes file `number`; nothing happens when it is not open.
+    void close(int32_t number);
 
-// Reads one line of file `number` into `target`. At the end of the file the target becomes
-// empty and 62 is raised; other failures leave it unchanged.
-void file_line_input(int32_t number, rt_string* target);
+    // Closes every open file, whatever is pending: the exit sequence's and the program end's work.
+    void close_all();
 
-// The line that file_line_input assigns, in the runtime's line buffer (valid until the next
-// call), or null when the target keeps its value.
-const std::string* file_read_line(int32_t number);
+    // The next line of file `number` (valid until the file is closed), without its line end:
+    // CR, LF, CR LF and LF CR end a line, a Ctrl-Z or the end of the file ends the last one. Past
+    // the last line it raises 62 and gives the empty line; 52 when the number is not open.
+    std::string_view line_input(int32_t number);
 
-// The byte form: true when `line` received a line (possibly the empty one before a raised 62).
-bool file_line_input(int32_t number, std::string& line);
-
-// -1 when file `number` is at its end, else 0.
-int32_t file_at_end(int32_t number);
+  private:
+    struct open_file {
+        std::string bytes; // the whole file, read at open
+        text_lines lines{std::string_view()};
+    };
+    std::map<int32_t, open_file> files_;
+};
 
 } // namespace tervala

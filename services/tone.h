@@ -1,4 +1,4 @@
-// Tones: a triangle wave generated on the program thread and appended to the tone stream.
+// Tones: a triangle wave made on the program thread for the tone stream.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,5 @@ struct tone_buffer {
 // It is cut just before its last upward zero crossing, so it ends near silence; at least one
 // frame is produced however short the duration.
 tone_buffer make_tone(double frequency, double duration, double volume);
-
-// Appends the tone to the tone stream, creating the stream at the first tone. A tone after a
-// completed tail (or on a new stream) is preceded by silence up to one whole block.
-void queue_tone(tone_buffer tone);
 
 } // namespace tervala

@@ -1,3 +1,4 @@
+// Decimal digit strings of the items picture formatting lays out.
 #include "text/digit_string.h"
 
 #include <array>
@@ -48,14 +49,6 @@ digit_string digits_of_int64(int64_t value) {
     return d;
 }
 
-digit_string digits_of_uint64(uint64_t value) {
-    std::array<char, 32> text{};
-    const int n = std::snprintf(text.data(), text.size(), "%" PRIu64, value);
-    digit_string d;
-    d.digits.assign(text.data(), static_cast<std::size_t>(n));
-    return d;
-}
-
 namespace {
 
 // Reads the sign, the digits before the point, the point and the digits after it; false when the
@@ -91,15 +84,6 @@ std::optional<digit_string> read_scientific_writing(std::string_view text) {
     return d;
 }
 
-std::optional<digit_string> read_fixed_writing(std::string_view text) {
-    std::size_t i = 0;
-    digit_string d;
-    if (!read_mantissa(text, i, d)) return std::nullopt;
-    if (i != text.size() || d.digits.empty()) return std::nullopt;
-    drop_leading_zeros(d);
-    return d;
-}
-
 std::optional<digit_string> digits_of_double(double value) {
     // Sign position, one digit, point, 255 digits, "E", sign and up to 3 exponent digits.
     std::array<char, 300> text{};
@@ -112,16 +96,6 @@ std::optional<digit_string> digits_of_double(double value) {
 std::optional<digit_string> digits_of_single(float value) {
     auto d = digits_of_double(static_cast<double>(value));
     if (d) d->exponent_letter = 'E';
-    return d;
-}
-
-std::optional<digit_string> digits_of_float80(long double value) {
-    // The largest extended value has 4,933 integer digits; 255 places follow the point.
-    std::array<char, 5300> text{};
-    const int n = std::snprintf(text.data(), text.size(), "% .255Lf", value);
-    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) return std::nullopt;
-    auto d = read_fixed_writing({text.data(), static_cast<std::size_t>(n)});
-    if (d) d->exponent_letter = 'F';
     return d;
 }
 

@@ -19,17 +19,13 @@ struct digit_string {
 };
 
 digit_string digits_of_int64(int64_t value);
-digit_string digits_of_uint64(uint64_t value);
 // Real items take the exact digits of the platform's writing with 255 places; infinities and
 // not-a-number values have no digit string.
 std::optional<digit_string> digits_of_single(float value);
 std::optional<digit_string> digits_of_double(double value);
-std::optional<digit_string> digits_of_float80(long double value);
 
 // Reads a scientific writing (sign position, digits, point, digits, exponent letter, signed
-// exponent) or a fixed one (sign position, digits, point, digits); nullopt when a part is missing
-// or malformed.
+// exponent); nullopt when a part is missing or malformed.
 std::optional<digit_string> read_scientific_writing(std::string_view text);
-std::optional<digit_string> read_fixed_writing(std::string_view text);
 
 } // namespace tervala

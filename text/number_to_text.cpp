@@ -1,3 +1,4 @@
+// The shortest display text of numbers, as printing shows them.
 #include "text/number_to_text.h"
 
 #include <cmath>
@@ -8,22 +9,9 @@ namespace tervala {
 
 namespace {
 
-// A new temporary with `reserved` bytes of storage, cut to the `length` bytes of text.
-rt_string* new_number_text(uint32_t reserved, const char* text, int length) {
-    rt_string* s = string_new(reserved, true);
-    if (length < 0) length = 0;
-    if (static_cast<uint32_t>(length) > reserved) length = static_cast<int>(reserved);
-    std::memcpy(s->data, text, static_cast<std::size_t>(length));
-    s->length = length;
-    return s;
-}
-
-template <typename... Args>
-rt_string* format_integer(uint32_t reserved, const char* format, Args... args) {
-    char text[32];
-    int length = std::snprintf(text, sizeof text, format, args...);
-    return new_number_text(reserved, text, length);
-}
+// Single precision shows at most this many significant digits, in fixed notation up to this many
+// integer digits and places.
+constexpr int single_digits = 7;
 
 // The scientific writing of a real with `digits` significant digits: sign position, first
 // digit, point, further digits, the letter E, exponent sign and exactly three exponent digits.
@@ -49,8 +37,8 @@ scientific_writing write_scientific(double value, int digits) {
 // Reshapes a work text of `digits` significant digits into the display text: drops trailing
 // zero digits, then chooses fixed notation when the value has at most `digits` integer digits
 // and needs at most `max_places` places, else scientific with the given exponent letter.
-rt_string* reshape_real(double value, const char* work, int digits, int max_places,
-                        char exponent_letter, uint32_t reserved) {
+std::string reshape_real(double value, const char* work, int digits, int max_places,
+                         char exponent_letter) {
     const int last_digit = digits + 1; // position of the last significant digit
     const int letter_at = last_digit + 1;
     int n = digits;
@@ -59,7 +47,7 @@ rt_string* reshape_real(double value, const char* work, int digits, int max_plac
         if (work[pos] != '0') break;
         --n;
     }
-    if (n == 0) return new_number_text(reserved, " 0", 2);
+    if (n == 0) return " 0";
 
     int e = (work[letter_at + 2] - '0') * 100 + (work[letter_at + 3] - '0') * 10 +
             (work[letter_at + 4] - '0');
@@ -90,69 +78,31 @@ rt_string* reshape_real(double value, const char* work, int digits, int max_plac
             --length;
         }
     }
-    return new_number_text(reserved, text, length);
+    return std::string(text, static_cast<std::size_t>(length));
 }
 
 // Infinities and not-a-number keep the formatter's spelling (" INF", "-NAN").
-rt_string* non_finite(double value, uint32_t reserved) {
+std::string non_finite(double value) {
     char text[16];
     int length = std::snprintf(text, sizeof text, "% E", value);
-    return new_number_text(reserved, text, length);
+    return std::string(text, static_cast<std::size_t>(length));
 }
 
 } // namespace
 
-rt_string* string_from_int64(int64_t value) {
-    return format_integer(20, "% lld", static_cast<long long>(value));
-}
-rt_string* string_from_int32(int32_t value) {
-    return format_integer(11, "% i", value);
-}
-rt_string* string_from_int16(int16_t value) {
-    return format_integer(6, "% i", int{value});
-}
-rt_string* string_from_int8(int8_t value) {
-    return format_integer(4, "% i", int{value});
+std::string string_from_int32(int32_t value) {
+    return (value < 0 ? "" : " ") + std::to_string(value);
 }
 
-rt_string* string_from_uint64(uint64_t value) {
-    return format_integer(21, " %llu", static_cast<unsigned long long>(value));
-}
-rt_string* string_from_uint32(uint32_t value) {
-    return format_integer(11, " %u", value);
-}
-rt_string* string_from_uint16(uint16_t value) {
-    return format_integer(6, " %u", unsigned{value});
-}
-rt_string* string_from_uint8(uint8_t value) {
-    return format_integer(4, " %u", unsigned{value});
+std::string string_from_uint32(uint32_t value) {
+    return " " + std::to_string(value);
 }
 
-rt_string* string_from_single(float value) {
-    constexpr uint32_t reserved = 16;
+std::string string_from_single(float value) {
     double wide = value;
-    if (!std::isfinite(wide)) return non_finite(wide, reserved);
-    scientific_writing w = write_scientific(wide, 7);
-    return reshape_real(wide, w.text, 7, 7, 'E', reserved);
-}
-
-rt_string* string_from_double(double value) {
-    constexpr uint32_t reserved = 32;
-    if (!std::isfinite(value)) return non_finite(value, reserved);
-    scientific_writing w = write_scientific(value, 16);
-    // A 16th digit of 9 is a binary artefact (0.8999999999999999): take the 15-digit writing,
-    // mantissa and exponent both, with a 0 as the 16th digit.
-    if (w.text[17] == '9') {
-        scientific_writing shorter = write_scientific(value, 15);
-        std::memcpy(w.text, shorter.text, 17);
-        w.text[17] = '0';
-        std::memcpy(w.text + 18, shorter.text + 17, 6);
-    }
-    return reshape_real(value, w.text, 16, 16, 'D', reserved);
-}
-
-rt_string* string_from_float80(long double value) {
-    return string_from_double(static_cast<double>(value));
+    if (!std::isfinite(wide)) return non_finite(wide);
+    scientific_writing w = write_scientific(wide, single_digits);
+    return reshape_real(wide, w.text, single_digits, single_digits, 'E');
 }
 
 } // namespace tervala

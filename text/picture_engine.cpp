@@ -277,7 +277,7 @@ class number_layout {
 
 picture_outcome lay_out_picture(std::string_view picture, int32_t start, const picture_item& item,
                                 std::string& out) {
-    if (start < 0) return {0, 5};
+    if (start < 0) return {0, error_code::illegal_function_call};
     const std::size_t end = picture.size();
     std::size_t p = static_cast<std::size_t>(start);
     bool placed = false;
@@ -286,26 +286,26 @@ picture_outcome lay_out_picture(std::string_view picture, int32_t start, const p
     for (;;) {
         if (p >= end) {
             // The picture is used up: the next item starts again at its beginning.
-            if (placed) return {0, 0};
+            if (placed) return {0, error_code::none};
             // A call that started inside the picture goes round once more from its start; a
             // second time round (or a start at 0) means the picture has no field for the item.
-            if (start == 0 || wrapped) return {0, 5};
+            if (start == 0 || wrapped) return {0, error_code::illegal_function_call};
             wrapped = true;
             p = 0;
             continue;
         }
         const field_description field = scan_numeric_field(picture, p);
         if (field.found()) {
-            if (placed) return {static_cast<int32_t>(p), 0};
-            if (!numeric) return {0, 13};
+            if (placed) return {static_cast<int32_t>(p), error_code::none};
+            if (!numeric) return {0, error_code::type_mismatch};
             number_layout(field, *item.number, out).run();
             p = field.end;
             placed = true;
             continue;
         }
         if (const std::size_t width = string_field_width(picture, p); width > 0) {
-            if (placed) return {static_cast<int32_t>(p), 0};
-            if (numeric) return {0, 13};
+            if (placed) return {static_cast<int32_t>(p), error_code::none};
+            if (numeric) return {0, error_code::type_mismatch};
             const std::string_view text = item.text;
             switch (picture[p]) {
             case '&':
@@ -326,13 +326,6 @@ picture_outcome lay_out_picture(std::string_view picture, int32_t start, const p
         out += picture[p];
         ++p;
     }
-}
-
-picture_outcome lay_out_picture_double(std::string_view picture, int32_t start, double value,
-                                       std::string& out) {
-    const auto digits = digits_of_double(value);
-    if (!digits) return {0, 5};
-    return lay_out_picture(picture, start, {&*digits, {}}, out);
 }
 
 } // namespace tervala

@@ -1,12 +1,9 @@
+// Text to number: the numeric value at the start of a text, as the program logic reads it.
 #include "text/string_to_number.h"
 
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
-
-#include "services/runtime_error.h"
 
 namespace tervala {
 
@@ -61,17 +58,14 @@ long double prefixed_integer(std::string_view rest) {
     // 22 octal digits fit 64 bits only when the first one is a 1.
     bool fits = significant <= max_digits ||
                 (base == 8 && significant == max_digits + 1 && first_significant == '1');
-    if (!fits) {
-        raise_error(6);
-        return 0;
-    }
+    if (!fits) return 0;
     return static_cast<long double>(static_cast<int64_t>(accumulator));
 }
 
-// Decimal-to-extended conversion independent of the process's locale.
-long double parse_c_decimal(const char* text) {
-    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return strtold_l(text, nullptr, c_locale);
+// Decimal-to-extended conversion, correctly rounded, with overflow to infinity and underflow to
+// zero. The decimal point is the C locale's: neither program ever changes the process's locale.
+long double parse_c_decimal(const std::string& text) {
+    return std::strtold(text.c_str(), nullptr);
 }
 
 } // namespace
@@ -183,12 +177,7 @@ long double string_to_number(std::string_view text) {
     }
     normalised.push_back('E');
     normalised += std::to_string(e);
-    return parse_c_decimal(normalised.c_str());
-}
-
-long double string_to_number(const rt_string* s) {
-    if (s == nullptr || s->length <= 0) return 0;
-    return string_to_number(string_view_of(s));
+    return parse_c_decimal(normalised);
 }
 
 } // namespace tervala

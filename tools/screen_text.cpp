@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "console/glyphs.h"
-#include "console/screen_image.h"
+#include "console/frame_builder.h"
 
 namespace {
 

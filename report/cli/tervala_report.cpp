@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/noise_integration.h"
 #include "report/report_output.h"
 #include "report/report_runner.h"
 #include "report/svg_plot.h"
@@ -41,7 +42,7 @@ float temperature(const char* text, const char* which) {
         usage(std::string(which) + " temperature is not a number: " + text);
     float t = static_cast<float>(value);
     if (t < 0) usage(std::string(which) + " temperature must be >= 0 K");
-    if (t > 9999999.0f)
+    if (t > highest_temperature_k)
         usage(std::string(which) + " temperature too high ... must be <= 9,999,999 K");
     return t;
 }

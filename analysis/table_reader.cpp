@@ -1,0 +1,118 @@
+// The far-field table reader, and its source over bytes in memory.
+#include "analysis/table_reader.h"
+
+#include "analysis/step_lines.h"
+#include "text/string_to_number.h"
+#include "text/text_lines.h"
+
+namespace tervala {
+
+namespace {
+
+namespace L = step_line;
+
+// The numeric value of a line's first three characters, as a single.
+float label_value(std::string_view line) {
+    return static_cast<float>(string_to_number(azimuth_label(line)));
+}
+
+// The lines of a table in memory; no steps.
+class bytes_source final : public table_source {
+  public:
+    explicit bytes_source(std::string_view bytes) : lines_(bytes) {}
+    bool next_line(std::string_view& line, int32_t) override { return lines_.next(line); }
+
+  private:
+    text_lines lines_;
+};
+
+} // namespace
+
+bool take_data_line(far_field& table, int32_t theta, int32_t phi, std::string_view line) {
+    gain_field field = cut_gain_field(line);
+    double gain_db = static_cast<double>(string_to_number(field.view()));
+    record_gain(table, theta, phi, gain_db);
+    return field.comma_replaced;
+}
+
+table_check read_resolution_check(table_source& source) {
+    std::string_view line;
+    for (int32_t k = 1; k <= resolution_skip_lines; ++k)
+        if (!source.next_line(line, L::resolution_skip))
+            return {table_fault::too_short, L::resolution_skip};
+    if (!source.next_line(line, L::first_label_read))
+        return {table_fault::too_short, L::first_label_read};
+    const float first_label = label_value(line);
+    source.step(L::first_label_value);
+    if (!source.next_line(line, L::second_label_read))
+        return {table_fault::too_short, L::second_label_read};
+    const float second_label = label_value(line);
+    source.step(L::second_label_value);
+    if (!one_degree_apart(first_label, second_label))
+        return {table_fault::not_one_degree, L::resolution_check};
+    return {};
+}
+
+table_check read_table_header(table_source& source) {
+    std::string_view line;
+    for (int32_t k = 1; k <= table_header_lines; ++k)
+        if (!source.next_line(line, L::header_skip)) return {table_fault::ends_in_blocks, 0};
+    return {};
+}
+
+table_check read_gains(table_source& source, far_field& table) {
+    std::string_view line;
+    begin_loading(table);
+    source.step(L::maximum_start);
+    constexpr int32_t block_steps[block_header_lines] = {L::block_header_1, L::block_header_2,
+                                                         L::block_header_3};
+    constexpr double block_checkpoints[block_header_lines] = {
+        checkpoint::block_header_1, checkpoint::block_header_2, checkpoint::block_header_3};
+    for (int32_t theta = last_theta; theta >= 0; --theta) {
+        for (int32_t k = 0; k < block_header_lines; ++k) {
+            source.checkpoint(block_checkpoints[k]);
+            if (!source.next_line(line, block_steps[k])) return {table_fault::ends_in_blocks, 0};
+        }
+        for (int32_t phi = 0; phi <= last_phi; ++phi) {
+            source.checkpoint(checkpoint::data_line);
+            if (!source.next_line(line, L::data_line_read))
+                return {table_fault::ends_in_blocks, 0};
+            const bool comma = take_data_line(table, theta, phi, line);
+            source.step(L::gain_field_cut);
+            if (comma && theta == last_theta && phi == 0) source.comma_found();
+            source.step(L::gain_value);
+        }
+        source.block_read(theta);
+    }
+    if (!is_last_data_line(line)) return {table_fault::last_line_wrong, L::last_line_check};
+    source.step(L::last_line_check);
+    finish_loading(table);
+    source.step(L::horizon_rule);
+    return {};
+}
+
+table_check load_table_bytes(std::string_view bytes, far_field& table) {
+    bytes_source check(bytes);
+    if (const table_check c = read_resolution_check(check); c.fault != table_fault::none) return c;
+    bytes_source data(bytes);
+    if (const table_check c = read_table_header(data); c.fault != table_fault::none) return c;
+    return read_gains(data, table);
+}
+
+std::string_view table_fault_message(table_fault fault) {
+    switch (fault) {
+    case table_fault::none:
+        return "";
+    case table_fault::too_short:
+        return "Input past end of file";
+    case table_fault::not_one_degree:
+        return "The FF Table must be of 1 deg. resolution but is not!";
+    case table_fault::ends_in_blocks:
+    case table_fault::last_line_wrong:
+        return "The FF Table file is not in accordance with the right format (number of lines "
+               "and/or content of lines).";
+    }
+    return "";
+}
+
+} // namespace tervala

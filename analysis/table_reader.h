@@ -1,0 +1,75 @@
+// The one reader of far-field tables, for the interactive calculator and for batch tools: the
+// resolution check on the azimuth labels of lines 13 and 14, then the gains of the 181 theta
+// blocks, the last-line check and the horizon rule. Where the lines come from, and what happens
+// between them, is the source's business.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/far_field.h"
+
+namespace tervala {
+
+// Why a table could not be read. Each stands for the calculator's reaction to it.
+enum class table_fault {
+    none,
+    too_short,       // the table ended before line 14: "Input past end of file" at step_line
+    not_one_degree,  // lines 13 and 14 are not one degree apart: the resolution message
+    ends_in_blocks,  // the table ends inside the theta blocks: the format message
+    last_line_wrong, // the last data line read does not start with "360": the format message
+};
+
+struct table_check {
+    table_fault fault = table_fault::none;
+    int32_t step_line = 0; // the calculator's step line where it meets the fault
+};
+
+// Where a table's lines come from, and the calculator's steps around them.
+class table_source {
+  public:
+    virtual ~table_source() = default;
+    // The next line, read in the step step_line; false at the end of the table.
+    virtual bool next_line(std::string_view& line, int32_t step_line) = 0;
+    // The end of a step of the reader that reads no line.
+    virtual void step(int32_t /*step_line*/) {}
+    // A checkpoint passed before the step that follows.
+    virtual void checkpoint(double /*number*/) {}
+    // The first data line had a decimal comma.
+    virtual void comma_found() {}
+    // The block of polar angle theta has been read.
+    virtual void block_read(int32_t /*theta*/) {}
+};
+
+// Reads lines 1 to 14 and checks that lines 13 and 14 are one degree apart.
+table_check read_resolution_check(table_source& source);
+
+// Reads the free lines before the first theta block, from the table's first line on.
+table_check read_table_header(table_source& source);
+
+// Reads the gains of the 181 theta blocks that follow the header, checks the last data line and
+// applies the horizon rule. The maximum search starts afresh; its direction is kept when no gain
+// exceeds -1000 dBi.
+table_check read_gains(table_source& source, far_field& table);
+
+// All three over a table held in memory (a pure function: batch tools read many tables at once
+// on worker threads).
+table_check load_table_bytes(std::string_view bytes, far_field& table);
+
+// One data line of the theta block `theta` at azimuth `phi`: its gain field is cut (decimal
+// comma rule), read as a number and recorded. True when a decimal comma was rewritten.
+bool take_data_line(far_field& table, int32_t theta, int32_t phi, std::string_view line);
+
+// The message the calculator shows for a fault (its first line).
+std::string_view table_fault_message(table_fault fault);
+
+// Checkpoints of the reader, which the calculator's error handler tells file errors apart by.
+namespace checkpoint {
+inline constexpr double table_open = 20;      // the table is being opened for the check
+inline constexpr double block_header_1 = 100; // the three header lines of a theta block
+inline constexpr double block_header_2 = 110;
+inline constexpr double block_header_3 = 120;
+inline constexpr double data_line = 130;      // a data line
+} // namespace checkpoint
+
+} // namespace tervala

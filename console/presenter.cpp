@@ -1,0 +1,42 @@
+// Painting the newest frame into the window.
+#include "console/presenter.h"
+
+#include "core/host_state.h"
+#include "platform/frame_renderer.h"
+#include "platform/window.h"
+
+namespace tervala {
+
+void paint_window(console& con) {
+    bool taken = false;
+    const int slot = con.frames.take_newest(taken);
+    if (slot < 0) return;
+    window_state& window = con.window;
+    window.resized = 0;
+    const frame_slot& frame = con.frames[slot];
+    const int32_t w = frame.width, h = frame.height;
+
+    const window_actions actions = window.apply_window_rules(w, h);
+    if (actions.reshape) resize_window(actions.reshape_width, actions.reshape_height);
+    if (actions.enter_fullscreen) enter_full_screen();
+    if (actions.redisplay) request_paint();
+
+    const int32_t window_w = window.width, window_h = window.height;
+    const frame_placement placement = frame_destination(
+        window_w, window_h, w, h, window.fullscreen_mode, window.smooth_fullscreen != 0);
+    draw_frame({frame.pixels.get(), w, h}, taken, placement, window_w, window_h);
+    if (!host_state.paused.load()) show_back_buffer();
+}
+
+void refresh_window(console& con) {
+    if (con.frames.newer_frame_ready() || con.window.fullscreen_request != -1 ||
+        con.window.resized != 0)
+        request_paint();
+}
+
+void window_resized(console& con, int32_t width, int32_t height) {
+    con.window.note_window_size(width, height);
+    request_paint();
+}
+
+} // namespace tervala

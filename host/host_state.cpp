@@ -1,7 +1,0 @@
-#include "host/host_state.h"
-
-namespace tervala {
-
-host_state_t host_state;
-
-} // namespace tervala

@@ -1,0 +1,28 @@
+// Drawing a finished pixel frame into the window, the same way on every window system.
+#pragma once
+
+#include <cstdint>
+
+namespace tervala {
+
+// A frame: width x height words 0xAARRGGBB, top row first.
+struct frame_view {
+    const uint32_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Where the frame goes in the window: the inclusive rectangle (x0, y0)-(x1, y1) from the top
+// left, whether black bars fill the rest, and whether filtering is linear.
+struct frame_placement {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool letterbox = false;
+    bool linear = false;
+};
+
+// Window thread, inside a paint: draws the frame into the back buffer of a window of
+// window_w x window_h. A new frame's pixels are uploaded; otherwise the last upload is drawn again.
+void draw_frame(const frame_view& frame, bool new_frame, const frame_placement& placement,
+                int32_t window_w, int32_t window_h);
+
+} // namespace tervala

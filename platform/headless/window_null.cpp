@@ -1,0 +1,33 @@
+// The window system of a headless run (the test host): no window, no device; every call does
+// nothing, so the runtime above it runs unchanged.
+#include "platform/audio_output.h"
+#include "platform/frame_renderer.h"
+#include "platform/window.h"
+
+namespace tervala {
+
+bool open_window_system(const window_events&, std::string& why) {
+    why = "this build has no window system";
+    return false;
+}
+void report_keys_already_down() {}
+void run_window(int32_t, int32_t, const char*) {
+    for (;;) {
+    }
+}
+void set_window_caption(const char*) {}
+void resize_window(int32_t, int32_t) {}
+void enter_full_screen() {}
+void request_paint() {}
+void show_back_buffer() {}
+void wake_window() {}
+void poll_system_keys() {}
+
+void draw_frame(const frame_view&, bool, const frame_placement&, int32_t, int32_t) {}
+
+std::unique_ptr<audio_output> open_audio_output(audio_failure& failure) {
+    failure = audio_failure::none;
+    return silent_audio_output();
+}
+
+} // namespace tervala

@@ -1,0 +1,80 @@
+// The sound device through OpenAL Soft: one source fed with a queue of buffers.
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/audio_output.h"
+
+namespace tervala {
+
+namespace {
+
+// OpenAL error codes are not read: a failed call leaves the stream waiting or silent.
+class openal_output final : public audio_output {
+  public:
+    openal_output(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
+        alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+        alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+        alGenSources(1, &source_);
+        alGenBuffers(audio_blocks_in_flight, buffers_.data());
+        free_.assign(buffers_.begin(), buffers_.end());
+    }
+
+    // Closing the device lets a file-writing driver finish its output.
+    ~openal_output() override {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context_);
+        alcCloseDevice(device_);
+    }
+
+    int32_t take_played_blocks() override {
+        ALint processed = 0;
+        alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+        if (processed <= 0) return 0;
+        std::array<ALuint, audio_blocks_in_flight> names{};
+        const auto count = static_cast<ALsizei>(std::min<ALint>(processed, audio_blocks_in_flight));
+        alSourceUnqueueBuffers(source_, count, names.data());
+        free_.insert(free_.end(), names.begin(), names.begin() + count);
+        return count;
+    }
+
+    void queue_block(const int16_t* frames, int32_t bytes) override {
+        if (free_.empty()) return;
+        const ALuint buffer = free_.back();
+        free_.pop_back();
+        alBufferData(buffer, AL_FORMAT_STEREO16, frames, bytes, audio_sample_rate);
+        alSourceQueueBuffers(source_, 1, &buffer);
+        ALint state = 0;
+        alGetSourcei(source_, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) alSourcePlay(source_);
+    }
+
+  private:
+    ALCdevice* device_;
+    ALCcontext* context_;
+    ALuint source_ = 0;
+    std::array<ALuint, audio_blocks_in_flight> buffers_{};
+    std::vector<ALuint> free_; // buffers not queued on the source
+};
+
+} // namespace
+
+std::unique_ptr<audio_output> open_audio_output(audio_failure& failure) {
+    failure = audio_failure::none;
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device == nullptr) {
+        failure = audio_failure::no_device;
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
+        failure = audio_failure::no_context;
+        return nullptr;
+    }
+    return std::make_unique<openal_output>(device, context);
+}
+
+} // namespace tervala

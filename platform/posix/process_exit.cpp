@@ -1,0 +1,25 @@
+// Ending the process on POSIX, with a seam for the headless test host.
+#include "platform/process_exit.h"
+
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+
+namespace tervala {
+namespace {
+
+std::atomic<process_exit_handler> exit_handler{nullptr};
+
+} // namespace
+
+void set_process_exit_handler(process_exit_handler handler) {
+    exit_handler.store(handler);
+}
+
+void process_exit(int code) {
+    std::fflush(nullptr);
+    if (const process_exit_handler handler = exit_handler.load()) handler(code);
+    _exit(code);
+}
+
+} // namespace tervala
