@@ -117,7 +117,12 @@ int main(int argc, char** argv) {
         std::string out;
         switch (output) {
         case form::text:
-            if (!r.lines.empty()) out = (first ? "" : "\n") + report_text(r);
+            // A blank line between tables, built without "" + std::string, which GCC 12 at -O3
+            // takes for an overlapping copy.
+            if (!r.lines.empty()) {
+                out.assign(first ? 0 : 1, '\n');
+                out += report_text(r);
+            }
             break;
         case form::csv:
             out = csv_rows(r, t_sky, t_earth);
