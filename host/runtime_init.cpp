@@ -34,9 +34,12 @@ namespace {
 void record_folders(bool change_to_program_folder) {
     startup_values.startup_folder = current_folder();
     if (!startup_values.startup_folder) raise_error(51);
+    // An installed copy stays in the folder it was started from, where its user's tables are;
+    // the build tree and a portable folder work in the executable's own folder.
     if (change_to_program_folder) {
         const std::string path = executable_path();
-        if (!path.empty()) change_folder(folder_of_executable(path));
+        const std::string folder = path.empty() ? std::string() : folder_of_executable(path);
+        if (!folder.empty() && !is_installed_layout(folder)) change_folder(folder);
     }
     startup_values.program_folder = current_folder().value_or(std::string());
 }
@@ -80,7 +83,8 @@ void runtime_init_core(int argc, char** argv, const startup_options& options) {
     std::memset(conventional_memory, 0, conventional_memory_size);
     // 6. The string pools and the constant empty and one-space strings.
     strings_startup();
-    // 7.-8. Startup folder, then the executable's folder becomes the current folder.
+    // 7.-8. Startup folder, then the executable's folder becomes the current folder (not for an
+    // installed copy).
     record_folders(options.change_to_program_folder);
     // 9. Command line.
     startup_values.command_line = join_arguments(argc, argv);

@@ -10,8 +10,8 @@ namespace tervala {
 
 struct startup_values_t {
     std::optional<std::string> startup_folder; // current folder when the process started
-    std::string program_folder;                // current folder after the change to the exe's
-    std::string command_line;                  // arguments after the program name, space-joined
+    std::string program_folder; // current folder after the change to the exe's (if any)
+    std::string command_line;   // arguments after the program name, space-joined
 };
 
 extern startup_values_t startup_values;

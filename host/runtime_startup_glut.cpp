@@ -71,9 +71,22 @@ void close_callback() {
     on_close_request();
 }
 
+// freeglut sets no WM_CLASS; desktops match this one with the desktop entry's StartupWMClass.
+// Set before the first flush, it reaches the server together with the window's map request.
+void set_window_class() {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable window = glXGetCurrentDrawable();
+    if (display == nullptr || window == 0) return;
+    char instance[] = "tervala";
+    char class_name[] = "Tervala";
+    XClassHint hint{instance, class_name};
+    XSetClassHint(display, window, &hint);
+}
+
 // The close request is hooked as soon as the window exists, before anything else reads events.
 void create_glut_window(const char* title) {
     glutCreateWindow(title);
+    set_window_class();
     hook_close_request();
 }
 

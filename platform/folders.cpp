@@ -1,6 +1,8 @@
 #include "platform/folders.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +25,13 @@ std::string folder_of_executable(std::string_view path) {
         if (c == ':') return std::string(path.substr(0, i + 1));
     }
     return std::string(path);
+}
+
+bool is_installed_layout(const std::string& folder) {
+    const std::filesystem::path bin(folder);
+    if (bin.filename() != "bin") return false;
+    std::error_code ignored;
+    return std::filesystem::is_directory(bin.parent_path() / "share" / "tervala", ignored);
 }
 
 std::optional<std::string> current_folder() {

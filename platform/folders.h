@@ -15,6 +15,11 @@ std::string executable_path();
 // A path without any of them is returned unchanged.
 std::string folder_of_executable(std::string_view path);
 
+// Whether an executable in `folder` is an installed copy: the folder is named bin and has
+// ../share/tervala beside it, as `cmake --install` and the packages lay it out. The build tree
+// and a portable folder (the executable beside its files) are not.
+bool is_installed_layout(const std::string& folder);
+
 // The current folder; none when it cannot be read.
 std::optional<std::string> current_folder();
 

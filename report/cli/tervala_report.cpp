@@ -10,6 +10,7 @@
 #include "report/report_output.h"
 #include "report/report_runner.h"
 #include "report/svg_plot.h"
+#include "tervala_version.h"
 
 using namespace tervala;
 
@@ -21,6 +22,7 @@ constexpr int exit_plot = 7;
 const char* const usage_text =
     "usage: tervala-report --sky K --earth K [--csv | --json] [--plot FILE.svg] [--jobs N] "
     "TABLE...\n"
+    "       tervala-report --help | --version\n"
     "  TABLE is a far-field table (1-degree total gains) or a nec2c output file whose radiation\n"
     "  pattern covers theta 0..180 (0..90 over a ground) and phi 0..360 in 1-degree steps.\n"
     "exit codes: 0 all reports made; 2 wrong arguments or temperature; 3 a file cannot be\n"
@@ -29,7 +31,8 @@ const char* const usage_text =
     "  the code is that of the first failing table in argument order.\n";
 
 [[noreturn]] void usage(const std::string& why) {
-    std::fprintf(stderr, "tervala-report: %s\n%s", why.c_str(), usage_text);
+    std::fprintf(stderr, "tervala-report: %s\nTry 'tervala-report --help' for more information.\n",
+                 why.c_str());
     std::exit(exit_usage);
 }
 
@@ -95,6 +98,10 @@ int main(int argc, char** argv) {
             jobs = static_cast<unsigned>(v);
         } else if (a == "-h" || a == "--help") {
             std::fputs(usage_text, stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::fputs("tervala-report (Tervala) " TERVALA_VERSION "\n" TERVALA_VERSION_NOTICE,
+                       stdout);
             return 0;
         } else
             usage("unknown option " + std::string(a));
