@@ -81,8 +81,9 @@ for program in tervala-report tervala-fftab-gen tervala-nec-to-fftab; do
     [ "$(head -n 1 <<<"$out")" = "$program (Tervala) $version" ] || fail "$program --version: $out"
     $program --help | grep -q "$program" || fail "$program --help does not name $program"
 done
-if tervala --no-such-option 2>/dev/null; then fail "tervala took an unknown option"; fi
-tervala --no-such-option 2>&1 | grep -q -- "--help" || fail "the usage error does not name --help"
+code=0
+out="$(tervala --no-such-option 2>&1)" || code=$?
+[ "$code" -eq 2 ] && grep -q -- "'tervala --help'" <<<"$out" || fail "tervala --no-such-option: $code, $out"
 
 step="a report on an installed example"
 (cd "$work" && tervala-report --sky 10 --earth 290 /usr/share/tervala/examples/zenith.txt) \
