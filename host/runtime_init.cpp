@@ -1,3 +1,4 @@
+// The device-free start-up steps in their order, shared by the real program and the test host.
 #include "host/runtime_init.h"
 
 #include <cstdio>

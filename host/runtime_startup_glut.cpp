@@ -72,7 +72,7 @@ void close_callback() {
 }
 
 // freeglut sets no WM_CLASS; desktops match this one with the desktop entry's StartupWMClass.
-// Set before the first flush, it reaches the server together with the window's map request.
+// It is set as soon as freeglut has made the window.
 void set_window_class() {
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable window = glXGetCurrentDrawable();

@@ -1,3 +1,4 @@
+// The executable's path and folder, the installed-layout rule, and the current folder on POSIX.
 #include "platform/folders.h"
 
 #include <cerrno>
