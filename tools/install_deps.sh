@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tervala need on Debian 12, where it is missing.
+# Installs the Debian 12 packages Tervala needs, where they are missing:
+#   tools/install_deps.sh build   what building and running the programs need
+#   tools/install_deps.sh test    that and the tools of the tests, sanitizers, fuzzing and packages
+#                                 (the default)
 set -euo pipefail
-packages=(
+build_packages=(
     cmake g++ ninja-build pkg-config
     freeglut3-dev libglew-dev libglu1-mesa-dev libgl-dev libx11-dev libopenal-dev
+    libgl1-mesa-dri
+)
+test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-pc libfreetype-dev libpng-dev
-    xvfb xauth xdotool x11-utils openbox libgl1-mesa-dri
+    xvfb xauth xdotool x11-utils openbox
     python3 python3-xlib python3-pil sox
     clang-14 libclang-rt-14-dev nec2c
+    dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base
 )
+case "${1:-test}" in
+    build) packages=("${build_packages[@]}") ;;
+    test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: tools/install_deps.sh [build | test]" >&2
+        exit 2
+        ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
