@@ -128,7 +128,13 @@ void calculator_session::press(int32_t code) {
 void calculator_session::type_line(std::string_view text, std::optional<std::string_view> echoed) {
     const std::string_view shown = echoed.value_or(text);
     const text_page& page = rt().con.page;
-    // The entry echoes from the cursor on, row after row.
+    // Every entry of the calculator follows a prompt's "? "; once that stands before the cursor,
+    // the entry echoes from the cursor on, row after row.
+    ASSERT_TRUE(wait_until([&] {
+        const int row = page.cursor_row(), col = page.cursor_col();
+        return col > 2 && page.code_at(row, col - 2) == '?' && page.code_at(row, col - 1) == ' ';
+    })) << "no entry waits at the cursor\n"
+        << page_dump();
     const int start = (page.cursor_row() - 1) * page_columns + page.cursor_col() - 1;
     const auto shows = [&](std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {

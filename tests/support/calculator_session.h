@@ -63,9 +63,10 @@ class calculator_session {
 
     // Presses and releases a key. The caller waits for what the key does before the next one.
     void press(int32_t code);
-    // Types a line into the entry waiting at the cursor, then Enter. The key ring holds 15 keys,
-    // so a longer line goes in parts, each once the entry shows the one before; `echoed` is what
-    // the entry is to show of the line (the line itself unless entry refuses some of its keys).
+    // Types a line into the entry waiting behind a prompt's "? ", then Enter. The key ring holds 15
+    // keys, so a longer line goes in parts, each once the entry shows the one before; `echoed` is
+    // what the entry is to show of the line (the line itself unless entry refuses some of its
+    // keys).
     void type_line(std::string_view text, std::optional<std::string_view> echoed = {});
 
     // Answers both temperature prompts; returns once the file-name prompt is on the page.
