@@ -240,7 +240,7 @@ TEST_F(hostile_input_test, a_table_removed_after_the_resolution_check_is_not_fou
     generate_table("gone.txt", {});
     start();
     // The next pause is the one between the resolution check and the second opening; the
-    // session's end puts the harness's own pauses back.
+    // harness's end puts the real pauses back.
     pause_reached = false;
     pause_released = false;
     set_delay_services(&held_pauses);
