@@ -18,7 +18,6 @@ namespace {
 
 using test::cell_matches;
 using test::cell_pixel;
-using test::reference_pixel;
 
 constexpr uint32_t black = 0xFF000000u;
 constexpr uint32_t light_grey = 0xFFAAAAAAu;
