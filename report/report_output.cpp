@@ -3,54 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "report/output_escape.h"
+
 namespace tervala {
 
 namespace {
-
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-std::string csv_field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c >= 0x7f) {
-                // Bytes beyond ASCII are code page 437 characters: kept as their code points
-                // would be guesswork, so they are escaped as the byte value.
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
 
 std::string json_number(double value) {
     return std::isfinite(value) ? full_precision(value) : "null";
@@ -87,7 +44,7 @@ const char* status_word(report_status status) {
 }
 
 std::string report_text(const table_report& report) {
-    std::string text = "FFTab: " + report.name + "\n";
+    std::string text = "FFTab: " + visible_text(report.name) + "\n";
     for (const report_line& line : report.lines)
         text += line.text() + "\n";
     return text;

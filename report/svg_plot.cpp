@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "report/output_escape.h"
+
 namespace tervala {
 
 namespace {
@@ -13,30 +15,6 @@ constexpr double width = 960, panel_height = 360, title_height = 50;
 constexpr double left = 90, right = 260, top = 30, bottom = 55; // margins inside a panel
 constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
-
-std::string xml_text(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            // Control bytes are not allowed in XML; bytes beyond ASCII are not UTF-8 for sure.
-            out += c < 0x20 || c >= 0x7f ? '?' : static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 std::string number(double v, int decimals = 2) {
     char text[48];

@@ -1,36 +1,21 @@
+// One table's report: its bytes read with bounds, its pattern loaded, integrated and laid out.
 #include "report/table_report.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "calculator/step_lines.h"
 #include "calculator/table_bytes.h"
 #include "report/nec_output.h"
+#include "report/report_files.h"
 
 namespace tervala {
 
 namespace {
 
-// The whole file, or false with the system's reason.
-bool read_file(const std::string& name, std::string& bytes, std::string& reason) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    bytes.clear();
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, got);
-    bool failed = std::ferror(f) != 0;
-    int error = errno;
-    std::fclose(f);
-    if (failed) {
-        reason = std::strerror(error);
-        return false;
-    }
+// False when an item of the line cannot be shown (a picture of a value that is not finite).
+bool showable(const report_line& line) {
+    for (const report_item& item : line.items)
+        if (item.error != 0) return false;
     return true;
 }
 
@@ -43,14 +28,25 @@ report_status status_of(table_fault fault) {
 
 table_report make_table_report(const std::string& name, float t_sky, float t_earth) {
     std::string bytes, reason;
-    if (!read_file(name, bytes, reason)) {
+    switch (read_table_file(name, bytes, reason)) {
+    case read_outcome::ok:
+        return make_table_report_from_bytes(name, bytes, t_sky, t_earth);
+    case read_outcome::cannot_open: {
         table_report r;
         r.name = name;
         r.status = report_status::not_found;
         r.message = "The FF Table file has not been found! (" + reason + ")";
         return r;
     }
-    return make_table_report_from_bytes(name, bytes, t_sky, t_earth);
+    case read_outcome::too_large:
+        break;
+    }
+    table_report r;
+    r.name = name;
+    r.status = report_status::malformed;
+    r.message =
+        "The FF Table file is too large for a far-field table or nec2c output (" + reason + ")";
+    return r;
 }
 
 table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
@@ -95,14 +91,23 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
     integration_arrays arrays{column, sky, earth};
     sky_and_earth(cell_weight, arrays, 0);
     r.losses = compute_efficiency(sky[0], earth[0]);
-    for (const report_line& line : summary_lines(r.losses, table, t_sky, t_earth))
-        r.lines.push_back(line);
     if (r.losses.log_failed) {
-        r.lines.clear();
         r.status = report_status::computation;
         r.message = "The average gain is not positive: no logarithm (the calculator reports "
                     "error 5 at line 455)";
         return r;
+    }
+    // Gains so high that the integrals overflow leave values no picture can show: the calculator
+    // stops with error 5 on the first of them, so does the report (never blank columns).
+    for (const report_line& line : summary_lines(r.losses, table, t_sky, t_earth)) {
+        if (!showable(line)) {
+            r.status = report_status::computation;
+            r.message = "The summary has a value that is not a finite number (the calculator "
+                        "reports error 5 at line " +
+                        std::to_string(step_line::summary) + ")";
+            return r;
+        }
+        r.lines.push_back(line);
     }
     r.lines.push_back(header_line());
     for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
@@ -115,8 +120,17 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
                         " is not positive: no G/T (the calculator reports error 5 at line 869)";
             return r;
         }
+        report_line row = tilt_line(alpha, v, r.losses.t_loss);
+        if (!showable(row)) {
+            r.status = report_status::computation;
+            r.message = "The row alpha = " + std::to_string(alpha) +
+                        " has a value that is not a finite number: no G/T (the calculator reports "
+                        "error 5 at line " +
+                        std::to_string(step_line::tilt_row) + ")";
+            return r;
+        }
         r.tilts.push_back({alpha, sky[alpha], earth[alpha], v});
-        r.lines.push_back(tilt_line(alpha, v, r.losses.t_loss));
+        r.lines.push_back(std::move(row));
     }
     return r;
 }

@@ -19,10 +19,10 @@ inline constexpr int32_t tilt_count = tilt_last / tilt_step + 1; // 19 rows
 // Outcomes of one table, with the exit code the batch tool returns for them.
 enum class report_status : int32_t {
     ok = 0,
-    not_found = 3,   // the file cannot be opened or read
-    malformed = 4,   // too short, cut off inside the blocks, wrong last line, bad nec2c output
+    not_found = 3,   // the file cannot be opened or read, or is no regular file
+    malformed = 4,   // too short or too large, cut off in the blocks, wrong last line, bad nec2c
     resolution = 5,  // not a 1-degree table
-    computation = 6, // a logarithm of a non-positive value (no G/T)
+    computation = 6, // a logarithm of a non-positive value, or a result that is not finite (no G/T)
 };
 
 struct tilt_result {
