@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "services/text_lines.h"
 
@@ -192,7 +193,10 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
     }
     pattern.title = printable_text(cut_text(layout.title, title_limit));
 
-    pattern.gains.assign(181 * phi_count, std::string());
+    // The gains as they come (views into the bytes), set out by direction only once the pattern
+    // is known to be whole: a file with a few data lines costs a few entries.
+    std::vector<std::pair<int, std::string_view>> entries;
+    std::vector<bool> direction_seen(181 * phi_count);
     text_lines lines(bytes.substr(layout.data));
     std::string_view line;
     bool in_data = false;
@@ -221,9 +225,10 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
             detail = "a total gain wider than 10 characters: " + quoted_word(t[4]);
             return nec_fault::incomplete;
         }
-        std::string& slot = pattern.gains[static_cast<std::size_t>(theta * phi_count + phi)];
-        if (slot.empty()) ++given;
-        slot = std::string(t[4]);
+        const int direction = theta * phi_count + phi;
+        if (!direction_seen[static_cast<std::size_t>(direction)]) ++given;
+        direction_seen[static_cast<std::size_t>(direction)] = true;
+        entries.emplace_back(direction, t[4]);
         if (theta > max_theta) max_theta = theta;
         theta_seen[static_cast<std::size_t>(theta)] = true;
         phi_seen[static_cast<std::size_t>(phi)] = true;
@@ -233,6 +238,12 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
         return nec_fault::no_pattern;
     }
     long sphere = 181L * phi_count, hemisphere = 91L * phi_count;
+    if (given == sphere || (max_theta <= 90 && given == hemisphere)) {
+        // A direction given twice keeps its last gain.
+        pattern.gains.assign(181 * phi_count, std::string());
+        for (const auto& [direction, gain] : entries)
+            pattern.gains[static_cast<std::size_t>(direction)] = gain;
+    }
     if (given == sphere) return nec_fault::none;
     if (max_theta <= 90 && given == hemisphere) {
         // Over a ground: nothing is radiated below the horizon.

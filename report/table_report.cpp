@@ -27,10 +27,22 @@ report_status status_of(table_fault fault) {
 } // namespace
 
 table_report make_table_report(const std::string& name, float t_sky, float t_earth) {
+    report_storage storage;
+    return make_table_report(name, t_sky, t_earth, storage);
+}
+
+table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
+                                          float t_sky, float t_earth) {
+    report_storage storage;
+    return make_table_report_from_bytes(name, bytes, t_sky, t_earth, storage);
+}
+
+table_report make_table_report(const std::string& name, float t_sky, float t_earth,
+                               report_storage& storage) {
     std::string bytes, reason;
     switch (read_table_file(name, bytes, reason)) {
     case read_outcome::ok:
-        return make_table_report_from_bytes(name, bytes, t_sky, t_earth);
+        return make_table_report_from_bytes(name, bytes, t_sky, t_earth, storage);
     case read_outcome::cannot_open: {
         table_report r;
         r.name = name;
@@ -50,7 +62,7 @@ table_report make_table_report(const std::string& name, float t_sky, float t_ear
 }
 
 table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
-                                          float t_sky, float t_earth) {
+                                          float t_sky, float t_earth, report_storage& storage) {
     table_report r;
     r.name = name;
 
@@ -72,8 +84,14 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
         bytes = converted;
     }
 
-    std::vector<double> gain_db(cell_array_size), cell_weight(cell_array_size);
-    far_field table{gain_db, cell_weight};
+    if (storage.gain_db.empty()) {
+        storage.gain_db.resize(cell_array_size);
+        storage.cell_weight.resize(cell_array_size);
+        storage.column_sum.resize(column_array_size);
+        storage.sky_sum.resize(tilt_array_size);
+        storage.earth_sum.resize(tilt_array_size);
+    }
+    far_field table{storage.gain_db, storage.cell_weight};
     table_check check = load_table_bytes(bytes, table);
     if (check.fault != table_fault::none) {
         r.status = status_of(check.fault);
@@ -87,9 +105,10 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
     r.max_phi = table.max_phi;
     r.max_theta = table.max_theta;
 
-    std::vector<double> column(column_array_size), sky(tilt_array_size), earth(tilt_array_size);
-    integration_arrays arrays{column, sky, earth};
-    sky_and_earth(cell_weight, arrays, 0);
+    std::vector<double>& sky = storage.sky_sum;
+    std::vector<double>& earth = storage.earth_sum;
+    integration_arrays arrays{storage.column_sum, sky, earth};
+    sky_and_earth(table.cell_weight, arrays, 0);
     r.losses = compute_efficiency(sky[0], earth[0]);
     if (r.losses.log_failed) {
         r.status = report_status::computation;
@@ -111,7 +130,7 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
     }
     r.lines.push_back(header_line());
     for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
-        sky_and_earth(cell_weight, arrays, alpha);
+        sky_and_earth(table.cell_weight, arrays, alpha);
         tilt_values v =
             compute_tilt(sky[alpha], earth[alpha], t_sky, t_earth, r.losses, table.max_gain_db);
         if (v.log_failed) {

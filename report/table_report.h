@@ -45,10 +45,22 @@ struct table_report {
     std::vector<report_line> lines; // summary, header and rows, as the results screen
 };
 
+// Storage for evaluating tables, owned by the caller and reused from one table to the next (a
+// worker keeps one): the gains and weights of 65,341 directions and the integration's sums.
+// Empty until first used. Cells of a previous table are never read: a load that succeeds writes
+// every cell the integration reads.
+struct report_storage {
+    std::vector<double> gain_db, cell_weight, column_sum, sky_sum, earth_sum;
+};
+
 // Reads and evaluates table `name` with the two temperatures (already validated).
+table_report make_table_report(const std::string& name, float t_sky, float t_earth,
+                               report_storage& storage);
 table_report make_table_report(const std::string& name, float t_sky, float t_earth);
 
 // The same for a table already in memory (bytes of a far-field table or a nec2c output).
+table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
+                                          float t_sky, float t_earth, report_storage& storage);
 table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
                                           float t_sky, float t_earth);
 
