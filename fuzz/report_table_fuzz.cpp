@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "calculator/table_bytes.h"
 #include "fuzz_input.h"
 #include "report/nec_output.h"
 #include "report/table_report.h"

@@ -2,6 +2,7 @@
 #include "report/nec_output.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -194,9 +195,10 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
     pattern.title = printable_text(cut_text(layout.title, title_limit));
 
     // The gains as they come (views into the bytes), set out by direction only once the pattern
-    // is known to be whole: a file with a few data lines costs a few entries.
+    // is known to be whole: a file with a few data lines costs a few entries, and one that
+    // repeats directions no more than one entry per direction.
     std::vector<std::pair<int, std::string_view>> entries;
-    std::vector<bool> direction_seen(181 * phi_count);
+    std::vector<int32_t> entry_of(181 * phi_count, -1);
     text_lines lines(bytes.substr(layout.data));
     std::string_view line;
     bool in_data = false;
@@ -226,9 +228,14 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
             return nec_fault::incomplete;
         }
         const int direction = theta * phi_count + phi;
-        if (!direction_seen[static_cast<std::size_t>(direction)]) ++given;
-        direction_seen[static_cast<std::size_t>(direction)] = true;
-        entries.emplace_back(direction, t[4]);
+        int32_t& entry = entry_of[static_cast<std::size_t>(direction)];
+        if (entry < 0) {
+            entry = static_cast<int32_t>(entries.size());
+            entries.emplace_back(direction, t[4]);
+            ++given;
+        } else {
+            entries[static_cast<std::size_t>(entry)].second = t[4]; // the last one given counts
+        }
         if (theta > max_theta) max_theta = theta;
         theta_seen[static_cast<std::size_t>(theta)] = true;
         phi_seen[static_cast<std::size_t>(phi)] = true;
@@ -239,7 +246,6 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
     }
     long sphere = 181L * phi_count, hemisphere = 91L * phi_count;
     if (given == sphere || (max_theta <= 90 && given == hemisphere)) {
-        // A direction given twice keeps its last gain.
         pattern.gains.assign(181 * phi_count, std::string());
         for (const auto& [direction, gain] : entries)
             pattern.gains[static_cast<std::size_t>(direction)] = gain;

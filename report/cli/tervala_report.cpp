@@ -71,13 +71,16 @@ class checked_stdout {
   public:
     void write(const std::string& text) {
         if (error_ != 0 || text.empty()) return;
+        errno = 0;
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) failed();
     }
     void flush() {
+        errno = 0;
         if (error_ == 0 && std::fflush(stdout) != 0) failed();
     }
     bool close() {
         flush();
+        errno = 0;
         if (std::fclose(stdout) != 0 && error_ == 0) failed();
         if (error_ != 0)
             std::fprintf(stderr, "tervala-report: cannot write the standard output: %s\n",
@@ -133,8 +136,9 @@ int main(int argc, char** argv) {
             if (end == n || *end != 0 || v < 1 || v > 1024) usage("--jobs needs a count 1..1024");
             jobs = static_cast<unsigned>(v);
         } else if (a == "-h" || a == "--help") {
-            std::fputs(usage_text, stdout);
-            return 0;
+            checked_stdout help;
+            help.write(usage_text);
+            return help.close() ? 0 : exit_output;
         } else
             usage("unknown option " + std::string(a));
     }

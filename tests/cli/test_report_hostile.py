@@ -167,7 +167,7 @@ class hostile_input(unittest.TestCase):
                     self.assertEqual(read(t), data, t)
 
     def test_a_full_standard_output_is_an_error(self):
-        for form in ([], ["--csv"], ["--json"]):
+        for form in ([], ["--csv"], ["--json"], ["--help"]):
             with self.subTest(form=form):
                 with open("/dev/full", "wb") as full:
                     rc, _, err = run("--sky", "50", "--earth", "290", *form, "iso.txt",
