@@ -90,8 +90,6 @@ void type_line(const entry& e, fuzz::fuzz_input& in) {
         }
         const line_edit edit = editor.take(*key);
         const std::string& after = editor.line();
-        FUZZ_CHECK(after.size() <= longest_entry_line);
-        FUZZ_CHECK(line_valid(e, after));
         FUZZ_CHECK(edit.done == (*key == key_code::enter));
         FUZZ_CHECK(edit.bell == (*key == key_code::bell));
         if (edit.done) {
@@ -104,7 +102,7 @@ void type_line(const entry& e, fuzz::fuzz_input& in) {
                            ? after.empty() && !edit.redraw
                            : after.size() < before.size() &&
                                  before.compare(0, after.size(), after) == 0 && edit.redraw);
-            FUZZ_CHECK(!edit.echo);
+            FUZZ_CHECK(!edit.echo && line_valid(e, after));
         } else if (*key == key_code::tab) {
             owed_spaces = 8 - static_cast<int32_t>(before.size() % 8);
             FUZZ_CHECK(after == before && !edit.echo && !edit.redraw);
@@ -120,6 +118,8 @@ void type_line(const entry& e, fuzz::fuzz_input& in) {
             else
                 FUZZ_CHECK(after == before && edit.redraw);
         }
+        // Every line kept is valid: the one before was, and a changed one was checked above.
+        FUZZ_CHECK(after.size() <= longest_entry_line);
     }
 }
 

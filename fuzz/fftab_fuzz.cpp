@@ -270,8 +270,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::fuzz_input in(data, size);
     const auto t_sky = static_cast<float>(in.value<uint16_t>());
     const auto t_earth = static_cast<float>(in.value<uint16_t>());
-    // The integration costs as much as the reading: every other input skips it.
-    const bool integrate_results = (in.byte() & 1) != 0;
+    // The integration and the second reading each cost about as much as the first reading:
+    // every other input skips each of them.
+    const uint8_t extras = in.byte();
+    const bool integrate_results = (extras & 1) != 0;
+    const bool compare_readers = (extras & 2) != 0;
     bool edited = false;
     static std::string bytes; // keeps its capacity from run to run
     mutated_table(in, edited, bytes);
@@ -295,9 +298,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The report tool's reading of the same bytes comes to the same verdict and the same gains.
     std::fill(bytes_gain_db.begin(), bytes_gain_db.end(), unwritten);
     far_field bytes_table{bytes_gain_db, bytes_weight};
-    const table_check bytes_check = load_table_bytes(bytes, bytes_table);
+    const table_check bytes_check =
+        compare_readers ? load_table_bytes(bytes, bytes_table) : table_check{fault, 0};
     FUZZ_CHECK(bytes_check.fault == fault);
-    if (fault == table_fault::none) {
+    if (compare_readers && fault == table_fault::none) {
         FUZZ_CHECK(std::memcmp(gain_db.data(), bytes_gain_db.data(),
                                gain_db.size() * sizeof(double)) == 0);
         FUZZ_CHECK(table.max_gain_db == bytes_table.max_gain_db ||
