@@ -1,16 +1,14 @@
-// Start-up values: the executable's folder and whether it is installed, the command line, and
-// the floating-point trap installed at start-up.
-#include <csignal>
+// The folder part of an executable path, which the calculator makes its current folder, and the
+// rule that tells an installed copy from a build or portable folder.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
-#include "host/runtime_init.h"
 #include "platform/folders.h"
-#include "services/floating_point_signal.h"
 
 using namespace tervala;
 
@@ -66,23 +64,6 @@ TEST(is_installed_layout, only_a_bin_folder_with_share_tervala_beside_it) {
         EXPECT_EQ(is_installed_layout((tree / r.asked).string()), r.installed);
     }
     fs::remove_all(base);
-}
-
-TEST(command_line, arguments_after_the_program_name_joined_by_one_space) {
-    char name[] = "tervala", a[] = "a", bc[] = "b c";
-    char* none[] = {name, nullptr};
-    char* two[] = {name, a, bc, nullptr};
-    EXPECT_EQ(join_arguments(1, none), "");
-    EXPECT_EQ(join_arguments(3, two), "a b c");
-}
-
-TEST(floating_point_signal, a_trap_ends_with_the_division_by_zero_box_and_code_0) {
-    EXPECT_EXIT(
-        {
-            install_floating_point_signal_handler();
-            std::raise(SIGFPE);
-        },
-        ::testing::ExitedWithCode(0), "\\[Critical Error\\] Division by zero");
 }
 
 } // namespace

@@ -1,17 +1,17 @@
-// Reading a full far-field table with file_line_input against a plain buffered std::getline loop
-// over the same file, timed side by side in each iteration.
+// Reading a full far-field table with sequential line input against a plain buffered
+// std::getline loop over the same file, timed side by side in each iteration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <time.h>
 
-#include "services/runtime_error.h"
+#include "core/runtime_error.h"
 #include "services/sequential_file.h"
-#include "text/rt_string.h"
 
 namespace {
 
@@ -64,25 +64,19 @@ int64_t getline_pass(const std::string& name) {
     return bytes;
 }
 
-int64_t file_line_input_pass(tervala::rt_string* name_string, tervala::rt_string* target) {
-    tervala::file_open(name_string, 3, 0, 0, 1, 0, false);
+int64_t line_input_pass(const std::string& name) {
+    tervala::sequential_files files;
+    files.open_input(1, name);
     int64_t bytes = 0;
-    for (int k = 0; k < table_lines; ++k) {
-        tervala::file_line_input(1, target);
-        bytes += target->length;
-    }
-    tervala::file_close(1, true);
+    for (int k = 0; k < table_lines; ++k)
+        bytes += static_cast<int64_t>(files.line_input(1).size());
+    files.close(1);
     return bytes;
 }
 
-void file_line_input_against_getline(benchmark::State& state) {
+void line_input_against_getline(benchmark::State& state) {
     fs::path folder = fs::temp_directory_path() / "tervala_bench_files";
     std::string name = write_table(folder);
-    tervala::strings_startup();
-    tervala::rt_string* name_string =
-        tervala::string_new(static_cast<uint32_t>(name.size()), false);
-    std::copy(name.begin(), name.end(), name_string->data);
-    tervala::rt_string* target = tervala::string_new(0, false);
 
     // Both the thread's CPU time (the ratio, robust on a loaded machine) and wall time.
     double getline_cpu = 0, line_input_cpu = 0, getline_wall = 0, line_input_wall = 0;
@@ -94,7 +88,7 @@ void file_line_input_against_getline(benchmark::State& state) {
             double cpu = thread_cpu_seconds();
             double wall = wall_seconds();
             if (line_input) {
-                benchmark::DoNotOptimize(file_line_input_pass(name_string, target));
+                benchmark::DoNotOptimize(line_input_pass(name));
                 line_input_cpu += thread_cpu_seconds() - cpu;
                 line_input_wall += wall_seconds() - wall;
             } else {
@@ -105,7 +99,7 @@ void file_line_input_against_getline(benchmark::State& state) {
         }
         line_input_first = !line_input_first;
     }
-    if (tervala::pending_error() != 0) state.SkipWithError("a runtime error was raised");
+    if (tervala::error_pending()) state.SkipWithError("a runtime error was raised");
     auto iterations = static_cast<double>(state.iterations());
     state.counters["getline_cpu_ms"] = getline_cpu * 1000 / iterations;
     state.counters["line_input_cpu_ms"] = line_input_cpu * 1000 / iterations;
@@ -114,6 +108,6 @@ void file_line_input_against_getline(benchmark::State& state) {
     fs::remove_all(folder);
 }
 
-BENCHMARK(file_line_input_against_getline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(line_input_against_getline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
