@@ -25,7 +25,6 @@ struct frame_bench {
     frame_builder builder{page, slots};
 
     frame_bench() {
-        slots.reset();
         fill_page(page, 0);
         builder.build();
     }

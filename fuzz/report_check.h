@@ -19,7 +19,7 @@ namespace tervala::fuzz {
 inline bool all_shown(const std::vector<report_line>& lines) {
     for (const report_line& line : lines)
         for (const report_item& item : line.items)
-            if (item.error != 0) return false;
+            if (item.error != error_code::none) return false;
     return true;
 }
 

@@ -16,7 +16,7 @@ namespace {
 // False when an item of the line cannot be shown (a picture of a value that is not finite).
 bool showable(const report_line& line) {
     for (const report_item& item : line.items)
-        if (item.error != 0) return false;
+        if (item.error != error_code::none) return false;
     return true;
 }
 
