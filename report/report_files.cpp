@@ -39,8 +39,25 @@ bool write_all(int fd, std::string_view text) {
 
 } // namespace
 
+char* file_buffer::room(std::size_t size) {
+    size_ = 0;
+    if (size > capacity_) {
+        data_.reset(); // the old block goes before the new one is taken
+        data_.reset(new char[size]);
+        capacity_ = size;
+    }
+    return data_.get();
+}
+
 read_outcome read_table_file(const std::string& name, std::string& bytes, std::string& reason) {
-    bytes.clear();
+    file_buffer buffer;
+    const read_outcome outcome = read_table_file(name, buffer, reason);
+    bytes.assign(buffer.view());
+    return outcome;
+}
+
+read_outcome read_table_file(const std::string& name, file_buffer& bytes, std::string& reason) {
+    bytes.set_size(0);
     // A FIFO or a device is refused by its type before any open: opening one may block or have
     // effects of its own, and reading one may never end.
     struct stat info {};
@@ -76,10 +93,11 @@ read_outcome read_table_file(const std::string& name, std::string& bytes, std::s
         outcome = read_outcome::too_large;
     } else {
         // Exactly the length found: a file that grows meanwhile is read as it was.
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        const auto size = static_cast<std::size_t>(info.st_size);
+        char* const data = bytes.room(size);
         std::size_t got = 0;
-        while (got < bytes.size()) {
-            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        while (got < size) {
+            ssize_t n = ::read(fd, data + got, size - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 reason = system_reason(errno);
@@ -89,7 +107,7 @@ read_outcome read_table_file(const std::string& name, std::string& bytes, std::s
             if (n == 0) break; // shrunk meanwhile
             got += static_cast<std::size_t>(n);
         }
-        bytes.resize(outcome == read_outcome::ok ? got : 0);
+        bytes.set_size(outcome == read_outcome::ok ? got : 0);
     }
     ::close(fd);
     return outcome;

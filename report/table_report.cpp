@@ -46,10 +46,10 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
 
 table_report make_table_report(const std::string& name, float t_sky, float t_earth,
                                report_storage& storage) {
-    std::string bytes, reason;
-    switch (read_table_file(name, bytes, reason)) {
+    std::string reason;
+    switch (read_table_file(name, storage.bytes, reason)) {
     case read_outcome::ok:
-        return make_table_report_from_bytes(name, bytes, t_sky, t_earth, storage);
+        return make_table_report_from_bytes(name, storage.bytes.view(), t_sky, t_earth, storage);
     case read_outcome::cannot_open: {
         table_report r;
         r.name = name;

@@ -11,6 +11,7 @@
 
 #include "analysis/noise_integration.h"
 #include "analysis/results_report.h"
+#include "report/report_files.h"
 
 namespace tervala {
 
@@ -46,10 +47,11 @@ struct table_report {
 };
 
 // Storage for evaluating tables, owned by the caller and reused from one table to the next (a
-// worker keeps one): the gains and weights of 65,341 directions and the integration's sums.
-// Empty until first used. Cells of a previous table are never read: a load that succeeds writes
-// every cell the integration reads.
+// worker keeps one): the file's bytes, the gains and weights of 65,341 directions and the
+// integration's sums. Empty until first used. Cells of a previous table are never read: a load that
+// succeeds writes every cell the integration reads.
 struct report_storage {
+    file_buffer bytes; // the table file's bytes
     std::vector<double> gain_db, cell_weight, column_sum, sky_sum, earth_sum;
 };
 

@@ -81,14 +81,13 @@ def make_tables(folder):
 
 
 def table_digests(folder, names):
-    """One line per input table: its SHA-256 (nec2c outputs by their pattern lines only, since
-    their headers carry timings)."""
+    """One line per input table: its SHA-256 (nec2c outputs without their lines of timings)."""
     lines = []
     for name in names:
         with open(os.path.join(folder, name), "rb") as f:
             data = f.read()
         if name.endswith(".out"):
-            data = b"\n".join(l for l in data.split(b"\n") if b"TIME" not in l.upper())
+            data = b"\n".join(l for l in data.split(b"\n") if b"msec" not in l)
         lines.append("%s  %s\n" % (hashlib.sha256(data).hexdigest(), name))
     return "".join(lines)
 
