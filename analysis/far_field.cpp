@@ -272,18 +272,19 @@ gain_field cut_gain_field(std::string_view line) {
 
 bool plain_decimal(std::string_view text, long double& value) {
     // 10^k, exact in long double for k <= 27.
-    constexpr long double powers_of_ten[20] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                               1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                               1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
-    uint64_t digits = 0;
+    static constexpr long double powers_of_ten[19] = {
+        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
+        1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+    int64_t digits = 0;
     int32_t digit_count = 0, fraction_digits = 0;
     bool negative = false, signed_ = false, point = false;
     for (char c : text) {
-        if (c == ' ' || c == '\t') continue;
         if (c >= '0' && c <= '9') {
-            if (++digit_count > 19) return false;
-            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            if (++digit_count > 18) return false;
+            digits = digits * 10 + (c - '0');
             fraction_digits += point ? 1 : 0;
+        } else if (c == ' ' || c == '\t') {
+            continue;
         } else if (c == '.' && !point) {
             point = true;
         } else if ((c == '-' || c == '+') && !signed_ && !point && digit_count == 0) {

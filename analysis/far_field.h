@@ -63,7 +63,7 @@ inline bool is_last_data_line(std::string_view line) {
     return azimuth_label(line) == "360";
 }
 
-// The value of a gain field made only of blanks, at most one leading sign, at most 19 digits and
+// The value of a gain field made only of blanks, at most one leading sign, at most 18 digits and
 // at most one point (what tables hold), exactly as string_to_number reads it but without
 // allocating; false for any other field, which string_to_number then reads.
 bool plain_decimal(std::string_view text, long double& value);

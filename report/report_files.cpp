@@ -1,12 +1,16 @@
+// Reading tables into memory and writing outputs whole, on POSIX systems.
 #include "report/report_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace tervala {
@@ -39,14 +43,30 @@ bool write_all(int fd, std::string_view text) {
 
 } // namespace
 
+large_block::large_block(std::size_t bytes) {
+    constexpr std::size_t huge_page = std::size_t{2} << 20;
+    const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
+    if (size == 0) return;
+    void* p = std::aligned_alloc(huge_page, size);
+    if (p == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, size, MADV_HUGEPAGE); // only advice: without huge pages it is plain memory
+#endif
+    data_.reset(p);
+    size_ = size;
+}
+
+void large_block::release::operator()(void* p) const {
+    std::free(p);
+}
+
 char* file_buffer::room(std::size_t size) {
     size_ = 0;
-    if (size > capacity_) {
-        data_.reset(); // the old block goes before the new one is taken
-        data_.reset(new char[size]);
-        capacity_ = size;
+    if (size > block_.size()) {
+        block_ = large_block(); // the old block goes before the new one is taken
+        block_ = large_block(size);
     }
-    return data_.get();
+    return static_cast<char*>(block_.data());
 }
 
 read_outcome read_table_file(const std::string& name, std::string& bytes, std::string& reason) {

@@ -91,14 +91,14 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
         bytes = converted;
     }
 
-    if (storage.gain_db.empty()) {
-        storage.gain_db.resize(cell_array_size);
-        storage.cell_weight.resize(cell_array_size);
+    if (storage.weights.size() == 0) {
+        storage.weights = large_block(2 * sizeof(double) * cell_array_size);
         storage.column_sum.resize(column_array_size);
         storage.sky_sum.resize(tilt_array_size);
         storage.earth_sum.resize(tilt_array_size);
     }
-    far_field table{storage.gain_db, storage.cell_weight};
+    double* const cells = static_cast<double*>(storage.weights.data());
+    far_field table{{cells, cell_array_size}, {cells + cell_array_size, cell_array_size}};
     table_check check = load_table_bytes(bytes, table);
     if (check.fault != table_fault::none) {
         r.status = status_of(check.fault);

@@ -51,8 +51,9 @@ struct table_report {
 // integration's sums. Empty until first used. Cells of a previous table are never read: a load that
 // succeeds writes every cell the integration reads.
 struct report_storage {
-    file_buffer bytes; // the table file's bytes
-    std::vector<double> gain_db, cell_weight, column_sum, sky_sum, earth_sum;
+    file_buffer bytes;   // the table file's bytes
+    large_block weights; // gain_db and cell_weight, cell_array_size each, uninitialised
+    std::vector<double> column_sum, sky_sum, earth_sum;
 };
 
 // Reads and evaluates table `name` with the two temperatures (already validated).
