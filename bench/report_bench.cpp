@@ -87,4 +87,5 @@ BENCHMARK(tables_per_second)
     ->Arg(2)
     ->Arg(0)
     ->UseRealTime()
+    ->MeasureProcessCPUTime() // CPU: all workers together, so CPU / 200 is the cost of a table
     ->Unit(benchmark::kMillisecond);
