@@ -1,12 +1,16 @@
+// Reading tables into memory and writing outputs whole, on POSIX systems.
 #include "report/report_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace tervala {
@@ -39,8 +43,41 @@ bool write_all(int fd, std::string_view text) {
 
 } // namespace
 
+large_block::large_block(std::size_t bytes) {
+    constexpr std::size_t huge_page = std::size_t{2} << 20;
+    const std::size_t size = (bytes + huge_page - 1) / huge_page * huge_page;
+    if (size == 0) return;
+    void* p = std::aligned_alloc(huge_page, size);
+    if (p == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, size, MADV_HUGEPAGE); // only advice: without huge pages it is plain memory
+#endif
+    data_.reset(p);
+    size_ = size;
+}
+
+void large_block::release::operator()(void* p) const {
+    std::free(p);
+}
+
+char* file_buffer::room(std::size_t size) {
+    size_ = 0;
+    if (size > block_.size()) {
+        block_ = large_block(); // the old block goes before the new one is taken
+        block_ = large_block(size);
+    }
+    return static_cast<char*>(block_.data());
+}
+
 read_outcome read_table_file(const std::string& name, std::string& bytes, std::string& reason) {
-    bytes.clear();
+    file_buffer buffer;
+    const read_outcome outcome = read_table_file(name, buffer, reason);
+    bytes.assign(buffer.view());
+    return outcome;
+}
+
+read_outcome read_table_file(const std::string& name, file_buffer& bytes, std::string& reason) {
+    bytes.set_size(0);
     // A FIFO or a device is refused by its type before any open: opening one may block or have
     // effects of its own, and reading one may never end.
     struct stat info {};
@@ -76,10 +113,11 @@ read_outcome read_table_file(const std::string& name, std::string& bytes, std::s
         outcome = read_outcome::too_large;
     } else {
         // Exactly the length found: a file that grows meanwhile is read as it was.
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        const auto size = static_cast<std::size_t>(info.st_size);
+        char* const data = bytes.room(size);
         std::size_t got = 0;
-        while (got < bytes.size()) {
-            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        while (got < size) {
+            ssize_t n = ::read(fd, data + got, size - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 reason = system_reason(errno);
@@ -89,7 +127,7 @@ read_outcome read_table_file(const std::string& name, std::string& bytes, std::s
             if (n == 0) break; // shrunk meanwhile
             got += static_cast<std::size_t>(n);
         }
-        bytes.resize(outcome == read_outcome::ok ? got : 0);
+        bytes.set_size(outcome == read_outcome::ok ? got : 0);
     }
     ::close(fd);
     return outcome;

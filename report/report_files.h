@@ -3,7 +3,9 @@
 // place, so that a failed write never leaves a broken file and never replaces a good one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,9 +22,41 @@ enum class read_outcome {
     too_large,   // a regular file larger than max_table_file_bytes, left unread
 };
 
+// Uninitialised memory in whole 2 MiB blocks that the kernel is asked to back with huge pages:
+// touching a table's megabytes for the first time then costs a few page faults, not hundreds.
+class large_block {
+  public:
+    large_block() = default;
+    explicit large_block(std::size_t bytes);
+    void* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+
+  private:
+    struct release {
+        void operator()(void* p) const;
+    };
+    std::unique_ptr<void, release> data_;
+    std::size_t size_ = 0;
+};
+
+// Room for a file's bytes that is kept from one file to the next and never cleared: a batch
+// worker reads table after table into the same memory, and the read is the only copy made.
+class file_buffer {
+  public:
+    std::string_view view() const { return {static_cast<const char*>(block_.data()), size_}; }
+    // Room for `size` bytes; what it held before is gone.
+    char* room(std::size_t size);
+    void set_size(std::size_t size) { size_ = size; }
+
+  private:
+    large_block block_;
+    std::size_t size_ = 0;
+};
+
 // Reads file `name` whole into `bytes` (one buffer sized from the file's length). A file that is
 // not a regular file is refused before it is opened, and the open itself never blocks. On
-// failure `reason` tells why.
+// failure `reason` tells why and `bytes` is empty.
+read_outcome read_table_file(const std::string& name, file_buffer& bytes, std::string& reason);
 read_outcome read_table_file(const std::string& name, std::string& bytes, std::string& reason);
 
 // True when `a` and `b` name the same file: the same device and inode when both exist, else the

@@ -1,3 +1,4 @@
+// The batch workers: tables handed out one at a time, reports handed back in argument order.
 #include "report/report_runner.h"
 
 #include <atomic>
@@ -5,6 +6,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "platform/fp_environment.h"
 
 namespace tervala {
 
@@ -20,6 +23,7 @@ void run_table_reports(const std::vector<std::string>& names, float t_sky, float
     if (workers == 0) workers = all_cores();
     if (workers > count) workers = static_cast<unsigned>(count);
     if (workers == 1) {
+        use_extended_precision();
         report_storage storage;
         for (const std::string& name : names)
             deliver(make_table_report(name, t_sky, t_earth, storage));
@@ -34,6 +38,8 @@ void run_table_reports(const std::vector<std::string>& names, float t_sky, float
     threads.reserve(workers);
     for (unsigned w = 0; w < workers; ++w) {
         threads.emplace_back([&] {
+            // Long double arithmetic with its full mantissa, whatever a new thread starts with.
+            use_extended_precision();
             report_storage storage; // this worker's own
             for (std::size_t i = next++; i < count; i = next++) {
                 table_report report = make_table_report(names[i], t_sky, t_earth, storage);
