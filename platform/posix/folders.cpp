@@ -1,4 +1,4 @@
-// The executable's folder and the current folder on POSIX.
+// The executable's path and the current folder on POSIX.
 #include "platform/folders.h"
 
 #include <cerrno>
@@ -15,15 +15,6 @@ std::string executable_path() {
         if (static_cast<std::size_t>(n) < buffer.size()) return {buffer.data(), std::size_t(n)};
         buffer.resize(buffer.size() * 2);
     }
-}
-
-std::string folder_of_executable(std::string_view path) {
-    for (std::size_t i = path.size(); i-- > 0;) {
-        const char c = path[i];
-        if (c == '\\' || c == '/') return std::string(path.substr(0, i));
-        if (c == ':') return std::string(path.substr(0, i + 1));
-    }
-    return std::string(path);
 }
 
 std::optional<std::string> current_folder() {
