@@ -1,6 +1,6 @@
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (the posix thread model, which
-# std::thread and std::mutex need). Programs built for Windows run here under wine, which CTest
-# and the build's own steps use as the emulator.
+# std::thread and std::mutex need). Programs built for Windows run here under wine, in a prefix
+# of the build's own: CTest and the build's own steps start them through tools/wine_run.sh.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -14,7 +14,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-find_program(TERVALA_WINE wine)
-if(TERVALA_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${TERVALA_WINE})
-endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine_run.sh
+    ${CMAKE_BINARY_DIR}/wine)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tervala need on Debian 12, where it is missing.
+# Installs what building, running and testing Tervala need on Debian 12, where it is missing;
+# `install_deps.sh windows` adds the Windows cross build and wine to run it.
 set -euo pipefail
 packages=(
     cmake g++ ninja-build pkg-config
@@ -10,6 +11,10 @@ packages=(
     python3 python3-xlib python3-pil sox
     clang-14 libclang-rt-14-dev nec2c
 )
+if [ "${1:-}" = windows ]; then
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest
+        wine wine64)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

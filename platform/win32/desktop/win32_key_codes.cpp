@@ -61,20 +61,58 @@ int32_t character_code(uint32_t unit, bool ctrl, bool shift) {
     return key;
 }
 
-int32_t key_presses::released(uint32_t key) {
-    const auto it = codes_.find(key);
-    if (it == codes_.end()) return 0;
-    const int32_t code = it->second;
-    codes_.erase(it);
-    return code;
+namespace {
+
+// The key of a key message: its scan code and extended bit (bits 16-24 of lParam), plus one so
+// that no key is 0.
+uint32_t key_of(uint32_t lparam) {
+    return ((lparam >> 16) & 0x1FF) + 1;
 }
 
-std::vector<int32_t> key_presses::release_all() {
-    std::vector<int32_t> codes;
-    for (const auto& [key, code] : codes_)
-        codes.push_back(code);
-    codes_.clear();
-    return codes;
+} // namespace
+
+void keyboard_messages::key_pressed(int virtual_key, uint32_t lparam, bool ctrl) {
+    const int32_t code = virtual_key_code(virtual_key, static_cast<int>((lparam >> 16) & 0xFF),
+                                          (lparam & (1u << 24)) != 0, ctrl);
+    if (code == 0) {
+        character_key_ = key_of(lparam); // its character, if any, follows as WM_CHAR
+        return;
+    }
+    // Windows repeats a held modifier; X11 does not, and every press counts in the intake (one
+    // ends a pause).
+    const bool repeated = (lparam & (1u << 30)) != 0;
+    if (repeated &&
+        (virtual_key == vk::shift || virtual_key == vk::control || virtual_key == vk::menu))
+        return;
+    pressed_[key_of(lparam)] = code;
+    key_down_(code);
+}
+
+void keyboard_messages::key_released(uint32_t lparam) {
+    const auto it = pressed_.find(key_of(lparam));
+    if (it == pressed_.end()) return;
+    const int32_t code = it->second;
+    pressed_.erase(it);
+    key_up_(code);
+}
+
+void keyboard_messages::character(uint32_t unit, bool ctrl, bool shift) {
+    const int32_t code = character_code(unit, ctrl, shift);
+    if (code < 0) return;
+    key_down_(code);
+    if (character_key_ != 0)
+        pressed_[character_key_] = code;
+    else
+        key_up_(code); // no key to release it later (a character made by other means)
+    character_key_ = 0;
+}
+
+void keyboard_messages::focus_lost() {
+    const std::map<uint32_t, int32_t> down = std::move(pressed_);
+    pressed_.clear();
+    character_key_ = 0;
+    for (const auto& [key, code] : down)
+        key_up_(code);
 }
 
 } // namespace tervala::win32

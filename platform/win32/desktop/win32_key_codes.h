@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <vector>
+#include <utility>
 
 namespace tervala::win32 {
 
@@ -48,24 +49,31 @@ int32_t virtual_key_code(int virtual_key, int scan, bool extended, bool ctrl);
 // column itself; 127 (Ctrl+Backspace) is Backspace again for the same reason.
 int32_t character_code(uint32_t unit, bool ctrl, bool shift);
 
-// Pairs each release with the code its press reported, so that a key released without its
-// modifier (Ctrl+Pause, Ctrl+A) or whose character came in a later message is released as it
-// was pressed. A key is named by its scan code and extended bit.
-class key_presses {
+// Windows' keyboard messages turned into key presses and releases for the intake, as the
+// window procedure receives them (window thread). Each release reports the code its press
+// reported, so that a key released without its modifier (Ctrl+Pause) or whose character came in
+// a later message is released as it was pressed.
+class keyboard_messages {
   public:
-    void pressed(uint32_t key, int32_t code) { codes_[key] = code; }
-    // The code the key's press reported, forgotten from now on; 0 when none did.
-    int32_t released(uint32_t key);
-    // The codes of every key still down, forgotten from now on.
-    std::vector<int32_t> release_all();
+    using sink = std::function<void(int32_t code)>;
+    keyboard_messages(sink key_down, sink key_up)
+        : key_down_(std::move(key_down)), key_up_(std::move(key_up)) {}
+
+    // WM_KEYDOWN and WM_SYSKEYDOWN; ctrl tells whether a Ctrl key is down.
+    void key_pressed(int virtual_key, uint32_t lparam, bool ctrl);
+    // WM_KEYUP and WM_SYSKEYUP.
+    void key_released(uint32_t lparam);
+    // WM_CHAR and WM_SYSCHAR, with the modifiers down when it came.
+    void character(uint32_t unit, bool ctrl, bool shift);
+    // The window lost the keyboard: its releases go to another window, and a Shift or Alt that
+    // stayed held would change every later key, so every key still down is released now.
+    void focus_lost();
 
   private:
-    std::map<uint32_t, int32_t> codes_;
+    sink key_down_;
+    sink key_up_;
+    std::map<uint32_t, int32_t> pressed_; // key (scan code and extended bit) -> code reported
+    uint32_t character_key_ = 0; // the key whose WM_CHAR may follow (scan code + 1); 0 none
 };
-
-// The name key_presses uses for a key message's lParam.
-inline uint32_t key_of(uint32_t lparam) {
-    return (lparam >> 16) & 0x1FF;
-}
 
 } // namespace tervala::win32

@@ -49,8 +49,7 @@ std::atomic<bool> scroll_lock_on{false};
 
 // Window thread only.
 HDC device_context = nullptr;
-win32::key_presses presses;
-uint32_t character_key = 0; // the key whose WM_CHAR may follow; 0 for none
+win32::keyboard_messages* keys = nullptr; // made once the events are known
 bool in_full_screen = false;
 RECT windowed_frame{}; // the window's frame before full screen
 
@@ -122,52 +121,6 @@ void ask_change(const window_change& change) {
     changes.push_back(change);
 }
 
-// Releases every key still down, as when the window loses the keyboard: the releases go to
-// another window, and a Shift or Alt that stayed held would change every later key.
-void release_all_keys() {
-    for (const int32_t code : presses.release_all())
-        events.key_up(code);
-    character_key = 0;
-}
-
-void key_pressed(WPARAM virtual_key, LPARAM lparam) {
-    note_lock_keys();
-    const auto flags = static_cast<uint32_t>(lparam);
-    const uint32_t key = win32::key_of(flags);
-    const int32_t code = win32::virtual_key_code(static_cast<int>(virtual_key),
-                                                 static_cast<int>((flags >> 16) & 0xFF),
-                                                 (flags & (1u << 24)) != 0, held(VK_CONTROL));
-    if (code == 0) {
-        character_key = key; // its character, if any, follows as WM_CHAR
-        return;
-    }
-    // Windows repeats a held modifier; X11 does not, and the intake counts each press.
-    const bool repeated = (flags & (1u << 30)) != 0;
-    const bool modifier =
-        virtual_key == VK_SHIFT || virtual_key == VK_CONTROL || virtual_key == VK_MENU;
-    if (repeated && modifier) return;
-    presses.pressed(key, code);
-    events.key_down(code);
-}
-
-void key_released(LPARAM lparam) {
-    note_lock_keys();
-    if (const int32_t code = presses.released(win32::key_of(static_cast<uint32_t>(lparam))))
-        events.key_up(code);
-}
-
-void character_typed(WPARAM unit) {
-    const int32_t code =
-        win32::character_code(static_cast<uint32_t>(unit), held(VK_CONTROL), held(VK_SHIFT));
-    if (code < 0) return;
-    events.key_down(code);
-    if (character_key != 0)
-        presses.pressed(character_key, code);
-    else
-        events.key_up(code); // no key to release it later (a character made by other means)
-    character_key = 0;
-}
-
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
     case WM_PAINT: {
@@ -201,24 +154,26 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         // menu, which would take the keyboard away from the program.
         if (wparam == VK_F4 && held(VK_MENU))
             return DefWindowProcW(window, message, wparam, lparam);
-        key_pressed(wparam, lparam);
-        return 0;
+        [[fallthrough]];
     case WM_KEYDOWN:
-        key_pressed(wparam, lparam);
+        note_lock_keys();
+        keys->key_pressed(static_cast<int>(wparam), static_cast<uint32_t>(lparam),
+                          held(VK_CONTROL));
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        key_released(lparam);
+        note_lock_keys();
+        keys->key_released(static_cast<uint32_t>(lparam));
         return 0;
     case WM_CHAR:
     case WM_SYSCHAR:
-        character_typed(wparam);
+        keys->character(static_cast<uint32_t>(wparam), held(VK_CONTROL), held(VK_SHIFT));
         return 0;
     case WM_SETFOCUS:
         note_lock_keys();
         return 0;
     case WM_KILLFOCUS:
-        release_all_keys();
+        keys->focus_lost();
         return 0;
     default:
         return DefWindowProcW(window, message, wparam, lparam);
@@ -257,6 +212,7 @@ void make_gl_context(HWND window) {
 
 bool open_window_system(const window_events& given, std::string&) {
     events = given;
+    keys = new win32::keyboard_messages(events.key_down, events.key_up); // for the process's life
     note_lock_keys();
     set_message_box_presenter(&win32::message_box);
     set_lock_key_reader(&lock_keys);
@@ -264,13 +220,13 @@ bool open_window_system(const window_events& given, std::string&) {
 }
 
 void report_keys_already_down() {
-    const std::pair<int, int32_t> keys[] = {
+    const std::pair<int, int32_t> modifiers[] = {
         {VK_SCROLL, key_code::scroll_lock},  {VK_LSHIFT, key_code::left_shift},
         {VK_RSHIFT, key_code::right_shift},  {VK_LCONTROL, key_code::left_ctrl},
         {VK_RCONTROL, key_code::right_ctrl}, {VK_LMENU, key_code::left_alt},
         {VK_RMENU, key_code::right_alt},
     };
-    for (const auto& [virtual_key, code] : keys)
+    for (const auto& [virtual_key, code] : modifiers)
         if ((GetAsyncKeyState(virtual_key) & 0x8000) != 0) events.key_down(code);
 }
 
