@@ -1,6 +1,6 @@
-# The Windows side of the build: the desktop edge on Win32, WGL and waveOut, statically linked
-# programs that need no DLL beyond those Windows ships, their version resources and icon, and
-# the ZIP a user downloads.
+# The Windows side of the build: the desktop edge on Win32, WGL and waveOut, and statically
+# linked programs that need no DLL beyond those Windows ships, with their version resources and
+# the calculator's icon.
 
 # Windows 7 and later; Unicode interfaces throughout. (Definitions of a folder reach the
 # targets made before them as well.)
@@ -44,35 +44,3 @@ set_target_properties(tervala PROPERTIES WIN32_EXECUTABLE ON)
 foreach(program tervala tervala-report)
     target_sources(${program} PRIVATE ${CMAKE_SOURCE_DIR}/platform/win32/programs/binary_output.cpp)
 endforeach()
-
-# The ZIP: both programs, the read-me and example tables written by the generator (run under
-# the emulator) at build time.
-set(examples ${CMAKE_BINARY_DIR}/examples)
-set(example_tables
-    "zenith.txt --pattern zenith --exponent 4 --efficiency 0.8"
-    "horizon.txt --pattern horizon --exponent 6 --efficiency 0.7"
-    "isotropic.txt --pattern isotropic")
-set(example_files)
-foreach(spec IN LISTS example_tables)
-    separate_arguments(args UNIX_COMMAND "${spec}")
-    list(POP_FRONT args name)
-    add_custom_command(OUTPUT ${examples}/${name}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${examples}
-        COMMAND fftab_gen -o ${examples}/${name} ${args}
-        DEPENDS fftab_gen
-        COMMENT "Writing the example table ${name}")
-    list(APPEND example_files ${examples}/${name})
-endforeach()
-add_custom_target(example_tables ALL DEPENDS ${example_files})
-
-install(TARGETS tervala tervala-report RUNTIME DESTINATION .)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
-install(FILES ${example_files} DESTINATION examples)
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME Tervala)
-set(CPACK_PACKAGE_VENDOR Tervala)
-set(CPACK_PACKAGE_FILE_NAME Tervala-${PROJECT_VERSION}-windows-x64)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES ON)
-include(CPack)

@@ -63,11 +63,14 @@ void display_thread() {
     process_exit(code);
 }
 
-// The executable's folder becomes the current folder, so relative table names are found beside
-// the program.
+// Relative table names are found beside the program when it runs from its build or a portable
+// folder: the executable's folder becomes the current folder. An installed copy stays in the
+// folder it was started from, where its user's tables are.
 void enter_program_folder() {
     const std::string path = executable_path();
-    if (!path.empty()) change_folder(folder_of_executable(path));
+    if (path.empty()) return;
+    const std::string folder = folder_of_executable(path);
+    if (!is_installed_layout(folder)) change_folder(folder);
 }
 
 } // namespace

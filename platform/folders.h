@@ -1,4 +1,4 @@
-// The executable's path and the process's current folder.
+// The executable's path and folder, the installed-layout rule, and the current folder.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,11 @@ std::string executable_path();
 // '\\', '/' or ':' met; before a slash or backslash, after a colon (a drive's current folder).
 // A path without any of them is returned unchanged.
 std::string folder_of_executable(std::string_view path);
+
+// Whether an executable in `folder` is an installed copy: the folder is named bin and has
+// ../share/tervala beside it, as `cmake --install` and the packages lay it out. The build tree
+// and a portable folder (the executable beside its files) are not.
+bool is_installed_layout(const std::string& folder);
 
 // The current folder; none when it cannot be read.
 std::optional<std::string> current_folder();

@@ -1,3 +1,4 @@
+// Ending the process, and the seam the headless test host replaces the ending with.
 #pragma once
 
 namespace tervala {

@@ -123,7 +123,11 @@ void panel(std::string& svg, const std::vector<const table_report*>& tables, dou
         for (const tilt_result& t : tables[i]->tilts) {
             double v = value(t.values);
             if (!std::isfinite(v)) continue;
-            points += (points.empty() ? "" : " ") + number(x_of(t.alpha)) + "," + number(y_of(v));
+            // Piece by piece: GCC 12 at -O3 takes "" + std::string for an overlapping copy.
+            if (!points.empty()) points += ' ';
+            points += number(x_of(t.alpha));
+            points += ',';
+            points += number(y_of(v));
         }
         svg += "<polyline class=\"" + id + "\" data-table=\"" + xml_text(tables[i]->name) +
                "\" fill=\"none\" stroke-width=\"2\" stroke=\"" + palette[i % std::size(palette)] +

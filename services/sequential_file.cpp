@@ -5,6 +5,7 @@
 
 #include "core/runtime_error.h"
 #include "platform/file_system.h"
+#include "text/latin1.h"
 
 namespace tervala {
 
@@ -23,9 +24,10 @@ error_code open_error(file_fault fault) {
     }
 }
 
-// The name as the platform takes it: up to the first 0 byte, with '/' between folders.
+// The name as the platform takes it: up to the first 0 byte, in UTF-8 (the typed characters are
+// Latin-1), with '/' between folders.
 std::string platform_name(std::string_view name) {
-    std::string text(name.substr(0, std::min(name.find('\0'), name.size())));
+    std::string text = latin1_to_utf8(name.substr(0, std::min(name.find('\0'), name.size())));
     std::replace(text.begin(), text.end(), '\\', '/');
     return text;
 }

@@ -18,9 +18,10 @@ inline constexpr int64_t longest_input_file = 64 * 1024 * 1024;
 
 class sequential_files {
   public:
-    // Opens `name` (it ends at the first 0 byte; backslashes separate folders) for input as file
-    // `number`: 52 for a number below 1, 55 when it is open, 53, 76, 70 or 64 when the file cannot
-    // be opened (anything but a regular file counts as not found), 14 for a file beyond
+    // Opens `name` for input as file `number`. The name ends at its first 0 byte, backslashes
+    // separate folders, and its characters (typed, so Latin-1) are looked up in UTF-8. Errors: 52
+    // for a number below 1, 55 when it is open, 53, 76, 70 or 64 when the file cannot be opened
+    // (anything but a regular file counts as not found), 14 for a file beyond
     // longest_input_file, 75 when it cannot be read.
     void open_input(int32_t number, std::string_view name);
 

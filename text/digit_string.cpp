@@ -17,7 +17,7 @@ bool is_digit(char c) {
 void drop_leading_zeros(digit_string& d) {
     const auto first = d.digits.find_first_not_of('0');
     if (first == std::string::npos) {
-        d.digits = "0";
+        d.digits.assign(1, '0'); // not = "0": GCC 12 at -O3 takes that for an overlapping copy
         d.power = 0;
     } else {
         d.digits.erase(0, first);

@@ -1,3 +1,4 @@
+// The picture engine: numeric and string fields and the literals around them.
 #include "text/picture_engine.h"
 
 namespace tervala {

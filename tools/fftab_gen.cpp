@@ -5,9 +5,11 @@
 //   fftab_gen -o FILE [--pattern isotropic|zenith|nadir|horizon|constant] [--exponent N]
 //             [--gain DB] [--efficiency E] [--comma] [--short-field] [--crlf]
 //             [--drop-last N] [--keep-lines N] [--zero-labels] [--extra-block-line THETA]
+//   fftab_gen --help | --version
 //
 // --comma writes decimal commas; --short-field writes the total gain in 7 characters so that the
 // line ends in column 32. The last five options produce the malformed tables the tests need.
+// Installed, it is tervala-fftab-gen; its messages name it as it was called.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/version.h"
 
 namespace {
 
@@ -128,13 +132,40 @@ std::vector<std::string> table_lines(const options& o) {
     return lines;
 }
 
+const char* program_name = "fftab_gen";
+
+void print_help() {
+    std::printf(
+        "Usage: %s -o FILE [--pattern isotropic|zenith|nadir|horizon|constant] [--exponent N]\n"
+        "           [--gain DB] [--efficiency E] [--comma] [--short-field] [--crlf]\n"
+        "           [--drop-last N] [--keep-lines N] [--zero-labels] [--extra-block-line THETA]\n"
+        "Writes a far-field table for Tervala: the total gain for every whole degree of the "
+        "sphere\n"
+        "in the layout the calculator reads.\n"
+        "\n"
+        "  -o FILE                   the table to write\n"
+        "  --pattern KIND            isotropic (default); zenith, nadir or horizon: a cos^n lobe\n"
+        "                            pointing there; constant: one gain everywhere\n"
+        "  --exponent N              the lobe's exponent n (default 4)\n"
+        "  --gain DB                 the gain of the constant pattern in dBi (default 0)\n"
+        "  --efficiency E            radiation efficiency, above 0 (default 1)\n"
+        "  --comma                   decimal commas instead of points\n"
+        "  --short-field             the total gain in 7 columns instead of 10\n"
+        "  --crlf                    lines end in CR LF\n"
+        "  --drop-last N             leave out the last N lines (a malformed table)\n"
+        "  --keep-lines N            keep only the first N lines (a malformed table)\n"
+        "  --zero-labels             a wrong azimuth label (a table not of 1-degree resolution)\n"
+        "  --extra-block-line THETA  one free line too many in that block (a malformed table)\n"
+        "      --help                display this help and exit\n"
+        "      --version             output version information and exit\n"
+        "\n"
+        "Exit status: 0 written, 1 the file cannot be written, 2 wrong arguments.\n",
+        program_name);
+}
+
 [[noreturn]] void usage(const char* why) {
-    std::fprintf(stderr,
-                 "fftab_gen: %s\nusage: fftab_gen -o FILE [--pattern "
-                 "isotropic|zenith|nadir|horizon|constant] [--exponent N] [--gain DB] "
-                 "[--efficiency E] [--comma] [--short-field] [--crlf] [--drop-last N] "
-                 "[--keep-lines N] [--zero-labels] [--extra-block-line THETA]\n",
-                 why);
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program_name, why,
+                 program_name);
     std::exit(2);
 }
 
@@ -146,7 +177,13 @@ options parse(int argc, char** argv) {
             if (i + 1 >= argc) usage("missing value");
             return argv[++i];
         };
-        if (a == "-o")
+        if (a == "--help") {
+            print_help();
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("%s (Tervala) " TERVALA_VERSION "\n" TERVALA_VERSION_NOTICE, program_name);
+            std::exit(0);
+        } else if (a == "-o")
             o.output = value();
         else if (a == "--pattern") {
             std::string_view p = value();
@@ -193,6 +230,10 @@ options parse(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 0 && argv[0][0] != '\0') {
+        const char* slash = std::strrchr(argv[0], '/');
+        program_name = slash != nullptr ? slash + 1 : argv[0];
+    }
     options o = parse(argc, argv);
     std::FILE* f = std::fopen(o.output.c_str(), "wb");
     if (!f) {

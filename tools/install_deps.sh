@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tervala need on Debian 12, where it is missing;
-# `install_deps.sh windows` adds the Windows cross build and wine to run it.
+# Installs the Debian 12 packages Tervala needs, where they are missing:
+#   tools/install_deps.sh build   what building and running the programs need
+#   tools/install_deps.sh test    that and the tools of the tests, sanitizers, fuzzing and packages
+#                                 (the default)
+#   tools/install_deps.sh windows that, the Windows cross build and wine to run and test it
 set -euo pipefail
-packages=(
+build_packages=(
     cmake g++ ninja-build pkg-config
     freeglut3-dev libglew-dev libglu1-mesa-dev libgl-dev libx11-dev libopenal-dev
+    libgl1-mesa-dri
+)
+test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-pc libfreetype-dev libpng-dev
-    xvfb xauth xdotool x11-utils openbox libgl1-mesa-dri
+    xvfb xauth xdotool x11-utils openbox
     python3 python3-xlib python3-pil sox
     clang-14 libclang-rt-14-dev nec2c
+    dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base
 )
-if [ "${1:-}" = windows ]; then
-    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest
-        wine wine64)
-fi
+windows_packages=(
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest wine wine64
+)
+case "${1:-test}" in
+    build) packages=("${build_packages[@]}") ;;
+    test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+    windows) packages=("${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+    *)
+        echo "usage: tools/install_deps.sh [build | test | windows]" >&2
+        exit 2
+        ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

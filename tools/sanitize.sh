@@ -4,7 +4,7 @@
 # Any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install_deps.sh
+tools/install_deps.sh test
 # The tests mostly wait (for prompts, pauses and frames): twice as many as there are cores.
 tests_jobs="$((2 * $(nproc)))"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

@@ -5,6 +5,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
+#include <X11/Xutil.h>
 #undef min
 #undef max
 
@@ -81,6 +82,14 @@ void hook_close_request(Display* display) {
 // Only reached if freeglut saw a close request after all.
 void close_callback() {
     events.close();
+}
+
+// freeglut sets no WM_CLASS; desktops match this one with the desktop entry's StartupWMClass.
+void set_window_class(Display* display, XID window) {
+    char instance[] = "tervala";
+    char class_name[] = "Tervala";
+    XClassHint hint{instance, class_name};
+    XSetClassHint(display, window, &hint);
 }
 
 void keyboard_callback(unsigned char key, int, int) {
@@ -176,10 +185,12 @@ void run_window(int32_t width, int32_t height, const char* caption) {
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(caption);
     Display* display = glXGetCurrentDisplay();
+    const GLXDrawable window = glXGetCurrentDrawable();
+    set_window_class(display, window);
     // The close request is hooked as soon as the window exists, before anything reads events.
     hook_close_request(display);
     glutCloseFunc(&close_callback);
-    x11::watch_window(glXGetCurrentDrawable());
+    x11::watch_window(window);
 
     glutDisplayFunc(events.paint);
     glutReshapeFunc(&reshape_callback);

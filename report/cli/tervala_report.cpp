@@ -11,6 +11,7 @@
 #include "report/report_output.h"
 #include "report/report_runner.h"
 #include "report/svg_plot.h"
+#include "core/version.h"
 
 using namespace tervala;
 
@@ -22,6 +23,7 @@ constexpr int exit_plot = 7;
 const char* const usage_text =
     "usage: tervala-report --sky K --earth K [--csv | --json] [--plot FILE.svg] [--jobs N] "
     "TABLE...\n"
+    "       tervala-report --help | --version\n"
     "  TABLE is a far-field table (1-degree total gains) or a nec2c output file whose radiation\n"
     "  pattern covers theta 0..180 (0..90 over a ground) and phi 0..360 in 1-degree steps.\n"
     "exit codes: 0 all reports made; 2 wrong arguments or temperature; 3 a file cannot be\n"
@@ -30,7 +32,8 @@ const char* const usage_text =
     "  the code is that of the first failing table in argument order.\n";
 
 [[noreturn]] void usage(const std::string& why) {
-    std::fprintf(stderr, "tervala-report: %s\n%s", why.c_str(), usage_text);
+    std::fprintf(stderr, "tervala-report: %s\nTry 'tervala-report --help' for more information.\n",
+                 why.c_str());
     std::exit(exit_usage);
 }
 
@@ -97,6 +100,10 @@ int main(int argc, char** argv) {
         } else if (a == "-h" || a == "--help") {
             std::fputs(usage_text, stdout);
             return 0;
+        } else if (a == "--version") {
+            std::fputs("tervala-report (Tervala) " TERVALA_VERSION "\n" TERVALA_VERSION_NOTICE,
+                       stdout);
+            return 0;
         } else
             usage("unknown option " + std::string(a));
     }
@@ -118,7 +125,12 @@ int main(int argc, char** argv) {
         std::string out;
         switch (output) {
         case form::text:
-            if (!r.lines.empty()) out = (first ? "" : "\n") + report_text(r);
+            // A blank line between tables, built without "" + std::string, which GCC 12 at -O3
+            // takes for an overlapping copy.
+            if (!r.lines.empty()) {
+                out.assign(first ? 0 : 1, '\n');
+                out += report_text(r);
+            }
             break;
         case form::csv:
             out = csv_rows(r, t_sky, t_earth);

@@ -1,5 +1,12 @@
+// Start-up values: the executable's folder and whether it is installed, the command line, and
+// the floating-point trap installed at start-up.
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "host/runtime_init.h"
 #include "platform/folders.h"
@@ -25,6 +32,40 @@ TEST(folder_of_executable, cut_at_the_last_separator) {
         SCOPED_TRACE(r.path);
         EXPECT_EQ(folder_of_executable(r.path), r.folder);
     }
+}
+
+// An installed copy (bin/ with ../share/tervala beside it) keeps the folder it was started from;
+// every other layout works in the executable's folder. Each row lays out a fresh tree.
+TEST(is_installed_layout, only_a_bin_folder_with_share_tervala_beside_it) {
+    namespace fs = std::filesystem;
+    struct row {
+        const char* name;
+        const char* folders; // made under the tree, space-separated
+        const char* file;    // a plain file made under the tree, or ""
+        const char* asked;   // the executable's folder, under the tree
+        bool installed;
+    };
+    const row rows[] = {
+        {"cmake --install prefix", "usr/bin usr/share/tervala/examples", "", "usr/bin", true},
+        {"bin without share/tervala", "usr/bin usr/share/other", "", "usr/bin", false},
+        {"share/tervala is a file", "usr/bin usr/share", "usr/share/tervala", "usr/bin", false},
+        {"build tree", "build/tools share/tervala", "", "build", false},
+        {"portable folder", "tervala-1.56/share/tervala", "", "tervala-1.56", false},
+        {"share/tervala inside bin", "opt/bin/share/tervala", "", "opt/bin", false},
+    };
+    const fs::path base =
+        fs::temp_directory_path() / ("tervala_layout_" + std::to_string(getpid()));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const fs::path tree = base / r.name;
+        fs::remove_all(tree);
+        std::istringstream folders(r.folders);
+        for (std::string f; folders >> f;)
+            fs::create_directories(tree / f);
+        if (*r.file != '\0') std::ofstream(tree / r.file) << "not a folder\n";
+        EXPECT_EQ(is_installed_layout((tree / r.asked).string()), r.installed);
+    }
+    fs::remove_all(base);
 }
 
 TEST(command_line, arguments_after_the_program_name_joined_by_one_space) {

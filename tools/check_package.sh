@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the packages (build-package/: Release, prefix /usr, without tests), checks the desktop
+# entry and the man pages, installs the .deb with apt, checks the installed programs (--version,
+# a report on an installed example, the calculator computing an example by its relative name in
+# a real window under Xvfb) and removes the package again. Any failed check fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install_deps.sh test
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+
+step="start"
+installed=0
+work="$(mktemp -d)"
+finish() {
+    local code=$?
+    rm -rf "$work"
+    if [ "$installed" -eq 1 ]; then
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y tervala >/dev/null || true
+    fi
+    if [ "$code" -ne 0 ]; then
+        echo "check_package: FAILED at: $step (exit $code)" >&2
+    fi
+}
+trap finish EXIT
+
+fail() {
+    echo "check_package: $*" >&2
+    exit 1
+}
+
+step="build the packages"
+rm -rf build-package/_CPack_Packages build-package/tervala_*.deb build-package/tervala-*.tar.gz
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBUILD_TESTING=OFF -DTERVALA_WERROR=ON
+cmake --build build-package
+(cd build-package && cpack)
+debs=(build-package/tervala_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
+ls build-package/tervala-*.tar.gz >/dev/null || fail "no .tar.gz"
+deb="${debs[0]}"
+echo "== $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q 'libopenal1' || fail "the computed dependencies lack OpenAL"
+dpkg-deb -f "$deb" Depends | grep -q 'libglut' || fail "the computed dependencies lack freeglut"
+
+step="the package is not installed yet"
+! dpkg-query -W -f='${Status}' tervala 2>/dev/null | grep -q 'install ok installed' ||
+    fail "tervala is already installed; remove it first (apt-get remove tervala)"
+
+step="install the .deb"
+installed=1
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "./$deb"
+for f in /usr/bin/tervala /usr/bin/tervala-report /usr/bin/tervala-fftab-gen \
+    /usr/bin/tervala-nec-to-fftab /usr/share/applications/tervala.desktop \
+    /usr/share/icons/hicolor/scalable/apps/tervala.svg /usr/share/man/man1/tervala.1 \
+    /usr/share/man/man1/tervala-report.1 /usr/share/tervala/examples/zenith.txt \
+    /usr/share/doc/tervala/README.md /usr/share/doc/tervala/LICENSE; do
+    [ -e "$f" ] || fail "not installed: $f"
+done
+
+step="desktop entry"
+desktop-file-validate /usr/share/applications/tervala.desktop
+
+step="man pages"
+for page in tervala tervala-report; do
+    warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 \
+        -l "/usr/share/man/man1/$page.1" 2>&1 >/dev/null)"
+    [ -z "$warnings" ] || fail "man -l $page.1 warns: $warnings"
+    warnings="$(groff -ww -man -Tutf8 -z "/usr/share/man/man1/$page.1" 2>&1)"
+    [ -z "$warnings" ] || fail "groff -ww $page.1 warns: $warnings"
+done
+
+step="--version and --help"
+version="$(sed -n 's/^project(tervala VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
+# No display: --version must not need a window.
+out="$(env -u DISPLAY tervala --version)"
+[ "$(head -n 1 <<<"$out")" = "tervala (Tervala) $version" ] || fail "tervala --version: $out"
+for program in tervala-report tervala-fftab-gen tervala-nec-to-fftab; do
+    out="$($program --version)"
+    [ "$(head -n 1 <<<"$out")" = "$program (Tervala) $version" ] || fail "$program --version: $out"
+    $program --help | grep -q "$program" || fail "$program --help does not name $program"
+done
+code=0
+out="$(tervala --no-such-option 2>&1)" || code=$?
+[ "$code" -eq 2 ] && grep -q -- "'tervala --help'" <<<"$out" || fail "tervala --no-such-option: $code, $out"
+
+step="a report on an installed example"
+(cd "$work" && tervala-report --sky 10 --earth 290 /usr/share/tervala/examples/zenith.txt) \
+    >"$work/report.txt"
+grep -q '^FFTab: /usr/share/tervala/examples/zenith.txt$' "$work/report.txt" ||
+    fail "no report header: $(cat "$work/report.txt")"
+rows="$(grep -cE '^ +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[-+ ] ?[0-9.]+$' "$work/report.txt" || true)"
+[ "$rows" -eq 19 ] || fail "expected 19 tilt rows, got $rows: $(cat "$work/report.txt")"
+
+step="the installed calculator in a real window"
+/usr/bin/python3 tools/check_installed_window.py /usr build-package
+
+step="remove the package"
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y tervala
+installed=0
+for f in /usr/bin/tervala /usr/bin/tervala-report /usr/share/tervala; do
+    [ ! -e "$f" ] || fail "left behind after removal: $f"
+done
+step="done"
+echo "check_package: all checks passed ($(basename "$deb") built, installed, checked and removed)"
