@@ -20,10 +20,12 @@ endforeach()
 add_custom_target(tervala_examples ALL DEPENDS ${example_tables})
 install(FILES ${example_tables} DESTINATION examples)
 
+# Text files with CR LF line ends, which every Windows editor shows as lines.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt
-    @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+    @ONLY NEWLINE_STYLE WIN32)
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY
+    NEWLINE_STYLE WIN32)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Tervala)

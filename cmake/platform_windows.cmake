@@ -39,8 +39,10 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/generated/tervala.rc PROPERTIES
 tervala_windows_resource(tervala-report "Tervala batch reports" "")
 
 # The calculator is a window program (no console opens with it); the report tool is a console
-# program. Both write LF line ends, as on Linux.
+# program. Both write LF line ends, as on Linux, and the calculator's messages reach the command
+# prompt it was started from.
 set_target_properties(tervala PROPERTIES WIN32_EXECUTABLE ON)
 foreach(program tervala tervala-report)
-    target_sources(${program} PRIVATE ${CMAKE_SOURCE_DIR}/platform/win32/programs/binary_output.cpp)
+    target_sources(${program} PRIVATE
+        ${CMAKE_SOURCE_DIR}/platform/win32/programs/standard_streams.cpp)
 endforeach()
