@@ -70,6 +70,21 @@ std::wstring long_name_form(const std::wstring& name) {
     return L"\\\\?\\" + full;
 }
 
+// Whether a folder or file name on the way is longer than Windows' file systems allow (255
+// UTF-16 units), or the path longer than any Windows call takes: such a name is bad whatever the
+// file system would answer.
+bool name_too_long(const std::wstring& name) {
+    if (name.size() >= 32'767) return true;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = name.find_first_of(L"\\/", start);
+        const std::size_t length = (end == std::wstring::npos ? name.size() : end) - start;
+        if (length > 255) return true;
+        if (end == std::wstring::npos) return false;
+        start = end + 1;
+    }
+}
+
 HANDLE handle_of(platform_file file) {
     return reinterpret_cast<HANDLE>(static_cast<intptr_t>(file));
 }
@@ -83,6 +98,10 @@ platform_file open_for_reading(const char* name, file_fault* fault) {
     const std::optional<std::wstring> wide = win32::utf8_to_wide(name);
     if (!wide) {
         *fault = file_fault::file_not_found;
+        return -1;
+    }
+    if (name_too_long(*wide)) {
+        *fault = file_fault::bad_name;
         return -1;
     }
     // Another program may have the table open for writing (an editor, the solver writing it);

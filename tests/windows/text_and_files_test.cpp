@@ -149,6 +149,7 @@ TEST_F(windows_files, faults_of_names_that_open_nothing) {
         {"missing folder", utf8(folder) + "nowhere\\t.txt", file_fault::path_not_found},
         {"a folder", utf8(folder) + "sub", file_fault::access_denied},
         {"empty name", "", file_fault::bad_name},
+        {"a name of 256 characters", utf8(folder) + std::string(256, 'n'), file_fault::bad_name},
         {"a device", "NUL", file_fault::not_a_file},
         {"bytes that are not UTF-8", utf8(folder) + "Gr\xFC\xDF.txt", file_fault::file_not_found},
     };
