@@ -10,12 +10,14 @@ tools/build.sh -DTERVALA_WERROR=ON -DBUILD_TESTING=ON
 tools/build_windows.sh -DBUILD_TESTING=ON -DTERVALA_WERROR=ON \
     -DTERVALA_HOST_BUILD_DIR="$PWD/build"
 
-# One wine server for the whole run, instead of one started (and stopped) for every test.
+# One wine server for the whole run, instead of one started (and stopped) for every test, and
+# the prefix's own services up before the tests start in parallel.
 export WINEPREFIX="$PWD/build-windows/wine"
 wineserver -p
-trap 'WINEPREFIX="$PWD/build-windows/wine" wineserver -k || true' EXIT
+trap 'wineserver -k || true' EXIT
+tools/wine_run.sh "$WINEPREFIX" cmd /c exit
 
 # The unit and host tests mostly wait: twice as many as there are cores. Then the comparison with
 # the Linux build and the sessions, which draw and record under Xvfb, one at a time.
-ctest --test-dir build-windows --output-on-failure -j "$((2 * $(nproc)))" -LE windows
+ctest --test-dir build-windows --output-on-failure --timeout 300 -j "$((2 * $(nproc)))" -LE windows
 ctest --test-dir build-windows --output-on-failure -j 1 -L windows
