@@ -1,6 +1,7 @@
 // Loading a full far-field table and integrating its 19 tilts: the calculator's own path (the
-// runtime's file, string and number operations, with a statement-event check after every step)
-// against a plain baseline (getline, strtod on the gain field, the same weights and sums).
+// runtime's numbered file and line input under the shared table reader, with a statement-event
+// check after every step) against a plain baseline (getline, strtod on the gain field, the same
+// weights and sums).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,12 +14,13 @@
 
 #include <unistd.h>
 
-#include "calculator/calculator_state.h"
-#include "calculator/calculator_steps.h"
-#include "calculator/far_field.h"
-#include "calculator/noise_integration.h"
-#include "host/runtime_init.h"
-#include "text/rt_string.h"
+#include "analysis/far_field.h"
+#include "analysis/noise_integration.h"
+#include "analysis/step_lines.h"
+#include "analysis/table_reader.h"
+#include "core/runtime_error.h"
+#include "core/statement_event.h"
+#include "services/sequential_file.h"
 
 using namespace tervala;
 
@@ -100,45 +102,61 @@ BENCHMARK(BM_table_baseline)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
-// The runtime once per process, without threads: the bench thread plays the program thread.
-calculator_state& runtime_calculator() {
-    static calculator_state& v = [&]() -> calculator_state& {
-        startup_options options;
-        options.wait_for_clock_second = false;
-        options.change_to_program_folder = false;
-        static char name[] = "tervala_bench";
-        char* argv[] = {name, nullptr};
-        runtime_init_core(1, argv, options);
-        create_calculator_state();
-        calculator_state& c = calculator_vars();
-        c.fftab_name = string_assign(c.fftab_name, string_new_literal(table_path().c_str()));
-        c.t_sky = 50;
-        c.t_earth = 290;
-        return c;
-    }();
-    return v;
-}
+// The table's lines through numbered file 1, a step end after each, as the calculator reads them.
+class calculator_source final : public table_source {
+  public:
+    explicit calculator_source(sequential_files& files) : files_(files) {}
+    bool next_line(std::string_view& line, int32_t step_line) override {
+        line = files_.line_input(1);
+        step_end(step_line);
+        return true;
+    }
+    void step(int32_t step_line) override { step_end(step_line); }
+    void checkpoint(double number) override { pass_checkpoint(number); }
+
+  private:
+    sequential_files& files_;
+};
 
 // The calculator's own path: the second opening, reading, parsing, weights, maximum, average gain
-// and loss temperature, then the 19 tilts.
-double calculator_run() {
-    calculator_state& v = runtime_calculator();
-    load_table_data();
-    compute_losses();
-    double check = v.losses.average_gain;
-    for (int16_t alpha = 0; alpha <= tilt_last; alpha = static_cast<int16_t>(alpha + tilt_step))
-        check += integrate_tilt(alpha).g_over_t;
+// and loss temperature, then the 19 tilts, each formula a step of its own.
+double calculator_run(plain_storage& s) {
+    namespace L = step_line;
+    sequential_files files;
+    files.open_input(1, table_path());
+    step_end(L::second_open);
+    calculator_source source(files);
+    read_table_header(source);
+    read_gains(source, s.table);
+    files.close(1);
+    step_end(L::loading_close);
+
+    sky_and_earth(s.table.cell_weight, s.arrays, 0);
+    step_end(L::tilt_0_integrals);
+    const efficiency e = compute_efficiency(s.sky[0], s.earth[0]);
+    step_end(L::average_gain);
+    double check = e.average_gain;
+    for (int alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
+        sky_and_earth(s.table.cell_weight, s.arrays, alpha);
+        step_end(L::tilt_integrals);
+        const tilt_values t =
+            compute_tilt(s.sky[alpha], s.earth[alpha], 50, 290, e, s.table.max_gain_db);
+        step_end(L::pattern_temperature);
+        step_end(L::total_temperature);
+        step_end(L::g_over_t_log);
+        check += t.g_over_t;
+    }
     return check;
 }
 
 // Both paths in every iteration: the time counted is the calculator's, and the ratio counter is
 // its time over the baseline's, measured alike in the same iteration.
 void BM_table_calculator(benchmark::State& state) {
-    plain_storage s;
+    plain_storage s, calculator_storage;
     double calculator_seconds = 0, baseline_seconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(calculator_run());
+        benchmark::DoNotOptimize(calculator_run(calculator_storage));
         auto middle = std::chrono::steady_clock::now();
         state.PauseTiming();
         auto baseline_start = std::chrono::steady_clock::now();
@@ -148,6 +166,7 @@ void BM_table_calculator(benchmark::State& state) {
         calculator_seconds += std::chrono::duration<double>(middle - start).count();
         baseline_seconds += std::chrono::duration<double>(baseline_end - baseline_start).count();
     }
+    if (error_pending()) state.SkipWithError("a runtime error was raised");
     state.counters["ratio_to_baseline"] = calculator_seconds / baseline_seconds;
 }
 BENCHMARK(BM_table_calculator)

@@ -3,16 +3,6 @@
 
 namespace tervala {
 
-void frame_slots::reset() {
-    for (frame_slot& s : slots_) {
-        s.state.store(slot_free);
-        s.order.store(0);
-        s.pixels.reset();
-        s.width = s.height = s.capacity = 0;
-    }
-    next_order_ = 1;
-}
-
 int frame_slots::claim() {
     for (;;) {
         int chosen = -1;

@@ -42,9 +42,6 @@ class frame_slots {
   public:
     static constexpr int count = 3;
 
-    // Every slot free with order 0, no pixels and size 0; the next order is 1.
-    void reset();
-
     // Display thread. Claims the free slot with the highest index, or when none is free the
     // ready slot with the lowest order; marks it building with the next order. -1 when no slot
     // qualifies.

@@ -13,6 +13,7 @@ void paint_window(console& con) {
     if (slot < 0) return;
     window_state& window = con.window;
     window.resized = 0;
+    window.filter_changed = 0;
     const frame_slot& frame = con.frames[slot];
     const int32_t w = frame.width, h = frame.height;
 
@@ -30,7 +31,7 @@ void paint_window(console& con) {
 
 void refresh_window(console& con) {
     if (con.frames.newer_frame_ready() || con.window.fullscreen_request != -1 ||
-        con.window.resized != 0)
+        con.window.resized != 0 || con.window.filter_changed != 0)
         request_paint();
 }
 

@@ -12,7 +12,8 @@ namespace tervala {
 // drawn but not shown.
 void paint_window(console& con);
 
-// Asks for a paint when a newer frame, a full-screen request or a new window size waits.
+// Asks for a paint when a newer frame, a full-screen request, a new window size or a change of
+// the full-screen smoothing waits.
 void refresh_window(console& con);
 
 // Records the window's new client size and asks for a paint.

@@ -22,6 +22,7 @@ void window_state::advance_fullscreen_cycle() {
         next = 0;
     } else if (s == 0 && m != 0) {
         smooth_fullscreen = 1;
+        filter_changed = 1; // no new mode, so only a paint shows the change
     } else {
         next = m + 1;
         smooth_fullscreen = 0;

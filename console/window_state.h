@@ -45,6 +45,7 @@ class window_state {
     std::atomic<int32_t> fullscreen_mode{0};     // 0 windowed, 1 stretched, 2 kept aspect
     std::atomic<int32_t> fullscreen_request{-1}; // requested fullscreen_mode, -1 none
     std::atomic<int32_t> smooth_fullscreen{0};   // linear filtering in full screen
+    std::atomic<int32_t> filter_changed{0};      // smoothing changed, cleared by the next paint
 };
 
 // Where a frame of w x h goes in a window of W x H.

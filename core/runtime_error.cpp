@@ -40,10 +40,6 @@ struct error_state_t {
 
 error_state_t state;
 
-// The program logic's handler is entered where it was installed: the main routine, re-entered
-// from the program thread's wrapper.
-constexpr int32_t exit_handler_missing = 99;
-
 } // namespace
 
 std::string_view error_message(int32_t number) {
@@ -104,7 +100,6 @@ void install_error_handler() {
 bool handler_entry_test() {
     if (!state.handler_entry_requested) return false;
     state.handler_entry_requested = false;
-    if (!state.handler_installed) process_exit(exit_handler_missing);
     state.in_handler = true;
     return true;
 }

@@ -69,8 +69,7 @@ void dispatch_error(int32_t step_line);
 // The program logic's error handler. install_error_handler makes errors enter it from now on.
 void install_error_handler();
 // The entry test at the start of the main routine: true when the routine is entered to run the
-// handler (which then counts as running). A request without an installed handler ends the process
-// with exit code 99.
+// handler (which then counts as running). Only an installed handler is ever entered.
 bool handler_entry_test();
 // A resume to a label, as a step of the handler: true when the logic is to continue at the label
 // (the handler's state is cleared); outside the handler it raises 20 and returns false.

@@ -1,134 +1,125 @@
-// Line-entry validation driven by keystrokes: the input picks the variables of one or more line
-// entries and then is typed into them key by key, with the entry's own editing (backspace, tab
-// spaces, ignored control keys, the 255-character limit, taking back a keystroke that makes the
-// line invalid). Every line the entry keeps must split and validate, the empty line always must,
-// and an accepted decimal integer must hold exactly the typed value.
-#include <cerrno>
+// Line entry driven by keystrokes: the input picks the variables of one or more line entries
+// (singles and strings) and is then typed into them key by key through the real line editor,
+// with the real entry rules as its check. Every line the editor keeps must split and suit its
+// variable, an accepted single must be the nearest single to the typed decimal, and each key
+// must do what line entry promises: a printable key is echoed and kept or taken back at once,
+// Backspace shortens the line, Tab owes spaces up to the next multiple of eight, the bell is
+// echoed, other control keys change nothing, and Enter ends the line as it stands.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/entry_rules.h"
+#include "console/line_editor.h"
 #include "fuzz_input.h"
+#include "platform/key_codes.h"
 
 using namespace tervala;
 
 namespace {
 
-constexpr uint32_t variable_types[] = {
-    entry_type::single_real,
-    entry_type::double_real,
-    entry_type::extended_real,
-    entry_type::variable_string,
-    8,
-    16,
-    32,
-    64,
-    entry_type::is_unsigned | 8,
-    entry_type::is_unsigned | 16,
-    entry_type::is_unsigned | 32,
-    entry_type::is_unsigned | 64,
-};
-constexpr std::size_t type_count = sizeof variable_types / sizeof variable_types[0];
-constexpr std::size_t max_line = 255;
+enum class variable { single, string };
 
 struct entry {
     int32_t count;
-    uint32_t types[3];
+    variable variables[3];
 };
 
-// The line's validity as line entry judges it: it splits, and its last item suits its variable.
-bool line_valid(const entry& e, const std::string& line) {
+// A decimal the C library reads whole: sign, digits, point, digits, exponent.
+bool plain_decimal(std::string_view t) {
+    std::size_t k = 0;
+    if (k < t.size() && t[k] == '-') ++k;
+    const auto digits = [&] {
+        const std::size_t from = k;
+        while (k < t.size() && t[k] >= '0' && t[k] <= '9')
+            ++k;
+        return k > from;
+    };
+    const bool integer_part = digits();
+    bool fraction_part = false;
+    if (k < t.size() && t[k] == '.') {
+        ++k;
+        fraction_part = digits();
+    }
+    if (!integer_part && !fraction_part) return false;
+    if (k < t.size() && (t[k] == 'E' || t[k] == 'e')) {
+        ++k;
+        if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
+        if (!digits()) return false;
+    }
+    return k == t.size();
+}
+
+// The check line entry makes after every key: the line splits, and its last item suits its
+// variable.
+bool line_valid(const entry& e, std::string_view line) {
     const auto item = split_entry_line(line, e.count);
     if (!item) return false;
     FUZZ_CHECK(item->number >= 1 && item->number <= e.count);
-    const uint32_t type = e.types[item->number - 1];
-    if ((type & entry_type::is_string) != 0) return true;
-    const auto bytes = parse_number_item(item->text, type);
-    if (!bytes) return false;
-
-    // A plain decimal integer that was accepted holds exactly its value.
-    const std::string& t = item->text;
-    const bool decimal = (type & entry_type::is_real) == 0 && !t.empty() && t[0] != '&' &&
-                         t != "-" && t.find_first_not_of("-0123456789") == std::string::npos;
-    if (decimal) {
-        const std::size_t size = number_size(type);
-        const bool is_unsigned = (type & entry_type::is_unsigned) != 0;
-        errno = 0;
-        char* end = nullptr;
-        if (is_unsigned) {
-            FUZZ_CHECK(t[0] != '-');
-            const unsigned long long v = std::strtoull(t.c_str(), &end, 10);
-            FUZZ_CHECK(errno == 0 && *end == '\0');
-            unsigned long long stored = 0;
-            std::memcpy(&stored, bytes->bytes, size);
-            FUZZ_CHECK(stored == v);
-            FUZZ_CHECK(size == 8 || v < (1ull << (8 * size)));
-        } else {
-            const long long v = std::strtoll(t.c_str(), &end, 10);
-            FUZZ_CHECK(errno == 0 && *end == '\0');
-            long long stored = 0;
-            std::memcpy(&stored, bytes->bytes, size);
-            if (size < 8) {
-                const int shift = static_cast<int>(64 - 8 * size); // sign-extend
-                stored = static_cast<long long>(static_cast<unsigned long long>(stored) << shift) >>
-                         shift;
-                const long long limit = 1ll << (8 * size - 1);
-                FUZZ_CHECK(v >= -limit && v <= limit - 1);
-            }
-            FUZZ_CHECK(stored == v);
-        }
-    }
+    if (e.variables[item->number - 1] == variable::string) return true;
+    const auto value = parse_single_item(item->text);
+    if (!value) return false;
+    FUZZ_CHECK(std::isfinite(*value));
+    if (plain_decimal(item->text)) FUZZ_CHECK(*value == std::strtof(item->text.c_str(), nullptr));
     return true;
+}
+
+bool ignored_control(uint8_t key) {
+    return (key >= 10 && key <= 12) || (key >= 28 && key <= 31);
 }
 
 // One line entry: keys until Enter or the input's end.
 void type_line(const entry& e, fuzz::fuzz_input& in) {
     FUZZ_CHECK(line_valid(e, ""));
-    std::string accepted;
-    std::string candidate;
-    int pending_tabs = 0;
+    line_editor editor([&e](std::string_view line) { return line_valid(e, line); });
+    const line_edit first = editor.start();
+    FUZZ_CHECK(editor.line().empty() && !first.redraw && !first.done);
+    int32_t owed_spaces = 0;
     for (;;) {
-        // Step 1, with take-back: drop the last character until the line is valid again.
-        while (!line_valid(e, accepted)) {
-            FUZZ_CHECK(!accepted.empty());
-            accepted.pop_back();
-        }
-        candidate = accepted;
-        FUZZ_CHECK(candidate.size() <= max_line);
-
-        char key;
-        if (pending_tabs > 0) {
-            key = ' ';
-            --pending_tabs;
+        const std::string before = editor.line();
+        std::optional<uint8_t> key = editor.owed_key();
+        FUZZ_CHECK(key.has_value() == (owed_spaces > 0));
+        if (key) {
+            FUZZ_CHECK(*key == ' ');
+            --owed_spaces;
         } else {
             if (in.empty()) return;
-            key = static_cast<char>(in.byte());
+            key = in.byte();
         }
-        switch (key) {
-        case 7:
-        case 10:
-        case 11:
-        case 12:
-        case 28:
-        case 29:
-        case 30:
-        case 31:
-            break;
-        case 9:
-            pending_tabs = 8 - static_cast<int>(candidate.size() % 8);
-            break;
-        case 13:
+        const line_edit edit = editor.take(*key);
+        const std::string& after = editor.line();
+        FUZZ_CHECK(edit.done == (*key == key_code::enter));
+        FUZZ_CHECK(edit.bell == (*key == key_code::bell));
+        if (edit.done) {
+            FUZZ_CHECK(after == before && !edit.echo && !edit.redraw);
             return;
-        case 8:
-            if (!accepted.empty()) accepted.pop_back();
-            break;
-        default:
-            if (candidate.size() >= max_line) break;
-            candidate.push_back(key);
-            accepted = candidate;
         }
+        if (*key == key_code::backspace) {
+            // Taken back to a shorter valid line, which is a start of the old one.
+            FUZZ_CHECK(before.empty()
+                           ? after.empty() && !edit.redraw
+                           : after.size() < before.size() &&
+                                 before.compare(0, after.size(), after) == 0 && edit.redraw);
+            FUZZ_CHECK(!edit.echo && line_valid(e, after));
+        } else if (*key == key_code::tab) {
+            owed_spaces = 8 - static_cast<int32_t>(before.size() % 8);
+            FUZZ_CHECK(after == before && !edit.echo && !edit.redraw);
+        } else if (*key == key_code::bell || ignored_control(*key) ||
+                   before.size() == longest_entry_line) {
+            FUZZ_CHECK(after == before && !edit.echo && !edit.redraw);
+        } else {
+            // Echoed, then kept when the longer line is valid, else taken back at once.
+            FUZZ_CHECK(edit.echo && edit.echoed == *key);
+            const std::string typed = before + static_cast<char>(*key);
+            if (line_valid(e, typed))
+                FUZZ_CHECK(after == typed && !edit.redraw);
+            else
+                FUZZ_CHECK(after == before && edit.redraw);
+        }
+        // Every line kept is valid: the one before was, and a changed one was checked above.
+        FUZZ_CHECK(after.size() <= longest_entry_line);
     }
 }
 
@@ -142,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         e.count = 1 + (shape & 3) % 3;
         const uint8_t choice = in.byte();
         for (int i = 0; i < e.count; ++i)
-            e.types[i] = variable_types[(choice + i * (shape >> 2)) % type_count];
+            e.variables[i] =
+                ((choice + i * (shape >> 2)) & 1) != 0 ? variable::string : variable::single;
         type_line(e, in);
     }
     return 0;

@@ -1,29 +1,31 @@
 // The far-field table reader and the integration fed a mutated table. A well-formed table (one of
 // a few gain patterns, with decimal points or decimal commas) is edited as the input says: lines
 // replaced, dropped, inserted or cut short, gain fields overwritten, stray CR, LF and Ctrl-Z
-// bytes, another line-break style. It is then read the way the calculator reads it (resolution
-// check, second opening, 181 blocks with their checkpoints, the last-line check) through the
-// runtime's files and text-to-number, integrated over every tilt, and every result goes through
-// the report's pictures. Each run must end in one of the reader's outcomes, never in a crash.
+// bytes, another line-break style. It is then read the way the calculator reads it (the shared
+// reader over the runtime's numbered file and its line input: resolution check, second opening,
+// header, 181 blocks with their checkpoints, the last-line check) and the way the report tool
+// reads it (the same reader over the bytes in memory); both must come to the same fault or the
+// same gains. A table read whole is integrated over every tilt and every result goes through the
+// report's pictures. Each run must end in one of the reader's outcomes, never in a crash.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "calculator/far_field.h"
-#include "calculator/noise_integration.h"
+#include "analysis/far_field.h"
+#include "analysis/noise_integration.h"
+#include "analysis/results_report.h"
+#include "analysis/table_reader.h"
+#include "core/host_state.h"
+#include "core/runtime_error.h"
 #include "fuzz_input.h"
-#include "host/host_state.h"
 #include "memory_file.h"
-#include "services/runtime_error.h"
 #include "services/sequential_file.h"
-#include "text/picture_engine.h"
-#include "text/rt_string.h"
-#include "text/string_to_number.h"
 
 using namespace tervala;
 
@@ -167,90 +169,93 @@ void mutated_table(fuzz::fuzz_input& in, bool& edited, std::string& bytes) {
     }
 }
 
-rt_string* line_variable() {
-    static rt_string* line = string_new(0, false);
-    return line;
-}
+constexpr int32_t table_file = 1;
 
-bool read_line(rt_string* target) {
-    file_line_input(1, target);
-    return pending_error() == 0;
-}
-
-// After a failed read inside the blocks: 62 is the format message, anything else the report.
-outcome block_failure() {
-    return pending_error() == 62 ? outcome::format : outcome::error_report;
-}
-
-outcome open_table() {
-    pass_checkpoint(20);
-    file_open("table.txt", 3, 0, 0, 1, 0, false);
-    const int32_t e = pending_error();
-    if (e == 53 || e == 70 || e == 76) return outcome::not_found;
-    return e == 0 ? outcome::results : outcome::error_report;
-}
-
-outcome read_table(far_field& table) {
-    rt_string* line = line_variable();
-    file_close(1, true);
-    if (outcome o = open_table(); o != outcome::results) return o;
-    for (int k = 0; k < resolution_skip_lines; ++k)
-        if (!read_line(line)) return outcome::error_report;
-    float labels[2];
-    for (float& label : labels) {
-        if (!read_line(line)) return outcome::error_report;
-        label = static_cast<float>(string_to_number(azimuth_label(string_view_of(line))));
+// The table's lines from the runtime's numbered file, as the calculator reads them. A read that
+// raises an error ends the reading here; in the calculator the step's end hands it to the error
+// handler, which tells the cases apart by the error and the checkpoint last passed.
+class file_source final : public table_source {
+  public:
+    explicit file_source(sequential_files& files) : files_(files) {}
+    bool next_line(std::string_view& line, int32_t) override {
+        line = files_.line_input(table_file);
+        return !error_pending();
     }
-    if (!one_degree_apart(labels[0], labels[1])) return outcome::resolution;
-    file_close(1, true);
+    void checkpoint(double number) override { last_checkpoint = number; }
 
-    if (outcome o = open_table(); o != outcome::results) return o;
-    for (int k = 0; k < table_header_lines; ++k)
-        if (!read_line(line)) return outcome::error_report;
-    begin_loading(table);
-    for (int theta = 180; theta >= 0; --theta) {
-        for (double checkpoint : {100.0, 110.0, 120.0}) {
-            pass_checkpoint(checkpoint);
-            if (!read_line(line)) return block_failure();
-        }
-        for (int phi = 0; phi <= 360; ++phi) {
-            pass_checkpoint(130);
-            if (!read_line(line)) return block_failure();
-            const gain_field field = cut_gain_field(string_view_of(line));
-            FUZZ_CHECK(field.length >= 0 && field.length <= 10);
-            const auto gain = static_cast<double>(string_to_number(field.view()));
-            FUZZ_CHECK(!std::isnan(gain));
-            record_gain(table, theta, phi, gain);
-        }
+    double last_checkpoint = 0;
+
+  private:
+    sequential_files& files_;
+};
+
+outcome open_table(sequential_files& files) {
+    files.open_input(table_file, "table.txt");
+    switch (pending_error()) {
+    case error_code::none:
+        return outcome::results;
+    case error_code::file_not_found:
+    case error_code::permission_denied:
+    case error_code::path_not_found:
+        return outcome::not_found;
+    default:
+        return outcome::error_report;
     }
-    if (!is_last_data_line(string_view_of(line))) return outcome::format;
-    finish_loading(table);
-    file_close(1, true);
-    return outcome::results;
 }
 
-// The results through the report's pictures: a value the picture cannot show is an error 5,
-// which only infinities and not-a-number values may cause.
-void format_value(const char* picture, double value) {
-    std::string out;
-    const picture_outcome r = lay_out_picture_double(picture, 0, value, out);
-    FUZZ_CHECK(r.error == 0 || (r.error == 5 && !std::isfinite(value)));
+// The calculator's reading: the check on a first opening, then the data on a second one.
+// `fault` receives the reader's own verdict.
+outcome read_table(sequential_files& files, far_field& table, table_fault& fault) {
+    files.close(table_file);
+    if (outcome o = open_table(files); o != outcome::results) return o;
+    file_source check(files);
+    fault = read_resolution_check(check).fault;
+    if (fault == table_fault::not_one_degree) return outcome::resolution;
+    if (fault != table_fault::none) return outcome::error_report;
+    files.close(table_file);
+
+    if (outcome o = open_table(files); o != outcome::results) return o;
+    file_source data(files);
+    fault = read_table_header(data).fault;
+    if (fault != table_fault::none) return outcome::error_report;
+    fault = read_gains(data, table).fault;
+    files.close(table_file);
+    switch (fault) {
+    case table_fault::none:
+        return outcome::results;
+    case table_fault::ends_in_blocks:
+        FUZZ_CHECK(data.last_checkpoint >= checkpoint::block_header_1);
+        return pending_error() == error_code::input_past_end_of_file ? outcome::format
+                                                                     : outcome::error_report;
+    default:
+        return outcome::format;
+    }
+}
+
+// A result through its picture: a value the picture cannot show is an error 5, which only
+// infinities and not-a-number values may cause.
+void format_value(std::string_view picture, double value) {
+    const report_item item = picture_double(picture, value);
+    FUZZ_CHECK(item.error == error_code::none ||
+               (item.error == error_code::illegal_function_call && !std::isfinite(value)));
 }
 
 void integrate(far_field& table, integration_arrays& arrays, float t_sky, float t_earth) {
     for (int alpha = 0; alpha <= tilt_last; alpha += tilt_step)
         sky_and_earth(table.cell_weight, arrays, alpha);
     const efficiency e = compute_efficiency(arrays.sky_sum[0], arrays.earth_sum[0]);
-    format_value("#.###", e.average_gain);
-    if (!e.log_failed) format_value("+#.##", e.average_gain_db);
-    format_value("###.##", e.t_loss);
-    format_value("+##.##", table.max_gain_db);
+    format_value(picture::average_gain, e.average_gain);
+    if (!e.log_failed) format_value(picture::average_gain_db, e.average_gain_db);
+    format_value(picture::loss, e.t_loss);
+    format_value(picture::max_gain, table.max_gain_db);
+    summary_lines(e, table, t_sky, t_earth);
     for (int alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
         const tilt_values v = compute_tilt(arrays.sky_sum[alpha], arrays.earth_sum[alpha], t_sky,
                                            t_earth, e, table.max_gain_db);
-        format_value("#,###,###.##", v.t_pattern);
-        format_value("#,###,###.##", v.t_total);
-        if (!v.log_failed) format_value("+##.###", v.g_over_t);
+        format_value(picture::temperature, v.t_pattern);
+        format_value(picture::temperature, v.t_total);
+        if (!v.log_failed) format_value(picture::g_over_t, v.g_over_t);
+        tilt_line(alpha, v, e.t_loss);
     }
 }
 
@@ -258,14 +263,18 @@ void integrate(far_field& table, integration_arrays& arrays, float t_sky, float 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static std::vector<double> gain_db(cell_array_size), cell_weight(cell_array_size);
+    static std::vector<double> bytes_gain_db(cell_array_size), bytes_weight(cell_array_size);
     static std::vector<double> column_sum(column_array_size), sky_sum(tilt_array_size),
         earth_sum(tilt_array_size);
 
     fuzz::fuzz_input in(data, size);
     const auto t_sky = static_cast<float>(in.value<uint16_t>());
     const auto t_earth = static_cast<float>(in.value<uint16_t>());
-    // The integration costs as much as the reading: every other input skips it.
-    const bool integrate_results = (in.byte() & 1) != 0;
+    // The integration and the second reading each cost about as much as the first reading:
+    // every other input skips each of them.
+    const uint8_t extras = in.byte();
+    const bool integrate_results = (extras & 1) != 0;
+    const bool compare_readers = (extras & 2) != 0;
     bool edited = false;
     static std::string bytes; // keeps its capacity from run to run
     mutated_table(in, edited, bytes);
@@ -274,17 +283,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::the_memory_file.data = reinterpret_cast<const uint8_t*>(bytes.data());
     fuzz::the_memory_file.size = static_cast<int64_t>(bytes.size());
     set_file_system(&fuzz::memory_files);
-    error_state = {};
-    host_state.event_pending = 0;
+    reset_error_state();
+    host_state.reset();
 
     // A direction the reader never wrote would keep this marker.
     const double unwritten = std::nan("1");
     std::fill(gain_db.begin(), gain_db.end(), unwritten);
     far_field table{gain_db, cell_weight};
-    const outcome result = read_table(table);
+    sequential_files files;
+    table_fault fault = table_fault::none;
+    const outcome result = read_table(files, table, fault);
     if (!edited) FUZZ_CHECK(result == outcome::results);
+
+    // The report tool's reading of the same bytes comes to the same verdict and the same gains.
+    std::fill(bytes_gain_db.begin(), bytes_gain_db.end(), unwritten);
+    far_field bytes_table{bytes_gain_db, bytes_weight};
+    const table_check bytes_check =
+        compare_readers ? load_table_bytes(bytes, bytes_table) : table_check{fault, 0};
+    FUZZ_CHECK(bytes_check.fault == fault);
+    if (compare_readers && fault == table_fault::none) {
+        FUZZ_CHECK(std::memcmp(gain_db.data(), bytes_gain_db.data(),
+                               gain_db.size() * sizeof(double)) == 0);
+        FUZZ_CHECK(table.max_gain_db == bytes_table.max_gain_db ||
+                   (std::isnan(table.max_gain_db) && std::isnan(bytes_table.max_gain_db)));
+        FUZZ_CHECK(table.max_phi == bytes_table.max_phi);
+        FUZZ_CHECK(table.max_theta == bytes_table.max_theta);
+    }
+
     if (result == outcome::results) {
-        FUZZ_CHECK(pending_error() == 0);
+        FUZZ_CHECK(!error_pending());
         for (int32_t k = 1; k < cell_array_size; ++k)
             FUZZ_CHECK(!std::isnan(gain_db[static_cast<std::size_t>(k)]));
         FUZZ_CHECK(table.max_phi >= 0 && table.max_phi <= 360);
@@ -295,8 +322,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
     }
 
-    error_state = {};
-    file_close(1, true);
+    reset_error_state();
+    host_state.reset();
     set_file_system(nullptr);
     return 0;
 }

@@ -1,101 +1,48 @@
-// Text line input from a numbered file over arbitrary bytes, checked against a byte-at-a-time
-// model of the reading rules (CR, LF, CR LF and LF CR each one line break; a Ctrl-Z ends the file
-// wherever it stands; a last line without a break is a line; then 62). The file lives in memory
-// behind the platform file table, which hands its bytes out in chunks of a size the input picks
-// (so that every buffer boundary gets crossed) and may fail every read from a chosen offset on.
+// Sequential line input from a numbered file over arbitrary bytes, checked against a
+// byte-at-a-time model of the reading rules (CR, LF, CR LF and LF CR each one line break; a
+// Ctrl-Z ends the file wherever it stands; a last line without a break is a line; then 62). The
+// file lives in memory behind the platform file table, which hands its bytes out in chunks of a
+// size the input picks and may fail every read from a chosen offset on: the whole file is read
+// at open, so such a failure is error 75 there and leaves the number free.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/host_state.h"
+#include "core/runtime_error.h"
 #include "fuzz_input.h"
-#include "host/host_state.h"
 #include "memory_file.h"
-#include "services/runtime_error.h"
 #include "services/sequential_file.h"
-#include "text/rt_string.h"
 
 using namespace tervala;
-using tervala::fuzz::memory_file;
 
 namespace {
 
-memory_file& file = fuzz::the_memory_file;
+constexpr char cr = 13, lf = 10, ctrl_z = 26;
 
 // The reading rules one byte at a time, straight from their description.
-struct model {
-    enum : int { end = -1, failed = -2 };
-    int64_t position = 0;
-    bool at_end = false;
-    int32_t error = 0;
-    std::string target;
-
-    int byte() {
-        if (position >= file.size) {
-            at_end = true;
-            return end;
+std::vector<std::string_view> model_lines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    const std::size_t end = std::min(bytes.find(ctrl_z), bytes.size());
+    std::size_t k = 0;
+    while (k < end) {
+        const std::size_t start = k;
+        while (k < end && bytes[k] != cr && bytes[k] != lf)
+            ++k;
+        lines.push_back(bytes.substr(start, k - start));
+        if (k < end) {
+            const char first = bytes[k++];
+            if (k < end && bytes[k] == (first == cr ? lf : cr)) ++k;
         }
-        if (file.fail_at >= 0 && position >= file.fail_at) {
-            if (error == 0) error = 75;
-            return failed;
-        }
-        const uint8_t b = file.data[position++];
-        at_end = false;
-        if (b == 26) {
-            --position;
-            at_end = true;
-            return end;
-        }
-        return b;
     }
+    return lines;
+}
 
-    void open() {
-        if (file.size == 0) return;
-        if (file.fail_at == 0) {
-            error = 75;
-            return;
-        }
-        if (file.data[0] == 26) at_end = true;
-    }
-
-    void skip_line_break(int first) {
-        const int d = byte();
-        if (d < 0) return;
-        if ((first == 10 && d == 13) || (first == 13 && d == 10)) {
-            if (byte() < 0) return;
-        }
-        --position;
-    }
-
-    void line_input() {
-        if (error != 0) return;
-        std::string line;
-        int c = byte();
-        if (c == failed) return;
-        if (c == end) {
-            target.clear();
-            error = 62;
-            return;
-        }
-        for (;;) {
-            if (c == end) break;
-            if (c == 13 || c == 10) {
-                skip_line_break(c);
-                break;
-            }
-            line.push_back(static_cast<char>(c));
-            c = byte();
-            if (c == failed) return;
-        }
-        target = line;
-    }
-
-    int32_t at_end_test() const { return position >= file.size || at_end ? -1 : 0; }
-};
-
-rt_string* target_variable() {
-    static rt_string* target = string_new(0, false);
-    return target;
+void clear_errors() {
+    reset_error_state();
+    host_state.reset();
 }
 
 } // namespace
@@ -107,36 +54,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const uint16_t fail_offset = in.value<uint16_t>();
     const std::string_view bytes = in.rest();
 
+    fuzz::memory_file& file = fuzz::the_memory_file;
     file.data = reinterpret_cast<const uint8_t*>(bytes.data());
     file.size = static_cast<int64_t>(bytes.size());
     file.chunk = chunk == 0 ? int64_t{1} << 20 : chunk;
     file.fail_at = (failure & 0x80) != 0 && file.size > 0 ? fail_offset % file.size : -1;
     set_file_system(&fuzz::memory_files);
-    error_state = {};
-    host_state.event_pending = 0;
+    clear_errors();
 
-    rt_string* target = target_variable();
-    model expected;
-    expected.target = std::string(string_view_of(target));
-
-    file_open("table.txt", 3, 0, 0, 1, 0, false);
-    expected.open();
-    FUZZ_CHECK(pending_error() == expected.error);
-    if (pending_error() == 0) FUZZ_CHECK(file_at_end(1) == expected.at_end_test());
-
-    // Every line, then the read past the end (or the first failure).
-    for (int64_t k = 0; k <= file.size + 1 && pending_error() == 0; ++k) {
-        file_line_input(1, target);
-        expected.line_input();
-        FUZZ_CHECK(pending_error() == expected.error);
-        FUZZ_CHECK(string_view_of(target) == expected.target);
-        if (pending_error() == 0) FUZZ_CHECK(file_at_end(1) == expected.at_end_test());
+    sequential_files files;
+    files.open_input(1, "table.txt");
+    if (file.fail_at >= 0) {
+        FUZZ_CHECK(pending_error() == error_code::path_file_access_error);
+        clear_errors();
+        files.line_input(1); // the number stayed free
+        FUZZ_CHECK(pending_error() == error_code::bad_file_name_or_number);
+    } else {
+        FUZZ_CHECK(!error_pending());
+        const std::vector<std::string_view> expected = model_lines(bytes);
+        std::vector<std::string_view> lines;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            lines.push_back(files.line_input(1));
+            FUZZ_CHECK(!error_pending());
+            FUZZ_CHECK(lines.back() == expected[k]);
+        }
+        FUZZ_CHECK(files.line_input(1).empty());
+        FUZZ_CHECK(pending_error() == error_code::input_past_end_of_file);
+        // The lines handed out stay valid until the file is closed.
+        FUZZ_CHECK(lines == expected);
     }
-    FUZZ_CHECK(pending_error() != 0);
 
-    error_state = {};
-    file_close(1, true);
-    FUZZ_CHECK(pending_error() == 0);
+    clear_errors();
+    files.close(1);
+    FUZZ_CHECK(!error_pending());
     set_file_system(nullptr);
     return 0;
 }

@@ -20,11 +20,7 @@ struct memory_file {
 
 inline memory_file the_memory_file;
 
-inline platform_file open_memory(const char*, const file_open_request& request, file_fault* fault) {
-    if (!request.read || request.write || request.disposition != file_disposition::open_existing) {
-        *fault = file_fault::access_denied;
-        return -1;
-    }
+inline platform_file open_memory(const char*, file_fault*) {
     return 3;
 }
 

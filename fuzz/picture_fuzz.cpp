@@ -1,11 +1,12 @@
-// The picture engine over any picture and any items: numbers of every kind (infinities and
-// not-a-number values included) and strings, several items through one picture the way a
-// statement chains them.
+// The picture engine over any picture and any items: numbers of every kind the report prints
+// (infinities and not-a-number values included) and strings, several items through one picture
+// the way a statement chains them.
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "analysis/results_report.h"
 #include "fuzz_input.h"
 #include "text/digit_string.h"
 #include "text/picture_engine.h"
@@ -26,9 +27,8 @@ std::optional<digit_string> take_number(fuzz::fuzz_input& in, uint8_t kind) {
     case 1:
         return digits_of_single(in.value<float>());
     case 2:
-        return digits_of_int64(in.value<int64_t>());
     case 3:
-        return digits_of_uint64(in.value<uint64_t>());
+        return digits_of_int64(in.value<int64_t>());
     default: {
         // Values near the rounding edges of fields: small integers scaled by a power of ten.
         const auto mantissa = static_cast<double>(in.value<int32_t>());
@@ -67,15 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         } else if (numbers[i]) {
             r = lay_out_picture(picture, start, {&*numbers[i], {}}, out);
         } else {
-            // Infinity or not-a-number: the double entry refuses it without output.
-            r = lay_out_picture_double(picture, start, std::nan(""), out);
-            FUZZ_CHECK(r.error == 5 && out.size() == before);
+            // Infinity or not-a-number: the report's picture item refuses it without text.
+            const report_item item = picture_double(picture, std::nan(""));
+            FUZZ_CHECK(item.error == error_code::illegal_function_call && item.text.empty());
+            break;
         }
-        FUZZ_CHECK(r.error == 0 || r.error == 5 || r.error == 13);
+        FUZZ_CHECK(r.error == error_code::none || r.error == error_code::illegal_function_call ||
+                   r.error == error_code::type_mismatch);
         FUZZ_CHECK(r.next >= 0 && static_cast<std::size_t>(r.next) <= picture.size());
         // A call lays out at most the picture once round plus the item itself.
         FUZZ_CHECK(out.size() - before <= 2 * picture.size() + texts[i].size() + max_item_growth);
-        if (r.error != 0) break;
+        if (r.error != error_code::none) break;
         start = r.next;
     }
     return 0;

@@ -1,17 +1,15 @@
 // string_to_number over any text, checked against a model of the reading rules written from
 // their description: the decimal path through the normalised text and the platform's
-// conversion, the exact integer path, and the prefixed integers with their error 6. Both entry
-// points (byte text and runtime string) must agree.
+// conversion, the exact integer path, and the prefixed integers, of which one too long for 64
+// bits reads as 0. The reading is pure: it raises nothing.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "core/host_state.h"
+#include "core/runtime_error.h"
 #include "fuzz_input.h"
-#include "host/host_state.h"
-#include "services/runtime_error.h"
-#include "text/rt_string.h"
 #include "text/string_to_number.h"
 
 using namespace tervala;
@@ -20,7 +18,6 @@ namespace {
 
 struct model_result {
     long double value = 0;
-    bool error_6 = false;
     std::size_t significant_digits = 0;
 };
 
@@ -64,10 +61,7 @@ model_result prefixed(std::string_view rest) {
     }
     const bool too_many = (base == 16 && significant > 16) || (base == 2 && significant > 64) ||
                           (base == 8 && significant > 21 && !(significant == 22 && first == '1'));
-    if (too_many) {
-        r.error_6 = true;
-        return r;
-    }
+    if (too_many) return r;
     r.value = static_cast<long double>(static_cast<int64_t>(accumulator));
     return r;
 }
@@ -176,29 +170,17 @@ bool close(long double a, long double b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    error_state = {};
-    host_state.event_pending = 0;
+    reset_error_state();
+    host_state.reset();
 
     const long double value = string_to_number(text);
-    const int32_t error = pending_error();
     const model_result expected = model(text);
     FUZZ_CHECK(!std::isnan(value));
-    FUZZ_CHECK(error == (expected.error_6 ? 6 : 0));
+    FUZZ_CHECK(!error_pending() && !host_state.event_pending.load());
     // Beyond the digits the reader provides for, its bounding may round the last place.
     if (expected.significant_digits <= 200)
         FUZZ_CHECK(same(value, expected.value));
     else
         FUZZ_CHECK(close(value, expected.value));
-
-    // The runtime-string entry reads the same value.
-    if (size <= 65536) {
-        error_state = {};
-        rt_string* s = string_new(static_cast<uint32_t>(size), false);
-        if (size > 0) std::memcpy(s->data, data, size);
-        const long double again = string_to_number(s);
-        FUZZ_CHECK(same(again, value));
-        string_free(s);
-    }
-    error_state = {};
     return 0;
 }

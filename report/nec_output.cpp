@@ -1,8 +1,11 @@
+// Reads nec2c output files by their layout and writes their pattern as a far-field table.
 #include "report/nec_output.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "text/text_lines.h"
 
@@ -10,39 +13,104 @@ namespace tervala {
 
 namespace {
 
-constexpr std::string_view pattern_heading = "RADIATION PATTERNS";
+constexpr std::string_view banner = "NUMERICAL ELECTROMAGNETICS CODE";
+constexpr int banner_lines = 20;         // nec2c opens with a few blank lines and its banner box
+constexpr int pattern_header_lines = 8;  // from the heading to the THETA PHI column header
+constexpr std::size_t title_limit = 200; // a deck comment is one card: far less than this
+constexpr std::size_t quoted_limit = 24; // a word of the file quoted in a message
 constexpr int phi_count = 361;
 
-std::vector<std::string_view> split_blanks(std::string_view line) {
-    std::vector<std::string_view> tokens;
+// Up to `count` blank-separated words from the start of the line; how many were found. Only the
+// words needed are looked at, however long the line.
+int first_words(std::string_view line, std::string_view* words, int count) {
+    int found = 0;
     std::size_t k = 0;
-    while (k < line.size()) {
+    while (found < count) {
         while (k < line.size() && (line[k] == ' ' || line[k] == '\t'))
             ++k;
-        std::size_t start = k;
+        if (k == line.size()) break;
+        const std::size_t start = k;
         while (k < line.size() && line[k] != ' ' && line[k] != '\t')
             ++k;
-        if (k > start) tokens.push_back(line.substr(start, k - start));
+        words[found++] = line.substr(start, k - start);
     }
-    return tokens;
+    return found;
 }
 
-// A decimal number filling the whole token.
-bool number_of(std::string_view token, double& value) {
-    if (token.empty() || token.size() > 40) return false;
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A section heading of nec2c: the title between two runs of dashes, e.g.
+// "---------- RADIATION PATTERNS -----------".
+bool is_heading(std::string_view line, std::string_view title) {
+    std::string_view t = trimmed(line);
+    if (t.size() < title.size() + 2 || t.front() != '-' || t.back() != '-') return false;
+    const std::size_t first = t.find_first_not_of('-');
+    if (first == std::string_view::npos) return false;
+    t = t.substr(first, t.find_last_not_of('-') - first + 1);
+    return trimmed(t) == title;
+}
+
+// The pattern's column header: its first two words are THETA and PHI.
+bool is_column_header(std::string_view line) {
+    std::string_view words[2];
+    return first_words(line, words, 2) == 2 && words[0] == "THETA" && words[1] == "PHI";
+}
+
+// A decimal number filling the whole word, as nec2c prints them: a sign, digits with at most one
+// point, an exponent. Not-a-number, infinities and hexadecimal forms are not numbers here.
+bool number_of(std::string_view word, double& value) {
+    if (word.empty() || word.size() > 40) return false;
+    std::size_t k = 0;
+    auto digits = [&] {
+        const std::size_t start = k;
+        while (k < word.size() && word[k] >= '0' && word[k] <= '9')
+            ++k;
+        return k - start;
+    };
+    if (word[k] == '+' || word[k] == '-') ++k;
+    std::size_t mantissa = digits();
+    if (k < word.size() && word[k] == '.') {
+        ++k;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (k < word.size() && (word[k] == 'e' || word[k] == 'E')) {
+        ++k;
+        if (k < word.size() && (word[k] == '+' || word[k] == '-')) ++k;
+        if (digits() == 0) return false;
+    }
+    if (k != word.size()) return false;
     char text[48];
-    token.copy(text, token.size());
-    text[token.size()] = 0;
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end == text + token.size();
+    word.copy(text, word.size());
+    text[word.size()] = 0;
+    value = std::strtod(text, nullptr);
+    return std::isfinite(value); // an exponent beyond the double range is no angle or gain
 }
 
 bool whole_degree(double value, int low, int high, int& degree) {
-    double rounded = std::round(value);
-    if (std::fabs(value - rounded) > 1e-6 || rounded < low || rounded > high) return false;
+    const double rounded = std::round(value);
+    if (!(std::fabs(value - rounded) <= 1e-6) || rounded < low || rounded > high) return false;
     degree = static_cast<int>(rounded);
     return true;
+}
+
+// A word of the file for a message: cut short, control characters as '?'.
+std::string quoted_word(std::string_view word) {
+    std::string text = printable_text(word.substr(0, quoted_limit));
+    return word.size() > quoted_limit ? text + "..." : text;
+}
+
+// The text cut to at most `limit` bytes, not inside a UTF-8 sequence.
+std::string_view cut_text(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
 }
 
 // True when the angles seen do not form one run of consecutive whole degrees from 0.
@@ -56,46 +124,93 @@ bool has_gaps(const std::vector<bool>& seen) {
     return false;
 }
 
+// Where the parts of a nec2c output file stand.
+struct nec_layout {
+    bool banner = false;     // the banner within the first lines
+    std::string_view title;  // the first line under the COMMENTS heading
+    std::size_t data = npos; // offset of the end of the pattern's column header
+    static constexpr std::size_t npos = std::string_view::npos;
+};
+
+// Offset in `bytes` of the end of `line` (a view into them), before its line break.
+std::size_t end_of(std::string_view bytes, std::string_view line) {
+    return static_cast<std::size_t>(line.data() - bytes.data()) + line.size();
+}
+
+nec_layout layout_of(std::string_view bytes) {
+    nec_layout layout;
+    text_lines lines(bytes);
+    std::string_view line;
+    while (lines.count() < banner_lines && lines.next(line))
+        if (line.find(banner) != std::string_view::npos) {
+            layout.banner = true;
+            break;
+        }
+    if (!layout.banner) return layout;
+    bool in_comments = false;
+    while (lines.next(line)) {
+        if (in_comments && !trimmed(line).empty()) {
+            layout.title = line.substr(line.find_first_not_of(" \t"));
+            in_comments = false;
+        }
+        if (layout.title.empty() && is_heading(line, "COMMENTS")) in_comments = true;
+        if (!is_heading(line, "RADIATION PATTERNS")) continue;
+        // The column header follows within a few lines; else this was no pattern heading.
+        text_lines header(bytes.substr(end_of(bytes, line)));
+        std::string_view next;
+        while (header.count() <= pattern_header_lines && header.next(next))
+            if (is_column_header(next)) {
+                layout.data = end_of(bytes, next);
+                return layout;
+            }
+    }
+    return layout;
+}
+
 } // namespace
 
+std::string printable_text(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
+
 bool looks_like_nec_output(std::string_view bytes) {
-    return bytes.find(pattern_heading) != std::string_view::npos;
+    const nec_layout layout = layout_of(bytes);
+    return layout.banner && layout.data != nec_layout::npos;
 }
 
 nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::string& detail) {
     pattern = {};
-    std::size_t heading = bytes.find(pattern_heading);
-    if (heading == std::string_view::npos) {
+    const nec_layout layout = layout_of(bytes);
+    if (!layout.banner) {
+        detail = "not a nec2c output file (no nec2c banner at its start)";
+        return nec_fault::no_pattern;
+    }
+    if (layout.data == nec_layout::npos) {
         detail = "no radiation pattern in the nec2c output";
         return nec_fault::no_pattern;
     }
-    // The deck's first comment, echoed by nec2c under "COMMENTS".
-    std::size_t comments = bytes.substr(0, heading).find("COMMENTS");
-    if (comments != std::string_view::npos) {
-        text_lines after(bytes.substr(comments));
-        std::string_view line;
-        after.next(line);
-        while (after.next(line)) {
-            std::vector<std::string_view> t = split_blanks(line);
-            if (t.empty()) continue;
-            std::size_t first = line.find(t.front());
-            pattern.title = std::string(line.substr(first));
-            break;
-        }
-    }
+    pattern.title = printable_text(cut_text(layout.title, title_limit));
 
-    pattern.gains.assign(181 * phi_count, std::string());
-    text_lines lines(bytes.substr(heading));
+    // The gains as they come (views into the bytes), set out by direction only once the pattern
+    // is known to be whole: a file with a few data lines costs a few entries, and one that
+    // repeats directions no more than one entry per direction.
+    std::vector<std::pair<int, std::string_view>> entries;
+    std::vector<int32_t> entry_of(181 * phi_count, -1);
+    text_lines lines(bytes.substr(layout.data));
     std::string_view line;
     bool in_data = false;
     long given = 0;
     int max_theta = -1;
     std::vector<bool> theta_seen(181), phi_seen(phi_count);
     while (lines.next(line)) {
-        std::vector<std::string_view> t = split_blanks(line);
+        // THETA PHI VERTC HORIZ TOTAL: only the first five words matter.
+        std::string_view t[5];
         double theta_value = 0, phi_value = 0, gain_value = 0;
-        bool data = t.size() >= 5 && number_of(t[0], theta_value) && number_of(t[1], phi_value) &&
-                    number_of(t[4], gain_value);
+        const bool data = first_words(line, t, 5) == 5 && number_of(t[0], theta_value) &&
+                          number_of(t[1], phi_value) && number_of(t[4], gain_value);
         if (!data) {
             if (in_data) break; // the pattern ends at its first line that is not data
             continue;
@@ -103,18 +218,24 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
         in_data = true;
         int theta = 0, phi = 0;
         if (!whole_degree(theta_value, 0, 180, theta) || !whole_degree(phi_value, 0, 360, phi)) {
-            detail = "the pattern has the direction theta = " + std::string(t[0]) +
-                     ", phi = " + std::string(t[1]) +
+            detail = "the pattern has the direction theta = " + quoted_word(t[0]) +
+                     ", phi = " + quoted_word(t[1]) +
                      "; it must cover theta 0..180 and phi 0..360 in 1-degree steps";
             return nec_fault::not_one_degree;
         }
         if (t[4].size() > 10) {
-            detail = "a total gain wider than 10 characters: " + std::string(t[4]);
+            detail = "a total gain wider than 10 characters: " + quoted_word(t[4]);
             return nec_fault::incomplete;
         }
-        std::string& slot = pattern.gains[static_cast<std::size_t>(theta * phi_count + phi)];
-        if (slot.empty()) ++given;
-        slot = std::string(t[4]);
+        const int direction = theta * phi_count + phi;
+        int32_t& entry = entry_of[static_cast<std::size_t>(direction)];
+        if (entry < 0) {
+            entry = static_cast<int32_t>(entries.size());
+            entries.emplace_back(direction, t[4]);
+            ++given;
+        } else {
+            entries[static_cast<std::size_t>(entry)].second = t[4]; // the last one given counts
+        }
         if (theta > max_theta) max_theta = theta;
         theta_seen[static_cast<std::size_t>(theta)] = true;
         phi_seen[static_cast<std::size_t>(phi)] = true;
@@ -124,6 +245,11 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
         return nec_fault::no_pattern;
     }
     long sphere = 181L * phi_count, hemisphere = 91L * phi_count;
+    if (given == sphere || (max_theta <= 90 && given == hemisphere)) {
+        pattern.gains.assign(181 * phi_count, std::string());
+        for (const auto& [direction, gain] : entries)
+            pattern.gains[static_cast<std::size_t>(direction)] = gain;
+    }
     if (given == sphere) return nec_fault::none;
     if (max_theta <= 90 && given == hemisphere) {
         // Over a ground: nothing is radiated below the horizon.
@@ -154,7 +280,7 @@ std::string far_field_table_text(const nec_pattern& pattern, std::string_view so
     line(" ***** FAR FIELD TABLE: total gain for every whole degree *****");
     line("");
     line(" Model: " + (pattern.title.empty() ? std::string("(no comment)") : pattern.title));
-    line(" From the nec2c output " + std::string(source_name));
+    line(" From the nec2c output " + printable_text(source_name));
     line(pattern.hemisphere ? " Over a ground: theta 91..180 set to -999.99 dBi (no gain)"
                             : " Free space: the whole sphere as computed");
     line(" Gains in dBi; Tot: total power gain");

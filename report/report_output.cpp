@@ -1,55 +1,21 @@
+// The text, CSV and JSON forms of the reports.
 #include "report/report_output.h"
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
+
+#include "report/output_escape.h"
 
 namespace tervala {
 
 namespace {
 
-// A CSV field: quoted when it holds a comma, a quote or a line end.
-std::string csv_field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c >= 0x7f) {
-                // Bytes beyond ASCII are code page 437 characters: kept as their code points
-                // would be guesswork, so they are escaped as the byte value.
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
+// Appends the parts in order, without building the line in between.
+void append(std::string& out, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts)
+        out += part;
 }
 
 std::string json_number(double value) {
@@ -87,7 +53,7 @@ const char* status_word(report_status status) {
 }
 
 std::string report_text(const table_report& report) {
-    std::string text = "FFTab: " + report.name + "\n";
+    std::string text = "FFTab: " + visible_text(report.name) + "\n";
     for (const report_line& line : report.lines)
         text += line.text() + "\n";
     return text;
@@ -99,17 +65,20 @@ std::string csv_header() {
 }
 
 std::string csv_rows(const table_report& report, float t_sky, float t_earth) {
+    // The fields that are the same on every row of the table, formatted once.
+    const std::string name = csv_field(report.name) + ",",
+                      t_loss = full_precision(report.losses.t_loss);
+    std::string tail;
+    append(tail,
+           {",", full_precision(report.losses.average_gain), ",",
+            full_precision(report.losses.average_gain_db), ",", full_precision(report.max_gain_db),
+            ",", std::to_string(report.max_phi), ",", std::to_string(90 - report.max_theta), ",",
+            full_precision(t_sky), ",", full_precision(t_earth), "\n"});
     std::string rows;
-    for (const tilt_result& t : report.tilts) {
-        rows += csv_field(report.name) + "," + std::to_string(t.alpha) + "," +
-                full_precision(t.values.t_pattern) + "," + full_precision(report.losses.t_loss) +
-                "," + full_precision(t.values.t_total) + "," + full_precision(t.values.g_over_t) +
-                "," + full_precision(report.losses.average_gain) + "," +
-                full_precision(report.losses.average_gain_db) + "," +
-                full_precision(report.max_gain_db) + "," + std::to_string(report.max_phi) + "," +
-                std::to_string(90 - report.max_theta) + "," + full_precision(t_sky) + "," +
-                full_precision(t_earth) + "\n";
-    }
+    for (const tilt_result& t : report.tilts)
+        append(rows, {name, std::to_string(t.alpha), ",", full_precision(t.values.t_pattern), ",",
+                      t_loss, ",", full_precision(t.values.t_total), ",",
+                      full_precision(t.values.g_over_t), tail});
     return rows;
 }
 
@@ -120,28 +89,29 @@ std::string json_begin(float t_sky, float t_earth) {
 
 std::string json_table(const table_report& report, bool first) {
     std::string j = first ? "\n    {" : ",\n    {";
-    j += "\"table\": " + json_string(report.name);
-    j += ", \"status\": \"" + std::string(status_word(report.status)) + "\"";
-    j += ", \"exit_code\": " + std::to_string(static_cast<int32_t>(report.status));
-    if (report.status != report_status::ok) j += ", \"message\": " + json_string(report.message);
+    append(j,
+           {"\"table\": ", json_string(report.name), ", \"status\": \"", status_word(report.status),
+            "\", \"exit_code\": ", std::to_string(static_cast<int32_t>(report.status))});
+    if (report.status != report_status::ok)
+        append(j, {", \"message\": ", json_string(report.message)});
     if (report.status == report_status::ok || !report.tilts.empty()) {
-        j += ", \"nec2c_output\": " + std::string(report.from_nec ? "true" : "false");
-        j += ",\n     \"average_gain\": " + json_number(report.losses.average_gain);
-        j += ", \"average_gain_dbi\": " + json_number(report.losses.average_gain_db);
-        j += ", \"lossless\": " + std::string(report.losses.lossless ? "true" : "false");
-        j += ", \"t_loss_k\": " + json_number(report.losses.t_loss);
-        j += ",\n     \"max_gain_dbi\": " + json_number(report.max_gain_db);
-        j += ", \"max_azimuth_deg\": " + std::to_string(report.max_phi);
-        j += ", \"max_elevation_deg\": " + std::to_string(90 - report.max_theta);
-        j += ",\n     \"rows\": [";
+        append(j, {", \"nec2c_output\": ", report.from_nec ? "true" : "false",
+                   ",\n     \"average_gain\": ", json_number(report.losses.average_gain),
+                   ", \"average_gain_dbi\": ", json_number(report.losses.average_gain_db),
+                   ", \"lossless\": ", report.losses.lossless ? "true" : "false",
+                   ", \"t_loss_k\": ", json_number(report.losses.t_loss),
+                   ",\n     \"max_gain_dbi\": ", json_number(report.max_gain_db),
+                   ", \"max_azimuth_deg\": ", std::to_string(report.max_phi),
+                   ", \"max_elevation_deg\": ", std::to_string(90 - report.max_theta),
+                   ",\n     \"rows\": ["});
         bool first_row = true;
         for (const tilt_result& t : report.tilts) {
-            j += first_row ? "\n      " : ",\n      ";
+            append(j, {first_row ? "\n      " : ",\n      ",
+                       "{\"alpha_deg\": ", std::to_string(t.alpha),
+                       ", \"t_pattern_k\": ", json_number(t.values.t_pattern),
+                       ", \"t_total_k\": ", json_number(t.values.t_total),
+                       ", \"g_over_t_db\": ", json_number(t.values.g_over_t), "}"});
             first_row = false;
-            j += "{\"alpha_deg\": " + std::to_string(t.alpha) +
-                 ", \"t_pattern_k\": " + json_number(t.values.t_pattern) +
-                 ", \"t_total_k\": " + json_number(t.values.t_total) +
-                 ", \"g_over_t_db\": " + json_number(t.values.g_over_t) + "}";
         }
         j += "]";
     }

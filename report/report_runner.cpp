@@ -20,8 +20,9 @@ void run_table_reports(const std::vector<std::string>& names, float t_sky, float
     if (workers == 0) workers = all_cores();
     if (workers > count) workers = static_cast<unsigned>(count);
     if (workers == 1) {
+        report_storage storage;
         for (const std::string& name : names)
-            deliver(make_table_report(name, t_sky, t_earth));
+            deliver(make_table_report(name, t_sky, t_earth, storage));
         return;
     }
 
@@ -33,8 +34,9 @@ void run_table_reports(const std::vector<std::string>& names, float t_sky, float
     threads.reserve(workers);
     for (unsigned w = 0; w < workers; ++w) {
         threads.emplace_back([&] {
+            report_storage storage; // this worker's own
             for (std::size_t i = next++; i < count; i = next++) {
-                table_report report = make_table_report(names[i], t_sky, t_earth);
+                table_report report = make_table_report(names[i], t_sky, t_earth, storage);
                 std::lock_guard lock(mutex);
                 done[i] = std::move(report);
                 finished.notify_all();

@@ -1,42 +1,26 @@
+// One table's report: its bytes read with bounds, its pattern loaded, integrated and laid out.
 #include "report/table_report.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "analysis/step_lines.h"
 #include "analysis/table_reader.h"
 #include "core/runtime_error.h"
 #include "report/nec_output.h"
+#include "report/report_files.h"
 
 namespace tervala {
 
 namespace {
 
-// The whole file, or false with the system's reason.
-bool read_file(const std::string& name, std::string& bytes, std::string& reason) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    bytes.clear();
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, got);
-    bool failed = std::ferror(f) != 0;
-    int error = errno;
-    std::fclose(f);
-    if (failed) {
-        reason = std::strerror(error);
-        return false;
-    }
+// False when an item of the line cannot be shown (a picture of a value that is not finite).
+bool showable(const report_line& line) {
+    for (const report_item& item : line.items)
+        if (item.error != error_code::none) return false;
     return true;
 }
 
-// How the calculator reports a failed logarithm in the step of `line`.
+// How the calculator reports a failed logarithm or an unshowable value in the step of `line`.
 std::string calculator_error(int32_t line) {
     return "error " + std::to_string(error_number_of(error_code::illegal_function_call)) +
            " at line " + std::to_string(line);
@@ -50,19 +34,42 @@ report_status status_of(table_fault fault) {
 } // namespace
 
 table_report make_table_report(const std::string& name, float t_sky, float t_earth) {
+    report_storage storage;
+    return make_table_report(name, t_sky, t_earth, storage);
+}
+
+table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
+                                          float t_sky, float t_earth) {
+    report_storage storage;
+    return make_table_report_from_bytes(name, bytes, t_sky, t_earth, storage);
+}
+
+table_report make_table_report(const std::string& name, float t_sky, float t_earth,
+                               report_storage& storage) {
     std::string bytes, reason;
-    if (!read_file(name, bytes, reason)) {
+    switch (read_table_file(name, bytes, reason)) {
+    case read_outcome::ok:
+        return make_table_report_from_bytes(name, bytes, t_sky, t_earth, storage);
+    case read_outcome::cannot_open: {
         table_report r;
         r.name = name;
         r.status = report_status::not_found;
         r.message = "The FF Table file has not been found! (" + reason + ")";
         return r;
     }
-    return make_table_report_from_bytes(name, bytes, t_sky, t_earth);
+    case read_outcome::too_large:
+        break;
+    }
+    table_report r;
+    r.name = name;
+    r.status = report_status::malformed;
+    r.message =
+        "The FF Table file is too large for a far-field table or nec2c output (" + reason + ")";
+    return r;
 }
 
 table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
-                                          float t_sky, float t_earth) {
+                                          float t_sky, float t_earth, report_storage& storage) {
     table_report r;
     r.name = name;
 
@@ -84,8 +91,14 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
         bytes = converted;
     }
 
-    std::vector<double> gain_db(cell_array_size), cell_weight(cell_array_size);
-    far_field table{gain_db, cell_weight};
+    if (storage.gain_db.empty()) {
+        storage.gain_db.resize(cell_array_size);
+        storage.cell_weight.resize(cell_array_size);
+        storage.column_sum.resize(column_array_size);
+        storage.sky_sum.resize(tilt_array_size);
+        storage.earth_sum.resize(tilt_array_size);
+    }
+    far_field table{storage.gain_db, storage.cell_weight};
     table_check check = load_table_bytes(bytes, table);
     if (check.fault != table_fault::none) {
         r.status = status_of(check.fault);
@@ -100,22 +113,32 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
     r.max_phi = table.max_phi;
     r.max_theta = table.max_theta;
 
-    std::vector<double> column(column_array_size), sky(tilt_array_size), earth(tilt_array_size);
-    integration_arrays arrays{column, sky, earth};
-    sky_and_earth(cell_weight, arrays, 0);
+    std::vector<double>& sky = storage.sky_sum;
+    std::vector<double>& earth = storage.earth_sum;
+    integration_arrays arrays{storage.column_sum, sky, earth};
+    sky_and_earth(table.cell_weight, arrays, 0);
     r.losses = compute_efficiency(sky[0], earth[0]);
-    for (const report_line& line : summary_lines(r.losses, table, t_sky, t_earth))
-        r.lines.push_back(line);
     if (r.losses.log_failed) {
-        r.lines.clear();
         r.status = report_status::computation;
         r.message = "The average gain is not positive: no logarithm (the calculator reports " +
                     calculator_error(step_line::average_gain_log) + ")";
         return r;
     }
+    // Gains so high that the integrals overflow leave values no picture can show: the calculator
+    // stops with error 5 on the first of them, so does the report (never blank columns).
+    for (const report_line& line : summary_lines(r.losses, table, t_sky, t_earth)) {
+        if (!showable(line)) {
+            r.status = report_status::computation;
+            r.message = "The summary has a value that is not a finite number (the calculator "
+                        "reports " +
+                        calculator_error(step_line::summary) + ")";
+            return r;
+        }
+        r.lines.push_back(line);
+    }
     r.lines.push_back(header_line());
     for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
-        sky_and_earth(cell_weight, arrays, alpha);
+        sky_and_earth(table.cell_weight, arrays, alpha);
         tilt_values v =
             compute_tilt(sky[alpha], earth[alpha], t_sky, t_earth, r.losses, table.max_gain_db);
         if (v.log_failed) {
@@ -125,8 +148,16 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
                         calculator_error(step_line::g_over_t_log) + ")";
             return r;
         }
+        report_line row = tilt_line(alpha, v, r.losses.t_loss);
+        if (!showable(row)) {
+            r.status = report_status::computation;
+            r.message = "The row alpha = " + std::to_string(alpha) +
+                        " has a value that is not a finite number: no G/T (the calculator reports " +
+                        calculator_error(step_line::tilt_row) + ")";
+            return r;
+        }
         r.tilts.push_back({alpha, sky[alpha], earth[alpha], v});
-        r.lines.push_back(tilt_line(alpha, v, r.losses.t_loss));
+        r.lines.push_back(std::move(row));
     }
     return r;
 }

@@ -19,10 +19,10 @@ inline constexpr int32_t tilt_count = tilt_last / tilt_step + 1; // 19 rows
 // Outcomes of one table, with the exit code the batch tool returns for them.
 enum class report_status : int32_t {
     ok = 0,
-    not_found = 3,   // the file cannot be opened or read
-    malformed = 4,   // too short, cut off inside the blocks, wrong last line, bad nec2c output
+    not_found = 3,   // the file cannot be opened or read, or is no regular file
+    malformed = 4,   // too short or too large, cut off in the blocks, wrong last line, bad nec2c
     resolution = 5,  // not a 1-degree table
-    computation = 6, // a logarithm of a non-positive value (no G/T)
+    computation = 6, // a logarithm of a non-positive value, or a result that is not finite (no G/T)
 };
 
 struct tilt_result {
@@ -45,10 +45,22 @@ struct table_report {
     std::vector<report_line> lines; // summary, header and rows, as the results screen
 };
 
+// Storage for evaluating tables, owned by the caller and reused from one table to the next (a
+// worker keeps one): the gains and weights of 65,341 directions and the integration's sums.
+// Empty until first used. Cells of a previous table are never read: a load that succeeds writes
+// every cell the integration reads.
+struct report_storage {
+    std::vector<double> gain_db, cell_weight, column_sum, sky_sum, earth_sum;
+};
+
 // Reads and evaluates table `name` with the two temperatures (already validated).
+table_report make_table_report(const std::string& name, float t_sky, float t_earth,
+                               report_storage& storage);
 table_report make_table_report(const std::string& name, float t_sky, float t_earth);
 
 // The same for a table already in memory (bytes of a far-field table or a nec2c output).
+table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
+                                          float t_sky, float t_earth, report_storage& storage);
 table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
                                           float t_sky, float t_earth);
 

@@ -19,7 +19,10 @@ for t in "${targets[@]}"; do
     # New inputs go to a scratch folder; the kept seeds and regressions stay as they are.
     mkdir -p "$work/$t"
     echo "== $t: ${seconds} s"
-    if ! build-fuzz/fuzz/"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    # A target's dictionary (fuzz/NAME.dict), when it has one.
+    dict=()
+    if [ -f fuzz/"$t".dict ]; then dict=(-dict=fuzz/"$t".dict); fi
+    if ! build-fuzz/fuzz/"$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -artifact_prefix="$work/$t-" -print_final_stats=1 \
         "$work/$t" fuzz/seeds/"$t" fuzz/regressions/"$t" >"$work/$t.log" 2>&1; then
         tail -n 80 "$work/$t.log"

@@ -2,22 +2,25 @@
 // calculator (and tervala-report):
 //
 //   nec_to_fftab NEC_OUTPUT FFTAB
-//   nec_to_fftab --help | --version
 //
 // The pattern must cover theta 0..180 and phi 0..360 in 1-degree steps (RP 0 181 361 1000 0 0 1
 // 1); over a ground nec2c computes theta 0..90 only and the directions below get -999.99 dBi.
-// Exit codes: 0 written, 2 usage, 3 a file cannot be read or written, 4 no usable pattern,
-// 5 not of 1-degree resolution. Installed, it is tervala-nec-to-fftab; its messages name it as it
-// was called.
-#include <cerrno>
+// The input is read as tervala-report reads it (regular files of at most 256 MiB); the table is
+// written beside FFTAB and renamed into place, and FFTAB may not be the input itself.
+// Exit codes: 0 written, 2 usage (or FFTAB names the input), 3 a file cannot be read or written
+// (or is not a regular file), 4 no usable pattern (or an input too large), 5 not of 1-degree
+// resolution. Installed, it is tervala-nec-to-fftab; its messages name it as it was called.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "report/nec_output.h"
 #include "core/version.h"
+#include "report/nec_output.h"
+#include "report/output_escape.h"
+#include "report/report_files.h"
 
 int main(int argc, char** argv) {
+    using namespace tervala;
     const char* name = "nec_to_fftab";
     if (argc > 0 && argv[0][0] != '\0') {
         const char* slash = std::strrchr(argv[0], '/');
@@ -30,19 +33,21 @@ int main(int argc, char** argv) {
             "Tervala.\n"
             "The pattern must cover theta 0..180 and phi 0..360 in 1-degree steps\n"
             "(RP 0 181 361 1000 0 0 1 1); over a ground nec2c computes theta 0..90 only, and the\n"
-            "directions below get -999.99 dBi.\n"
+            "directions below get -999.99 dBi. The table is written beside FFTAB and renamed into\n"
+            "place; FFTAB may not be NEC_OUTPUT itself.\n"
             "\n"
             "      --help     display this help and exit\n"
             "      --version  output version information and exit\n"
             "\n"
-            "Exit status: 0 written; 2 wrong arguments; 3 a file cannot be read or written; 4 no\n"
-            "usable pattern; 5 not of 1-degree resolution.\n",
+            "Exit status: 0 written; 2 wrong arguments (or FFTAB names the input); 3 a file cannot\n"
+            "be read or written (or is not a regular file); 4 no usable pattern (or an input over\n"
+            "256 MiB); 5 not of 1-degree resolution.\n",
             name);
-        return 0;
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 3;
     }
     if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("%s (Tervala) " TERVALA_VERSION "\n" TERVALA_VERSION_NOTICE, name);
-        return 0;
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 3;
     }
     if (argc != 3) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", name,
@@ -51,30 +56,36 @@ int main(int argc, char** argv) {
                      name);
         return 2;
     }
-    std::FILE* in = std::fopen(argv[1], "rb");
-    if (in == nullptr) {
-        std::fprintf(stderr, "%s: %s: %s\n", name, argv[1], std::strerror(errno));
+    const std::string input = argv[1], output = argv[2];
+    const std::string shown_input = visible_text(input), shown_output = visible_text(output);
+    if (same_file(input, output)) {
+        std::fprintf(stderr, "%s: %s is the nec2c output itself; it is not replaced\n", name,
+                     shown_output.c_str());
+        return 2;
+    }
+    std::string bytes, reason;
+    switch (read_table_file(input, bytes, reason)) {
+    case read_outcome::ok:
+        break;
+    case read_outcome::cannot_open:
+        std::fprintf(stderr, "%s: %s: %s\n", name, shown_input.c_str(), reason.c_str());
         return 3;
+    case read_outcome::too_large:
+        std::fprintf(stderr, "%s: %s: too large for a nec2c output (%s)\n", name,
+                     shown_input.c_str(), reason.c_str());
+        return 4;
     }
-    std::string bytes;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        bytes.append(buffer, got);
-    std::fclose(in);
 
-    tervala::nec_pattern pattern;
+    nec_pattern pattern;
     std::string detail;
-    tervala::nec_fault fault = tervala::read_nec_pattern(bytes, pattern, detail);
-    if (fault != tervala::nec_fault::none) {
-        std::fprintf(stderr, "%s: %s: %s\n", name, argv[1], detail.c_str());
-        return fault == tervala::nec_fault::not_one_degree ? 5 : 4;
+    const nec_fault fault = read_nec_pattern(bytes, pattern, detail);
+    if (fault != nec_fault::none) {
+        std::fprintf(stderr, "%s: %s: %s\n", name, shown_input.c_str(), detail.c_str());
+        return fault == nec_fault::not_one_degree ? 5 : 4;
     }
-    std::string table = tervala::far_field_table_text(pattern, argv[1]);
-    std::FILE* out = std::fopen(argv[2], "wb");
-    if (out == nullptr || std::fwrite(table.data(), 1, table.size(), out) != table.size() ||
-        std::fclose(out) != 0) {
-        std::fprintf(stderr, "%s: %s: cannot write\n", name, argv[2]);
+    if (!write_file_atomically(output, far_field_table_text(pattern, input), reason)) {
+        std::fprintf(stderr, "%s: %s: cannot write: %s\n", name, shown_output.c_str(),
+                     reason.c_str());
         return 3;
     }
     return 0;

@@ -24,6 +24,11 @@ def run(*args):
     return p.returncode, p.stdout, p.stderr
 
 
+def content(name):
+    with open(name, "rb") as f:
+        return f.read()
+
+
 def number_of(field):
     """The value of a picture field such as '- 9.169' or '1,234.50'."""
     return float(field.replace(" ", "").replace(",", ""))
@@ -172,6 +177,109 @@ class report_cli(unittest.TestCase):
         for expected in ("G/T (dB/K)", "T_total (K)", "alpha (degrees)", *tables):
             self.assertIn(expected, texts)
         self.assertNotIn("missing.txt", texts)
+
+    def test_plot_is_written_whole_and_only_from_complete_reports(self):
+        def plot_tables(name):
+            root = ET.parse(name).getroot()
+            return [l.get("data-table")
+                    for l in root.findall(f".//{SVG}polyline[@class='g_over_t']")]
+
+        rc, _, err = run("--sky", "10", "--earth", "290", "--plot", "kept.svg", "iso.txt",
+                         "zen.txt")
+        self.assertEqual(rc, 0, err)
+        good = content("kept.svg")
+        # Every table fails: the plot stays as it was.
+        rc, _, err = run("--sky", "10", "--earth", "290", "--plot", "kept.svg", "missing.txt",
+                         "coarse.txt")
+        self.assertEqual(rc, 3)
+        self.assertIn("no table has a complete report; the plot kept.svg is not written", err)
+        self.assertEqual(content("kept.svg"), good)
+        rc, _, _ = run("--sky", "10", "--earth", "290", "--plot", "none.svg", "missing.txt")
+        self.assertFalse(os.path.exists("none.svg"))
+        # Some fail: the plot of the others replaces it, and says what it leaves out.
+        rc, _, err = run("--sky", "10", "--earth", "290", "--plot", "kept.svg", "iso.txt",
+                         "tiny.txt", "coarse.txt")
+        self.assertEqual(rc, 4)
+        self.assertIn("the plot kept.svg leaves out 2 of 3 tables", err)
+        self.assertEqual(plot_tables("kept.svg"), ["iso.txt"])
+        # A plot that cannot be written leaves no file behind, temporary or not.
+        os.makedirs("plots", exist_ok=True)
+        os.chmod("plots", 0o555)
+        try:
+            if not os.access("plots", os.W_OK):  # root may write anyway
+                rc, _, err = run("--sky", "10", "--earth", "290", "--plot", "plots/p.svg",
+                                 "iso.txt")
+                self.assertEqual(rc, 7)
+                self.assertIn("cannot write the plot plots/p.svg", err)
+        finally:
+            os.chmod("plots", 0o755)
+        os.mkdir("plots/folder.svg")
+        rc, _, err = run("--sky", "10", "--earth", "290", "--plot", "plots/folder.svg",
+                         "iso.txt")
+        self.assertEqual(rc, 7)
+        self.assertEqual(os.listdir("plots"), ["folder.svg"])
+        # Through a link, the file it names is replaced and the link stays.
+        os.symlink("kept.svg", "link.svg")
+        rc, _, err = run("--sky", "10", "--earth", "290", "--plot", "link.svg", "zen.txt")
+        self.assertEqual(rc, 0, err)
+        self.assertTrue(os.path.islink("link.svg"))
+        self.assertEqual(plot_tables("kept.svg"), ["zen.txt"])
+
+    def test_awkward_names_keep_every_record_whole(self):
+        names = [b"new\nline.txt", "\u00fc \u5929, \"q\".txt".encode(), b"bad\xff\xc3.txt",
+                 b"esc\x1b[31m\ttab\r.txt", b"back\\slash.txt"]
+        for name in names:
+            shutil.copy("iso.txt", name)
+        args = [os.fsdecode(n) for n in names]
+
+        def report(*form):
+            p = subprocess.run([REPORT, "--sky", "10", "--earth", "290", *form, *args],
+                               capture_output=True, timeout=120)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            return p.stdout
+
+        # Text: one FFTab line per table, control characters shown as \xNN.
+        text = report().decode("utf-8", "surrogateescape")
+        self.assertEqual([l[7:] for l in text.split("\n") if l.startswith("FFTab: ")],
+                         ["new\\x0aline.txt", "\u00fc \u5929, \"q\".txt",
+                          "bad\udcff\udcc3.txt", "esc\\x1b[31m\\x09tab\\x0d.txt",
+                          "back\\slash.txt"])
+        # 24 lines a table, a blank line between tables, and the last line's end.
+        self.assertEqual(len(text.split("\n")), len(names) * 25)
+        # CSV: fields quoted by RFC 4180, the names come back byte for byte.
+        records = list(csv.reader(io.StringIO(report("--csv").decode("utf-8",
+                                                                      "surrogateescape"),
+                                              newline="")))
+        self.assertEqual(len(records), 1 + 19 * len(names))
+        self.assertEqual([r[0] for r in records[1::19]], args)
+        # JSON: valid UTF-8 kept, what is not UTF-8 becomes U+FFFD.
+        document = json.loads(report("--json").decode("utf-8"))
+        self.assertEqual([t["table"] for t in document["tables"]],
+                         ["new\nline.txt", "\u00fc \u5929, \"q\".txt", "bad\ufffd\ufffd.txt",
+                          "esc\x1b[31m\ttab\r.txt", "back\\slash.txt"])
+        # SVG: well formed, UTF-8 names kept, control characters as '?'.
+        subprocess.run([REPORT, "--sky", "10", "--earth", "290", "--plot", "names.svg", *args],
+                       check=True, capture_output=True)
+        legend = ET.parse("names.svg").getroot().find(f".//{SVG}g[@id='legend']")
+        self.assertEqual([t.text for t in legend.iter(SVG + "text")][1:],
+                         ["new?line.txt", "\u00fc \u5929, \"q\".txt", "bad\ufffd\ufffd.txt",
+                          "esc?[31m?tab?.txt", "back\\slash.txt"])
+
+    def test_converter_writes_a_whole_table_for_any_source_name(self):
+        name = "dip\r\nole\x1a\x7f.out"
+        shutil.copy("dipole.out", name)
+        self.assertEqual(subprocess.run([CONVERT, name, "named.fftab"]).returncode, 0)
+        header = content("named.fftab").split(b"\n")[3]
+        self.assertEqual(header, b" From the nec2c output dip??ole??.out")
+        direct = run("--sky", "20", "--earth", "290", "--csv", "dipole.out")
+        table = run("--sky", "20", "--earth", "290", "--csv", "named.fftab")
+        self.assertEqual(table[0], 0, table[2])
+        self.assertEqual(direct[1].replace("dipole.out", "named.fftab"), table[1])
+        # Its output never replaces its input.
+        before = content("dipole.out")
+        p = subprocess.run([CONVERT, "dipole.out", "./dipole.out"], capture_output=True)
+        self.assertEqual(p.returncode, 2)
+        self.assertEqual(content("dipole.out"), before)
 
     def test_one_worker_and_all_cores_give_the_same_output_in_argument_order(self):
         tables = ["hor.txt", "iso.txt", "yagi.out", "zen.txt", "dipole.out", "hor.txt"]

@@ -1,12 +1,16 @@
-#include <atomic>
+// The beep through the running host: the program thread queues the tone and pauses, and the
+// display loop hands its blocks to the sound device, the tail once the program has gone idle.
 #include <gtest/gtest.h>
 
-#include "host/statement_event.h"
+#include <atomic>
+#include <memory>
+
+#include "core/delay_seconds.h"
+#include "core/runtime_error.h"
+#include "core/statement_event.h"
 #include "platform/clock.h"
-#include "services/beep.h"
-#include "services/runtime_error.h"
-#include "services/sound_stream.h"
-#include "support/fake_audio_backend.h"
+#include "services/tone_stream.h"
+#include "support/fake_audio_output.h"
 #include "support/host_harness.h"
 
 using namespace tervala;
@@ -14,53 +18,50 @@ using namespace tervala::test;
 
 namespace {
 
-std::atomic<int64_t> beep_took_ms{-1};
-std::atomic<bool> raise_first{false};
+// Delay services that record how long the program paused: the clock moves only by the sleeps.
+struct recording_delays {
+    static inline std::atomic<int64_t> now{0};
+    static int64_t clock() { return now.load(); }
+    static void sleep(int32_t ms) { now += ms; }
+    static void serve() {}
+};
+constexpr delay_services recording{recording_delays::clock, recording_delays::sleep,
+                                   recording_delays::serve};
 
-// Beeps once as a step of its own and then idles.
-void beep_logic() {
-    if (raise_first) raise_error(53); // pending until the end of the step
-    const int64_t start = clock_ms();
-    beep();
-    beep_took_ms = clock_ms() - start;
-    if (raise_first) error_state = {}; // nothing to dispatch: the beep is what is watched
-    for (;;) {
-        sleep_ms(5);
-        step_end(2);
-    }
-}
-
-// The program thread queues the beep and pauses; the display loop's sound update hands its two
-// blocks to the source at once and the silence-completed tail after the program went idle.
 TEST(beep, display_loop_plays_the_tone_while_the_program_pauses) {
-    for (bool error_pending : {false, true}) {
-        SCOPED_TRACE(error_pending);
-        reset_runtime_state();
-        reset_sound_streams();
-        tervala::testing::fake_audio_backend al;
-        al.play_instantly = true;
-        set_audio_backend(&al);
-        beep_took_ms = -1;
-        raise_first = error_pending;
+    for (bool error_first : {false, true}) {
+        SCOPED_TRACE(error_first);
+        std::atomic<int64_t> paused_ms{-1};
+        function_logic logic([&](runtime& rt) {
+            if (error_first) raise_error(error_code::file_not_found); // pending until step end
+            recording_delays::now = 0;
+            set_delay_services(&recording);
+            beep(rt.tones);
+            set_delay_services(nullptr);
+            paused_ms = recording_delays::now.load();
+            if (error_first) reset_error_state(); // nothing to dispatch: the beep is watched
+            for (;;) {
+                sleep_ms(5);
+                step_end(2);
+            }
+        });
+        auto device = std::make_shared<fake_audio_output>(true);
+        harness_options options;
+        options.instant_delays = false; // the logic installs its own
+        options.audio = std::make_unique<forwarding_audio_output>(device);
         {
-            host_hooks_t hooks;
-            hooks.sound_update = &sound_update;
-            host_harness host(&beep_logic, hooks);
-            ASSERT_TRUE(wait_until([&] { return al.submitted().size() == 3; }));
-            ASSERT_TRUE(wait_until([] { return beep_took_ms >= 0; }));
+            host_harness host(logic, std::move(options));
+            EXPECT_TRUE(wait_until([&] { return device->block_count() == 3; }));
+            EXPECT_TRUE(wait_until([&] { return paused_ms >= 0; }));
         }
-        if (error_pending)
-            EXPECT_LT(beep_took_ms, 200); // the pause is skipped, the tone still plays
-        else
-            EXPECT_GE(beep_took_ms, 250);
-        const auto subs = al.submitted();
-        EXPECT_EQ(subs[0].samples[2], 2'329);
-        EXPECT_EQ(subs[2].samples[2 * 583], -259); // last tone frame, then silence
-        EXPECT_EQ(subs[2].samples[2 * 584], 0);
-        EXPECT_EQ(al.plays(), 1);
-        set_audio_backend(nullptr);
+        // The pause is skipped while an error is pending; the tone plays either way.
+        EXPECT_EQ(paused_ms, error_first ? 0 : 250);
+        const auto blocks = device->blocks();
+        ASSERT_EQ(blocks.size(), 3u);
+        EXPECT_EQ(blocks[0][2], 2'329);
+        EXPECT_EQ(blocks[2][2 * 583], -259); // the last tone frame, then silence
+        EXPECT_EQ(blocks[2][2 * 584], 0);
     }
-    reset_sound_streams();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // run ends in the table reader's own message or error path, never in a crash or a hang.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +10,10 @@
 #include <random>
 #include <string>
 
-#include "calculator/calculator_main.h"
-#include "host/window_title.h"
+#include "core/delay_seconds.h"
+#include "core/statement_event.h"
+#include "platform/clock.h"
 #include "support/calculator_session.h"
-#include "support/host_harness.h"
 
 using namespace tervala;
 using namespace tervala::test;
@@ -27,46 +28,48 @@ const char* const format_text = " The FF Table file is not in accordance with th
 const char* const resolution_text = " The FF Table must be of 1 deg. resolution but is not!";
 
 struct hostile_input_test : ::testing::Test {
-    std::unique_ptr<host_harness> run;
+    std::unique_ptr<calculator_session> s;
 
     void SetUp() override { enter_table_folder(); }
 
     // Starts the calculator and enters both temperatures; the file-name prompt is on the page.
     void start() {
-        run = std::make_unique<host_harness>(&calculator_main);
-        enter_temperatures("50", "290");
+        s = std::make_unique<calculator_session>();
+        s->enter_temperatures("50", "290");
     }
 
     // The name is refused as not found; a key brings the prompt back at the top.
     void expect_not_found() {
-        ASSERT_NE(wait_for_row(not_found_text, table_time), 0) << page_dump();
-        press(' ');
-        ASSERT_EQ(wait_for_text("Enter FFTab's file name"), 2) << page_dump();
+        const int message = s->wait_for_row(not_found_text, table_time);
+        ASSERT_NE(message, 0) << s->page_dump();
+        s->press(' ');
+        ASSERT_TRUE(wait_until([&] { return s->row_text(message).empty(); })) << s->page_dump();
+        ASSERT_EQ(s->wait_for_text("Enter FFTab's file name"), 2) << s->page_dump();
     }
 
     // The table ends the program with a message and the end prompt; a key ends the process.
     void expect_end_with(const char* message) {
-        ASSERT_NE(wait_for_row(message, table_time), 0) << page_dump();
-        ASSERT_NE(wait_for_row(" Please close the program window ..."), 0) << page_dump();
-        ASSERT_EQ(wait_for_row("Press any key to continue"), 25) << page_dump();
-        EXPECT_EQ(end_with_a_key(*run), 0);
+        ASSERT_NE(s->wait_for_row(message, table_time), 0) << s->page_dump();
+        ASSERT_NE(s->wait_for_row(" Please close the program window ..."), 0) << s->page_dump();
+        ASSERT_EQ(s->wait_for_row("Press any key to continue"), 25) << s->page_dump();
+        EXPECT_EQ(s->end_with_a_key(), 0);
     }
 
     // The general error report with its number and step line; a key ends the process.
     void expect_error_report(const std::string& report) {
-        ASSERT_NE(wait_for_row(report, table_time), 0) << page_dump();
-        ASSERT_NE(wait_for_row(" Press any key to close the windows!"), 0) << page_dump();
-        press(' ');
-        EXPECT_EQ(run->wait_for_exit(10s), 0);
+        ASSERT_NE(s->wait_for_row(report, table_time), 0) << s->page_dump();
+        ASSERT_NE(s->wait_for_row(" Press any key to close the windows!"), 0) << s->page_dump();
+        s->press(' ');
+        EXPECT_EQ(s->host().wait_for_exit(10s), 0);
     }
 
     // The results screen of a table; a key brings the prompt back.
     std::string expect_results() {
-        EXPECT_NE(wait_for_text("Alpha (deg.)", table_time), 0) << page_dump();
-        EXPECT_EQ(wait_for_row(" Press any key to continue!"), 25) << page_dump();
-        std::string screen = page_dump();
-        press(' ');
-        EXPECT_NE(wait_for_text("Enter FFTab's file name"), 0) << page_dump();
+        EXPECT_NE(s->wait_for_text("Alpha (deg.)", table_time), 0) << s->page_dump();
+        EXPECT_EQ(s->wait_for_row(" Press any key to continue!"), 25) << s->page_dump();
+        std::string screen = s->page_dump();
+        s->press(' ');
+        EXPECT_NE(s->wait_for_text("Enter FFTab's file name"), 0) << s->page_dump();
         return screen;
     }
 };
@@ -113,7 +116,7 @@ TEST_F(hostile_input_test, binary_garbage_ends_in_the_reader_messages) {
     // out at the second read.
     write_file("one_line.bin", random_bytes(1 << 20, 1, false));
     start();
-    type_line("one_line.bin");
+    s->type_line("one_line.bin");
     expect_error_report("Error 62 at line 309");
 }
 
@@ -123,7 +126,7 @@ TEST_F(hostile_input_test, garbage_lines_fail_the_resolution_check) {
         text += random_bytes(60, 100 + static_cast<uint32_t>(k), false) + "\r\n";
     write_file("lines.bin", text);
     start();
-    type_line("lines.bin");
+    s->type_line("lines.bin");
     expect_end_with(resolution_text);
 }
 
@@ -139,7 +142,7 @@ TEST_F(hostile_input_test, garbage_in_the_shape_of_a_table_fails_the_last_line_c
     }
     write_file("shaped.bin", text);
     start();
-    type_line("shaped.bin");
+    s->type_line("shaped.bin");
     expect_end_with(format_text);
 }
 
@@ -151,7 +154,7 @@ TEST_F(hostile_input_test, a_50_mb_line_without_a_break_ends_in_the_error_report
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
     start();
-    type_line("huge.txt");
+    s->type_line("huge.txt");
     expect_error_report("Error 62 at line 309");
     fs::remove("huge.txt");
 }
@@ -161,11 +164,11 @@ TEST_F(hostile_input_test, cr_only_and_lf_cr_tables_read_like_the_plain_one) {
     rewrite_breaks("plain.txt", "cr.txt", "\r");
     rewrite_breaks("plain.txt", "lfcr.txt", "\n\r");
     start();
-    type_line("plain.txt");
+    s->type_line("plain.txt");
     const std::string plain = expect_results();
     for (const char* name : {"cr.txt", "lfcr.txt"}) {
         SCOPED_TRACE(name);
-        type_line(name);
+        s->type_line(name);
         EXPECT_EQ(expect_results(), plain);
     }
 }
@@ -176,14 +179,14 @@ TEST_F(hostile_input_test, a_ctrl_z_inside_the_blocks_ends_the_table_early) {
     text.insert(text.size() / 2, 1, '\x1a');
     write_file("table.txt", text);
     start();
-    type_line("table.txt");
+    s->type_line("table.txt");
     expect_end_with(format_text);
 }
 
 TEST_F(hostile_input_test, a_folder_as_the_name_is_not_found) {
     fs::create_directory("folder");
     start();
-    type_line("folder");
+    s->type_line("folder");
     expect_not_found();
 }
 
@@ -194,14 +197,14 @@ TEST_F(hostile_input_test, names_with_spaces_quotes_and_commas_open_their_tables
     generate_table("say \"hi\".txt", {});
     generate_table("a,b.txt", {});
     start();
-    type_line("my table.txt");
+    s->type_line("my table.txt");
     expect_results();
-    type_line("say \"hi\".txt");
+    s->type_line("say \"hi\".txt");
     expect_results();
-    type_line("\"a,b.txt\"");
+    s->type_line("\"a,b.txt\"");
     expect_results();
     // Unquoted, the comma is refused at once and the rest is typed on: "ab.txt" does not exist.
-    type_line("a,b.txt");
+    s->type_line("a,b.txt", "ab.txt");
     expect_not_found();
 }
 
@@ -209,23 +212,44 @@ TEST_F(hostile_input_test, a_255_character_name_is_entered_whole) {
     const std::string name = std::string(251, 'n') + ".txt";
     generate_table(name, {});
     start();
-    type_line(name + "ignored beyond 255");
+    // Keys beyond the 255th are refused.
+    s->type_line(name + "ignored beyond", name);
     expect_results();
 }
+
+// Pauses that hold the program thread until the test lets them go, then cost no time.
+std::atomic<bool> pause_reached{false};
+std::atomic<bool> pause_released{false};
+std::atomic<int64_t> paused_ms{0};
+
+int64_t held_clock_ms() {
+    return clock_ms() + paused_ms.load();
+}
+void held_sleep_ms(int32_t ms) {
+    pause_reached = true;
+    while (!pause_released.load())
+        sleep_ms(1);
+    paused_ms.fetch_add(ms);
+}
+void serve_statement_event() {
+    statement_event(0);
+}
+constexpr delay_services held_pauses{&held_clock_ms, &held_sleep_ms, &serve_statement_event};
 
 TEST_F(hostile_input_test, a_table_removed_after_the_resolution_check_is_not_found) {
     generate_table("gone.txt", {});
     start();
-    type_line("gone.txt");
-    // The title names the table once the resolution check has passed; the second opening
-    // follows a two-second pause.
-    ASSERT_TRUE(wait_until(
-        [] {
-            const auto title = window_title();
-            return title && title->find("FFTab: gone.txt") != std::string::npos;
-        },
-        table_time));
+    // The next pause is the one between the resolution check and the second opening; the
+    // harness's end puts the real pauses back.
+    pause_reached = false;
+    pause_released = false;
+    set_delay_services(&held_pauses);
+    s->type_line("gone.txt");
+    ASSERT_TRUE(wait_until([] { return pause_reached.load(); }, table_time)) << s->page_dump();
+    // The caption names the table once the resolution check has passed.
+    EXPECT_NE(s->caption().find("FFTab: gone.txt"), std::string::npos) << s->caption();
     fs::remove("gone.txt");
+    pause_released = true;
     expect_not_found();
 }
 
@@ -234,11 +258,11 @@ TEST_F(hostile_input_test, a_table_removed_after_the_resolution_check_is_not_fou
 TEST(closing_during_computation, closing_the_window_while_a_table_loads_ends_with_code_0) {
     enter_table_folder();
     generate_table("table.txt", {"--pattern", "zenith"});
-    host_harness run(&calculator_main);
-    enter_temperatures("50", "290");
-    type_line("table.txt");
-    ASSERT_NE(wait_for_text("please, wait ...", table_time), 0) << page_dump();
-    run.request_close();
-    EXPECT_EQ(run.wait_for_exit(20s), 0);
-    EXPECT_TRUE(run.program_parked());
+    calculator_session s;
+    s.enter_temperatures("50", "290");
+    s.type_line("table.txt");
+    ASSERT_NE(s.wait_for_text("please, wait ...", table_time), 0) << s.page_dump();
+    s.host().request_close();
+    EXPECT_EQ(s.host().wait_for_exit(20s), 0);
+    EXPECT_TRUE(s.host().program_parked());
 }

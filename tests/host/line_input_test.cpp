@@ -1,103 +1,164 @@
+// Line entry in a running host: keys typed into the window, the line echoed and taken back on the
+// page, and the values it gives.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "console/display_update.h"
-#include "console/key_ring.h"
-#include "console/keyboard.h"
+#include "console/entry_rules.h"
+#include "console/line_editor.h"
 #include "console/line_input.h"
-#include "console/print_text.h"
-#include "console/screen_control.h"
-#include "console/screen_image.h"
-#include "host/host_state.h"
-#include "platform/clock.h"
+#include "core/statement_event.h"
+#include "platform/key_codes.h"
 #include "support/host_harness.h"
 #include "support/text_page.h"
-#include "text/rt_string.h"
 
 using namespace tervala;
 using namespace tervala::test;
 
 namespace {
 
-// What the entry logic is asked to do and what it saw; set by the test before the run.
-struct entry_case {
-    uint32_t type = entry_type::single_real;
-    int32_t prompt_row = 2;
-    int32_t prompt_col = 1;
+// What the entry logic is asked to do.
+struct entry_setup {
+    bool text = false; // a string variable, else a single-precision one
+    int prompt_row = 2;
+    int prompt_col = 1;
     bool mark_row = false; // put "ZZZZ" at columns 10-13 of the prompt row first
-};
-entry_case current;
-std::atomic<bool> entry_done{false};
-float single_value = -99;
-std::string string_value;
-std::atomic<int32_t> auto_display_after_entry{99};
-
-void entry_logic() {
-    print_bytes("row one", true);
-    if (current.mark_row) {
-        locate_cursor(current.prompt_row, 10, 0, 0, 0, locate_row_given | locate_col_given);
-        print_bytes("ZZZZ", false);
-    }
-    locate_cursor(current.prompt_row, current.prompt_col, 0, 0, 0,
-                  locate_row_given | locate_col_given);
-    print_bytes("? ", false);
-    rt_string* text = string_new(0, false);
-    single_value = -99;
-    if (current.type & entry_type::is_string)
-        input_variables[1] = {text, current.type};
-    else
-        input_variables[1] = {&single_value, current.type};
-    input_line(1, true);
-    auto_display_after_entry.store(host_state.auto_display.load());
-    string_value = std::string(string_view_of(text));
-    entry_done.store(true);
-}
-
-void press(int32_t code) {
-    key_down(code);
-    key_up(code);
-}
-
-// Types each key once the previous one has been taken off the ring.
-void type(const std::string& keys) {
-    for (char c : keys) {
-        ASSERT_TRUE(wait_until([] { return system_key_ring().empty(); }));
-        press(static_cast<uint8_t>(c));
-    }
-    ASSERT_TRUE(wait_until([] { return system_key_ring().empty(); }));
-}
-
-struct line_input_test : ::testing::Test {
-    void SetUp() override {
-        current = {};
-        entry_done = false;
-    }
+    bool newline = true;   // the entry ends its row
 };
 
-bool prompt_shown() {
-    return page_row_text(current.prompt_row).substr(current.prompt_col - 1, 2) == "? ";
+// Prints a line, then the prompt "? " and reads one variable; parks when a stop ends the entry.
+class entry_logic final : public program_logic {
+  public:
+    explicit entry_logic(entry_setup setup) : setup_(setup) {}
+
+    void main(runtime& rt) override {
+        text_page& page = rt.con.page;
+        page.print_text("row one", true);
+        if (setup_.mark_row) {
+            page.locate_cursor(setup_.prompt_row, 10);
+            page.print_text("ZZZZ", false);
+        }
+        page.locate_cursor(setup_.prompt_row, setup_.prompt_col);
+        page.print_text("? ", false);
+        number = -99;
+        text = "unset";
+        const input_variable variable =
+            setup_.text ? input_variable{&text} : input_variable{&number};
+        input_line(rt.con, std::span(&variable, 1), setup_.newline);
+        park_if_stopping();
+        done.store(true);
+    }
+
+    // Written by the program thread before done is raised.
+    float number = 0;
+    std::string text;
+    std::atomic<bool> done{false};
+
+  private:
+    entry_setup setup_;
+};
+
+bool one_number(std::string_view line) {
+    const auto item = split_entry_line(line, 1);
+    return item && parse_single_item(item->text);
+}
+bool one_text(std::string_view line) {
+    return split_entry_line(line, 1).has_value();
 }
 
-// Types keys and Enter; returns the prompt row as the entry left it.
-std::string run_entry(const std::string& keys) {
-    host_harness host(&entry_logic);
-    EXPECT_TRUE(wait_until([] { return prompt_shown(); }));
-    type(keys);
-    press(13);
-    EXPECT_TRUE(wait_until([] { return entry_done.load(); }));
-    EXPECT_EQ(auto_display_after_entry.load(), 1);
-    return page_row_trimmed(current.prompt_row);
+// Whether the page shows text printed from (row, col) with the cursor right after it (held in
+// column 80 when the text ends there). No scrolling.
+bool page_shows(const text_page& page, int row, int col, std::string_view text) {
+    int at = (row - 1) * page_columns + col - 1;
+    for (char c : text) {
+        if (page.code_at(at / page_columns + 1, at % page_columns + 1) != static_cast<uint8_t>(c))
+            return false;
+        ++at;
+    }
+    int cursor_row = at / page_columns + 1, cursor_col = at % page_columns + 1;
+    if (!text.empty() && at % page_columns == 0) {
+        cursor_row -= 1;
+        cursor_col = page_columns;
+    }
+    return page.cursor_row() == cursor_row && page.cursor_col() == cursor_col;
+}
+
+// Types into a running entry without overrunning the key ring, which holds 15 keys: a line
+// editor of its own tells what the line is after each key, and after a few keys the typist
+// waits until the page shows it (keys that change nothing on the page cannot be waited for).
+class typist {
+  public:
+    typist(host_harness& host, const entry_setup& setup)
+        : host_(host), setup_(setup), editor_(setup.text ? &one_text : &one_number) {
+        editor_.start();
+    }
+
+    void type(const std::string& keys) {
+        for (char c : keys) {
+            ASSERT_LT(unseen_, 15) << "too many keys in a row that change nothing on the page";
+            const std::string before = editor_.line();
+            editor_.take(static_cast<uint8_t>(c));
+            while (const auto owed = editor_.owed_key())
+                editor_.take(*owed);
+            host_.con().keys.key_down(static_cast<uint8_t>(c));
+            host_.con().keys.key_up(static_cast<uint8_t>(c));
+            ++unseen_;
+            if (editor_.line() != before && unseen_ >= 8) {
+                ASSERT_TRUE(wait_shown()) << editor_.line();
+            }
+        }
+    }
+    // Waits until the page shows the prompt and the line with the cursor after it.
+    bool wait_shown() {
+        if (!wait_until([&] { return shows_line(); })) return false;
+        unseen_ = 0;
+        return true;
+    }
+
+  private:
+    bool shows_line() {
+        return page_shows(host_.con().page, setup_.prompt_row, setup_.prompt_col,
+                          "? " + editor_.line());
+    }
+
+    host_harness& host_;
+    entry_setup setup_;
+    line_editor editor_;
+    int unseen_ = 0; // keys pressed since the page last showed the line
+};
+
+void press(host_harness& host, int32_t code) {
+    host.con().keys.key_down(code);
+    host.con().keys.key_up(code);
+}
+
+bool prompt_shown(host_harness& host, const entry_setup& setup) {
+    return page_row_text(host.con().page, setup.prompt_row)
+               .substr(static_cast<std::size_t>(setup.prompt_col - 1), 2) == "? ";
+}
+
+// Types keys and Enter into a fresh run; the prompt row as the entry left it.
+std::string run_entry(entry_logic& logic, const entry_setup& setup, const std::string& keys) {
+    host_harness host(logic);
+    EXPECT_TRUE(wait_until([&] { return prompt_shown(host, setup); }));
+    typist(host, setup).type(keys);
+    press(host, key_code::enter);
+    EXPECT_TRUE(wait_until([&] { return logic.done.load(); }));
+    // The entry ends its row.
+    EXPECT_EQ(host.con().page.cursor_row(), setup.prompt_row + 1);
+    EXPECT_EQ(host.con().page.cursor_col(), 1);
+    return page_row_trimmed(host.con().page, setup.prompt_row);
 }
 
 std::string zeros(int n) {
     return std::string(static_cast<std::size_t>(n), '0');
 }
 
-TEST_F(line_input_test, single_precision_entry_takes_back_invalid_keys) {
+TEST(line_input_test, single_precision_entry_takes_back_invalid_keys) {
     struct row {
         std::string name, keys, shown;
         float value;
@@ -127,13 +188,14 @@ TEST_F(line_input_test, single_precision_entry_takes_back_invalid_keys) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        SetUp();
-        EXPECT_EQ(run_entry(r.keys), r.shown);
-        EXPECT_EQ(single_value, r.value);
+        const entry_setup setup;
+        entry_logic logic(setup);
+        EXPECT_EQ(run_entry(logic, setup, r.keys), r.shown);
+        EXPECT_EQ(logic.number, r.value);
     }
 }
 
-TEST_F(line_input_test, string_entry_quotes_commas_and_tabs) {
+TEST(line_input_test, string_entry_quotes_commas_and_tabs) {
     struct row {
         std::string name, keys, shown, value;
     };
@@ -145,115 +207,99 @@ TEST_F(line_input_test, string_entry_quotes_commas_and_tabs) {
         {"a tab at length 3 inserts 5 spaces", "abc\tx", "? abc     x", "abc     x"},
         {"backspace", "ab\bc", "? ac", "ac"},
     };
-    current.type = entry_type::variable_string;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        SetUp();
-        current.type = entry_type::variable_string;
-        EXPECT_EQ(run_entry(r.keys), r.shown);
-        EXPECT_EQ(string_value, r.value);
+        entry_setup setup;
+        setup.text = true;
+        entry_logic logic(setup);
+        EXPECT_EQ(run_entry(logic, setup, r.keys), r.shown);
+        EXPECT_EQ(logic.text, r.value);
     }
 }
 
-TEST_F(line_input_test, a_take_back_restores_what_the_screen_showed_under_the_key) {
-    current.prompt_row = 3;
-    current.mark_row = true;
-    host_harness host(&entry_logic);
-    ASSERT_TRUE(wait_until([] { return page_row_trimmed(3) == "?        ZZZZ"; }));
-    type("1234567");
-    EXPECT_TRUE(wait_until([] { return page_row_trimmed(3) == "? 1234567ZZZZ"; }));
-    type("x");
-    // The page looks the same before the x is echoed as after it is taken back. Line entry
-    // drops an extended key unseen and reads it only once it is done with the x.
-    press(key_code::f1);
-    ASSERT_TRUE(wait_until([] { return system_key_ring().empty(); }));
-    // The refused key's cell shows the Z it covered again, and the cursor stands on it.
-    EXPECT_TRUE(wait_until([] { return page_row_trimmed(3) == "? 1234567ZZZZ"; }));
-    EXPECT_EQ(screen_pages[0].cursor_col.load(), 10);
-    EXPECT_EQ(screen_pages[0].cursor_row.load(), 3);
-    EXPECT_EQ(page_row_trimmed(1), "row one");
-    type("8");
-    EXPECT_TRUE(wait_until([] { return page_row_trimmed(3) == "? 12345678ZZZ"; }));
-    type("\b");
-    EXPECT_TRUE(wait_until([] { return page_row_trimmed(3) == "? 1234567ZZZZ"; }));
-    press(13);
-    ASSERT_TRUE(wait_until([] { return entry_done.load(); }));
-    EXPECT_EQ(single_value, 1234567.0f);
-    EXPECT_EQ(screen_pages[0].cursor_row.load(), 4);
-    EXPECT_EQ(screen_pages[0].cursor_col.load(), 1);
+TEST(line_input_test, a_take_back_restores_what_the_screen_showed_under_the_key) {
+    entry_setup setup;
+    setup.prompt_row = 3;
+    setup.mark_row = true;
+    setup.newline = false; // Enter leaves the page as the last key left it
+    entry_logic logic(setup);
+    host_harness host(logic);
+    const text_page& page = host.con().page;
+    ASSERT_TRUE(wait_until([&] { return page_row_trimmed(page, 3) == "?        ZZZZ"; }));
+    typist keys(host, setup);
+    keys.type("1234567");
+    EXPECT_TRUE(keys.wait_shown());
+    EXPECT_EQ(page_row_trimmed(page, 3), "? 1234567ZZZZ");
+    // A refused x: the 8 after it lands where the x was echoed.
+    keys.type("x8");
+    EXPECT_TRUE(keys.wait_shown());
+    EXPECT_EQ(page_row_trimmed(page, 3), "? 12345678ZZZ");
+    // Taken back, the 8's cell shows the Z it covered again, and the cursor stands on it.
+    keys.type("\b");
+    EXPECT_TRUE(keys.wait_shown());
+    EXPECT_EQ(page_row_trimmed(page, 3), "? 1234567ZZZZ");
+    EXPECT_EQ(page.cursor_col(), 10);
+    // So does a refused key's cell; Enter shows when it is done.
+    keys.type("x");
+    press(host, key_code::enter);
+    ASSERT_TRUE(wait_until([&] { return logic.done.load(); }));
+    EXPECT_EQ(page_row_trimmed(page, 3), "? 1234567ZZZZ");
+    EXPECT_EQ(page.cursor_row(), 3);
+    EXPECT_EQ(page.cursor_col(), 10);
+    EXPECT_EQ(page_row_trimmed(page, 1), "row one");
+    EXPECT_EQ(logic.number, 1234567.0f);
 }
 
-TEST_F(line_input_test, a_take_back_after_the_line_wrapped_and_scrolled_redraws_it_whole) {
-    current.prompt_row = 24;
-    current.prompt_col = 75;
-    host_harness host(&entry_logic);
-    ASSERT_TRUE(wait_until(prompt_shown));
-    type("1234567");
-    ASSERT_TRUE(wait_until([] { return page_row_trimmed(24) == "567"; }));
-    type("y");
-    EXPECT_TRUE(wait_until([] { return page_row_trimmed(24) == "567"; }));
-    EXPECT_EQ(page_row_text(23).substr(74), "? 1234");
-    EXPECT_EQ(page_row_trimmed(24), "567");
-    EXPECT_EQ(screen_pages[0].cursor_col.load(), 4);
-    EXPECT_EQ(page_row_trimmed(22), "");
-    EXPECT_EQ(page_row_trimmed(1), ""); // "row one" scrolled away once, not twice
-    press(13);
-    ASSERT_TRUE(wait_until([] { return entry_done.load(); }));
-    EXPECT_EQ(single_value, 1234567.0f);
+TEST(line_input_test, a_take_back_after_the_line_wrapped_and_scrolled_redraws_it_whole) {
+    entry_setup setup;
+    setup.prompt_row = 24;
+    setup.prompt_col = 75;
+    setup.newline = false;
+    entry_logic logic(setup);
+    host_harness host(logic);
+    const text_page& page = host.con().page;
+    ASSERT_TRUE(wait_until([&] { return prompt_shown(host, setup); }));
+    for (char c : std::string("1234567"))
+        press(host, c);
+    ASSERT_TRUE(wait_until([&] { return page_row_trimmed(page, 24) == "567"; }));
+    press(host, 'y');
+    press(host, key_code::enter);
+    ASSERT_TRUE(wait_until([&] { return logic.done.load(); }));
+    EXPECT_EQ(page_row_text(page, 23).substr(74), "? 1234");
+    EXPECT_EQ(page_row_trimmed(page, 24), "567");
+    EXPECT_EQ(page.cursor_row(), 24);
+    EXPECT_EQ(page.cursor_col(), 4);
+    EXPECT_EQ(page_row_trimmed(page, 22), "");
+    EXPECT_EQ(page_row_trimmed(page, 1), ""); // "row one" scrolled away once, not twice
+    EXPECT_EQ(logic.number, 1234567.0f);
 }
 
-TEST_F(line_input_test, the_line_holds_at_most_255_characters) {
-    current.type = entry_type::variable_string;
-    host_harness host(&entry_logic);
-    ASSERT_TRUE(wait_until(prompt_shown));
-    type(std::string(260, 'k'));
-    press(13);
-    ASSERT_TRUE(wait_until([] { return entry_done.load(); }));
-    EXPECT_EQ(string_value, std::string(255, 'k'));
+TEST(line_input_test, the_line_holds_at_most_255_characters) {
+    entry_setup setup;
+    setup.text = true;
+    entry_logic logic(setup);
+    host_harness host(logic);
+    ASSERT_TRUE(wait_until([&] { return prompt_shown(host, setup); }));
+    typist(host, setup).type(std::string(260, 'k'));
+    press(host, key_code::enter);
+    ASSERT_TRUE(wait_until([&] { return logic.done.load(); }));
+    EXPECT_EQ(logic.text, std::string(255, 'k'));
 }
 
-TEST_F(line_input_test, closing_the_window_during_entry_ends_with_code_0) {
-    host_harness host(&entry_logic);
-    ASSERT_TRUE(wait_until(prompt_shown));
-    type("12");
-    const int64_t started = clock_ms();
+TEST(line_input_test, closing_the_window_during_entry_ends_with_code_0) {
+    const entry_setup setup;
+    entry_logic logic(setup);
+    host_harness host(logic);
+    ASSERT_TRUE(wait_until([&] { return prompt_shown(host, setup); }));
+    typist keys(host, setup);
+    keys.type("12");
+    ASSERT_TRUE(keys.wait_shown());
     host.request_close();
     EXPECT_EQ(host.wait_for_exit(2s), 0);
-    EXPECT_LT(clock_ms() - started, 1000);
-    EXPECT_FALSE(entry_done.load() && single_value != 12.0f);
-}
-
-} // namespace
-
-namespace {
-
-std::atomic<int> frame_passes{0};
-
-void counting_display_update() {
-    display_update();
-    frame_passes.fetch_add(1);
-}
-
-void frames_off_logic() {
-    host_state.auto_display.store(0);
-    entry_logic();
-}
-
-TEST_F(line_input_test, frames_run_during_entry_and_one_more_follows_it) {
-    frame_passes = 0;
-    host_hooks_t hooks;
-    hooks.display_update = &counting_display_update;
-    host_harness host(&frames_off_logic, hooks);
-    ASSERT_TRUE(wait_until(prompt_shown));
-    EXPECT_EQ(host_state.auto_display.load(), 1);
-    type("7");
-    const int passes_before_enter = frame_passes.load();
-    press(13);
-    ASSERT_TRUE(wait_until([] { return entry_done.load(); }));
-    // input_line returned only after a display pass turned its request for one more frame off.
-    EXPECT_GT(frame_passes.load(), passes_before_enter);
-    EXPECT_EQ(auto_display_after_entry.load(), 0);
-    EXPECT_EQ(single_value, 7.0f);
+    // The entry gave up its wait for keys at once: the program thread parked instead of keeping
+    // the exit waiting, and the line was never finished.
+    EXPECT_TRUE(host.program_parked());
+    EXPECT_FALSE(logic.done.load());
 }
 
 } // namespace

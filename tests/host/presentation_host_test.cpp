@@ -1,9 +1,8 @@
+// The display loop of a running host turns the printed page into frames and blinks the cursor.
 #include <gtest/gtest.h>
 
-#include "console/display_update.h"
-#include "console/print_text.h"
-#include "console/screen_control.h"
-#include "host/statement_event.h"
+#include "console/frame_builder.h"
+#include "core/statement_event.h"
 #include "platform/clock.h"
 #include "support/frame_check.h"
 #include "support/host_harness.h"
@@ -13,10 +12,11 @@ using namespace tervala::test;
 
 namespace {
 
-// Prints one line in bright white and then idles step by step.
-void greeting_logic() {
-    set_color(15, 0, 0, color_fore_given);
-    print_bytes("Hello", true);
+// Prints one line in bright white, shows the cursor below it and then idles step by step.
+void greet(runtime& rt) {
+    rt.con.page.set_color(15);
+    rt.con.page.print_text("Hello", true);
+    rt.con.page.show_cursor(true);
     step_end(1);
     for (;;) {
         sleep_ms(10);
@@ -24,21 +24,36 @@ void greeting_logic() {
     }
 }
 
-// With the subsystems' own hooks, the display loop turns what the program prints into frames
-// and keeps the blink counter going.
-TEST(presentation_host, display_loop_builds_frames_of_the_printed_page) {
-    host_harness run(&greeting_logic);
-    const bool shown = wait_until([] {
-        const frame_slot* frame = newest_frame();
-        if (frame == nullptr || frame->width != 640) return false;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 8; ++x)
-                if (cell_pixel(*frame, 1, 1, x, y) != reference_pixel('H', 15, x, y)) return false;
-        return true;
-    });
-    EXPECT_TRUE(shown);
-    const int32_t blink = blink_counter.load();
-    EXPECT_TRUE(wait_until([blink] { return blink_counter.load() >= blink + 8; }));
+// The test plays the window thread: it takes the newest frame, which the display thread then
+// leaves alone, and looks at it.
+bool newest_shown_frame_is(frame_slots& frames, bool (*wanted)(const frame_slot&)) {
+    bool taken = false;
+    const int slot = frames.take_newest(taken);
+    return slot >= 0 && frames[slot].width == frame_width && wanted(frames[slot]);
+}
+
+bool cursor_drawn(const frame_slot& frame) {
+    return cell_matches(frame, 2, 1, ' ', 7, true);
+}
+bool cursor_not_drawn(const frame_slot& frame) {
+    return cell_matches(frame, 2, 1, ' ', 7);
+}
+
+TEST(presentation_host, display_loop_builds_frames_of_the_printed_page_and_blinks_the_cursor) {
+    function_logic logic(&greet);
+    host_harness run(logic);
+    frame_slots& frames = run.con().frames;
+    EXPECT_TRUE(wait_until([&] {
+        return newest_shown_frame_is(frames, [](const frame_slot& frame) {
+            return cell_matches(frame, 1, 1, 'H', 15) && cell_matches(frame, 1, 5, 'o', 15);
+        });
+    }));
+    // The cursor under the H, in the colour of its cell, comes and goes.
+    for (bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        EXPECT_TRUE(wait_until(
+            [&] { return newest_shown_frame_is(frames, on ? &cursor_drawn : &cursor_not_drawn); }));
+    }
     run.request_close();
     EXPECT_EQ(run.wait_for_exit(), 0);
 }

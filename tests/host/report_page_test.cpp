@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/calculator_main.h"
 #include "support/calculator_session.h"
-#include "support/host_harness.h"
 #include "support/report_run.h"
 
 using namespace tervala;
@@ -52,17 +50,18 @@ void expect_screens_equal_report(const std::string& sky, const std::string& eart
     std::vector<std::vector<std::string>> blocks = report_blocks(report.out);
     ASSERT_EQ(blocks.size(), shown.size()) << report.out;
 
-    host_harness host(&calculator_main);
-    enter_temperatures(sky, earth);
+    calculator_session s;
+    s.enter_temperatures(sky, earth);
     for (std::size_t t = 0; t < shown.size(); ++t) {
         SCOPED_TRACE(shown[t]);
-        ASSERT_NE(wait_for_row(file_prompt), 0) << page_dump();
-        type_line(shown[t]);
-        ASSERT_EQ(wait_for_row(key_prompt, 60s), 25) << page_dump();
+        ASSERT_NE(s.wait_for_row(file_prompt), 0) << s.page_dump();
+        s.type_line(shown[t]);
+        ASSERT_EQ(s.wait_for_row(key_prompt, 60s), 25) << s.page_dump();
         ASSERT_EQ(blocks[t].size(), 23u) << report.out;
         for (int row = 1; row <= 23; ++row)
-            EXPECT_EQ(blocks[t][static_cast<std::size_t>(row - 1)], row_text(row)) << "row " << row;
-        press(' ');
+            EXPECT_EQ(blocks[t][static_cast<std::size_t>(row - 1)], s.row_text(row))
+                << "row " << row;
+        s.press(' ');
     }
 }
 

@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/calculator_main.h"
 #include "support/calculator_session.h"
-#include "support/host_harness.h"
 
 using namespace tervala;
 using namespace tervala::test;
@@ -24,20 +22,15 @@ TEST(results_page, DISABLED_print) {
     const char* earth = std::getenv("TERVALA_PAGE_EARTH");
     const char* out_path = std::getenv("TERVALA_PAGE_OUT");
     ASSERT_TRUE(table && sky && earth && out_path) << "TERVALA_PAGE_* not set";
-    host_harness host(&calculator_main);
-    ASSERT_NE(wait_for_row(" Enter   Sky Temperature (K)?"), 0) << page_dump();
-    type_line(sky);
-    ASSERT_NE(wait_for_row(" Enter Earth Temperature (K)?"), 0) << page_dump();
-    type_line(earth);
-    ASSERT_NE(wait_for_row(" Enter FFTab's file name  _ _ _ .txt?"), 0) << page_dump();
-    type_line(table);
-    ASSERT_NE(wait_for_row(" Press any key to continue!", std::chrono::seconds(60)), 0)
-        << page_dump();
+    calculator_session s;
+    s.enter_temperatures(sky, earth);
+    s.type_line(table);
+    ASSERT_EQ(s.wait_for_row(key_prompt, std::chrono::seconds(60)), 25) << s.page_dump();
     std::ofstream out(out_path, std::ios::binary);
     for (int row = 1; row <= 25; ++row)
-        out << page_row(row) << '\n';
+        out << s.page_row(row) << '\n';
     for (int row = 1; row <= 25; ++row) {
-        for (int colour : row_colours(row))
+        for (int colour : s.row_colours(row))
             out << "0123456789ABCDEF"[colour];
         out << '\n';
     }

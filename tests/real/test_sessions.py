@@ -248,13 +248,15 @@ class SessionTest(unittest.TestCase):
 
     def test_close_button_at_every_wait_ends_with_code_0_within_a_second(self):
         # Long lines (columns past the gain are not read) make loading last long enough to see, also
-        # on an idle machine where a plain table loads between two frames.
+        # on an idle machine where a plain table loads between two frames; the file stays below
+        # the 64 MiB that the program reads at all (a larger one is "Out of string space").
         table = self.table_in_exe_folder("--pattern", "isotropic")
         path = os.path.join(EXE_DIR, table)
         with open(path) as f:
             lines = f.read().split("\n")
         with open(path, "w") as f:
-            f.write("\n".join(line + " " * 3000 if line else line for line in lines))
+            f.write("\n".join(line + " " * 900 if line else line for line in lines))
+        self.assertLess(os.path.getsize(path), 64 * 1024 * 1024)
 
         def during_the_pause(window):
             # The caption is set before the two-second pause; the banner follows it.

@@ -1,14 +1,13 @@
+// The calculator driven on the test host: table files, typed keys and the page read back.
 #include "calculator_session.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "console/key_ring.h"
-#include "console/keyboard.h"
-#include "console/screen_image.h"
+#include "platform/key_codes.h"
 
 namespace tervala::test {
 
@@ -16,21 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool wait_for(const auto& cond, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() >= deadline) return cond();
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 std::string shell_quote(const std::string& s) {
     std::string q = "'";
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
+
+// Keys that may wait in the ring beside the Enter that ends a line.
+constexpr std::size_t keys_per_part = key_ring::capacity - 1;
 
 } // namespace
 
@@ -56,31 +49,34 @@ void write_file(const std::string& name, std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-std::string page_row(int row) {
-    const screen_image& page = *display_page.load();
+calculator_session::calculator_session(harness_options options)
+    : host_(logic_, std::move(options)) {}
+
+std::string calculator_session::page_row(int row) const {
+    const text_page& page = host_.rt().con.page;
     std::string text;
-    for (int col = 1; col <= page.width; ++col)
-        text += static_cast<char>(cell_load(page.cells + cell_offset(page, row, col)));
+    for (int col = 1; col <= page_columns; ++col)
+        text += static_cast<char>(page.code_at(row, col));
     return text;
 }
 
-std::string row_text(int row) {
+std::string calculator_session::row_text(int row) const {
     std::string text = page_row(row);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
-std::vector<int> row_colours(int row) {
-    const screen_image& page = *display_page.load();
+std::vector<int> calculator_session::row_colours(int row) const {
+    const text_page& page = host_.rt().con.page;
     std::vector<int> colours;
-    for (int col = 1; col <= page.width; ++col)
-        colours.push_back(cell_load(page.cells + cell_offset(page, row, col) + 1) & 15);
+    for (int col = 1; col <= page_columns; ++col)
+        colours.push_back(page.attribute_at(row, col) & 15);
     return colours;
 }
 
-int row_colour(int row) {
-    std::string text = page_row(row);
-    std::vector<int> colours = row_colours(row);
+int calculator_session::row_colour(int row) const {
+    const std::string text = page_row(row);
+    const std::vector<int> colours = row_colours(row);
     int found = -1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == ' ') continue;
@@ -90,18 +86,19 @@ int row_colour(int row) {
     return found;
 }
 
-std::string page_dump() {
+std::string calculator_session::page_dump() const {
     std::string dump;
-    for (int row = 1; row <= 25; ++row)
+    for (int row = 1; row <= page_rows; ++row)
         dump += std::to_string(row) + "|" + row_text(row) + "\n";
     return dump;
 }
 
-int wait_for_row(std::string_view text, std::chrono::milliseconds timeout) {
+int calculator_session::wait_for_row(std::string_view text,
+                                     std::chrono::milliseconds timeout) const {
     int found = 0;
-    wait_for(
+    wait_until(
         [&] {
-            for (int row = 1; row <= 25; ++row)
+            for (int row = 1; row <= page_rows; ++row)
                 if (row_text(row) == text) return (found = row) != 0;
             return false;
         },
@@ -109,11 +106,12 @@ int wait_for_row(std::string_view text, std::chrono::milliseconds timeout) {
     return found;
 }
 
-int wait_for_text(std::string_view text, std::chrono::milliseconds timeout) {
+int calculator_session::wait_for_text(std::string_view text,
+                                      std::chrono::milliseconds timeout) const {
     int found = 0;
-    wait_for(
+    wait_until(
         [&] {
-            for (int row = 1; row <= 25; ++row)
+            for (int row = 1; row <= page_rows; ++row)
                 if (page_row(row).find(text) != std::string::npos) return (found = row) != 0;
             return false;
         },
@@ -121,24 +119,54 @@ int wait_for_text(std::string_view text, std::chrono::milliseconds timeout) {
     return found;
 }
 
-void press(int32_t code) {
-    key_down(code);
-    key_up(code);
-    EXPECT_TRUE(wait_for([] { return system_key_ring().empty(); }, 10s))
-        << "key " << code << " was not taken";
+void calculator_session::press(int32_t code) {
+    keyboard& keys = rt().con.keys;
+    keys.key_down(code);
+    keys.key_up(code);
 }
 
-void type_text(std::string_view text) {
-    for (char c : text)
-        press(static_cast<uint8_t>(c));
+void calculator_session::type_line(std::string_view text, std::optional<std::string_view> echoed) {
+    const std::string_view shown = echoed.value_or(text);
+    const text_page& page = rt().con.page;
+    // Every entry of the calculator follows a prompt's "? "; once that stands before the cursor,
+    // the entry echoes from the cursor on, row after row.
+    ASSERT_TRUE(wait_until([&] {
+        const int row = page.cursor_row(), col = page.cursor_col();
+        return col > 2 && page.code_at(row, col - 2) == '?' && page.code_at(row, col - 1) == ' ';
+    })) << "no entry waits at the cursor\n"
+        << page_dump();
+    const int start = (page.cursor_row() - 1) * page_columns + page.cursor_col() - 1;
+    const auto shows = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const int at = start + static_cast<int>(i);
+            if (at >= page_columns * page_rows ||
+                page.code_at(at / page_columns + 1, at % page_columns + 1) !=
+                    static_cast<uint8_t>(shown[i]))
+                return false;
+        }
+        return true;
+    };
+    std::size_t sent = 0;
+    if (text.size() > keys_per_part) {
+        // Only keys refused at the end of the line cannot be seen to have been taken.
+        ASSERT_EQ(text.substr(0, shown.size()), shown) << "refusals before the end of a long line";
+        ASSERT_LE(text.size() - shown.size(), keys_per_part) << "too many refused keys at the end";
+        while (sent < shown.size()) {
+            const std::size_t part = std::min(keys_per_part, shown.size() - sent);
+            for (std::size_t i = 0; i < part; ++i)
+                press(static_cast<uint8_t>(text[sent + i]));
+            sent += part;
+            ASSERT_TRUE(wait_until([&] { return shows(sent); }, 20s))
+                << "the entry did not show " << shown.substr(0, sent) << "\n"
+                << page_dump();
+        }
+    }
+    for (; sent < text.size(); ++sent)
+        press(static_cast<uint8_t>(text[sent]));
+    press(key_code::enter);
 }
 
-void type_line(std::string_view text) {
-    type_text(text);
-    press(13);
-}
-
-void enter_temperatures(std::string_view sky, std::string_view earth) {
+void calculator_session::enter_temperatures(std::string_view sky, std::string_view earth) {
     ASSERT_NE(wait_for_row(sky_prompt), 0) << page_dump();
     type_line(sky);
     ASSERT_NE(wait_for_row(earth_prompt), 0) << page_dump();
@@ -146,10 +174,10 @@ void enter_temperatures(std::string_view sky, std::string_view earth) {
     ASSERT_NE(wait_for_row(file_prompt), 0) << page_dump();
 }
 
-std::optional<int> end_with_a_key(host_harness& host) {
+std::optional<int> calculator_session::end_with_a_key() {
     for (int attempt = 0; attempt < 5; ++attempt) {
         press('q');
-        if (auto code = host.wait_for_exit(2s)) return code;
+        if (auto code = host_.wait_for_exit(2s)) return code;
     }
     return std::nullopt;
 }

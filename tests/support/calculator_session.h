@@ -1,6 +1,6 @@
-// Helpers for host tests that drive the calculator: far-field tables made by tools/fftab_gen in
-// a folder of the test's own, keys typed through key_down, and the text page read back row by
-// row with the colour of every cell.
+// Host sessions with the calculator: far-field tables made by tools/fftab_gen in a folder of the
+// test's own, keys typed through the keyboard intake, and the text page read back row by row with
+// the colour of every cell.
 #pragma once
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator/calculator.h"
 #include "host_harness.h"
 
 namespace tervala::test {
@@ -26,43 +27,59 @@ void generate_table(const std::string& name, const std::vector<std::string>& opt
 // Writes `text` as a file `name` into the current folder.
 void write_file(const std::string& name, std::string_view text);
 
-// Text of a 1-based row of the displayed page (80 characters, trailing spaces included).
-std::string page_row(int row);
-// The row without trailing spaces.
-std::string row_text(int row);
-// The foreground colour of every cell of a row.
-std::vector<int> row_colours(int row);
-// The foreground colour shared by the row's non-blank cells, or -1 when they differ or the row
-// is blank.
-int row_colour(int row);
-// All 25 rows joined with line ends, for failure messages.
-std::string page_dump();
-
-// Waits until the displayed page has a row whose text (trailing spaces dropped) equals `text`;
-// returns its number, or 0 after the timeout.
-int wait_for_row(std::string_view text, std::chrono::milliseconds timeout = 20s);
-// Waits until some row contains `text`; returns its number, or 0 after the timeout.
-int wait_for_text(std::string_view text, std::chrono::milliseconds timeout = 20s);
-
-// Presses and releases a key; waits until the program has taken it from the key ring.
-void press(int32_t code);
-// Types the characters of text one by one.
-void type_text(std::string_view text);
-// Types text and Enter.
-void type_line(std::string_view text);
-
 // The calculator's prompts as they stand on their rows.
 inline constexpr const char* sky_prompt = " Enter   Sky Temperature (K)?";
 inline constexpr const char* earth_prompt = " Enter Earth Temperature (K)?";
 inline constexpr const char* file_prompt = " Enter FFTab's file name  _ _ _ .txt?";
 inline constexpr const char* key_prompt = " Press any key to continue!";
 
-// Answers both temperature prompts; returns once the file-name prompt is on the page.
-void enter_temperatures(std::string_view sky, std::string_view earth);
+// A fresh calculator on the test host.
+class calculator_session {
+  public:
+    explicit calculator_session(harness_options options = {});
 
-// Answers the end prompt; the process's exit code, or none when it did not end. Keys that arrive
-// before the prompt starts waiting are discarded, so a key that came too early is pressed again,
-// as a user would.
-std::optional<int> end_with_a_key(host_harness& host);
+    host_harness& host() { return host_; }
+    runtime& rt() { return host_.rt(); }
+
+    // Text of a 1-based row of the page (80 characters, trailing spaces included).
+    std::string page_row(int row) const;
+    // The row without trailing spaces.
+    std::string row_text(int row) const;
+    // The foreground colour of every cell of a row.
+    std::vector<int> row_colours(int row) const;
+    // The foreground colour shared by the row's non-blank cells, or -1 when they differ or the
+    // row is blank.
+    int row_colour(int row) const;
+    // All 25 rows joined with line ends, for failure messages.
+    std::string page_dump() const;
+    // The caption the window would show.
+    std::string caption() { return rt().caption.current(); }
+
+    // Waits until the page has a row whose text (trailing spaces dropped) equals `text`; returns
+    // its number, or 0 after the timeout.
+    int wait_for_row(std::string_view text, std::chrono::milliseconds timeout = 20s) const;
+    // Waits until some row contains `text`; returns its number, or 0 after the timeout.
+    int wait_for_text(std::string_view text, std::chrono::milliseconds timeout = 20s) const;
+
+    // Presses and releases a key. The caller waits for what the key does before the next one.
+    void press(int32_t code);
+    // Types a line into the entry waiting behind a prompt's "? ", then Enter. The key ring holds 15
+    // keys, so a longer line goes in parts, each once the entry shows the one before; `echoed` is
+    // what the entry is to show of the line (the line itself unless entry refuses some of its
+    // keys).
+    void type_line(std::string_view text, std::optional<std::string_view> echoed = {});
+
+    // Answers both temperature prompts; returns once the file-name prompt is on the page.
+    void enter_temperatures(std::string_view sky, std::string_view earth);
+
+    // Answers the end prompt; the process's exit code, or none when it did not end. Keys that
+    // arrive before the prompt starts waiting are discarded, so a key that came too early is
+    // pressed again, as a user would.
+    std::optional<int> end_with_a_key();
+
+  private:
+    calculator logic_;
+    host_harness host_; // after the logic: its threads stop before the logic goes
+};
 
 } // namespace tervala::test

@@ -1,50 +1,61 @@
+// Helpers for tests of the presentation: frames, reference pixels and captured alerts.
 #include "frame_check.h"
 
-#include "console/display_update.h"
+#include <cstddef>
+
+#include "console/frame_builder.h"
 #include "console/glyphs.h"
-#include "console/screen_image.h"
 #include "platform/message_box.h"
-#include "text_page.h"
 
 namespace tervala::test {
 
-std::vector<std::string>& captured_alerts() {
-    static std::vector<std::string> alerts;
-    return alerts;
-}
-
 namespace {
+
+alert_capture* active_capture = nullptr;
+
 int32_t capture_box(std::string_view text, std::string_view caption, box_style) {
-    captured_alerts().push_back(std::string(caption) + ": " + std::string(text));
+    active_capture->alerts.push_back(std::string(caption) + ": " + std::string(text));
     return button_ok;
 }
+
 } // namespace
 
-void reset_presentation() {
-    reset_text_screen();
-    presentation_startup();
-    captured_alerts().clear();
+alert_capture::alert_capture() {
+    active_capture = this;
     set_message_box_presenter(&capture_box);
 }
 
-const frame_slot* newest_frame() {
-    const int s = screen_frames.newest_finished(-1);
-    return s < 0 ? nullptr : &screen_frames[s];
+alert_capture::~alert_capture() {
+    set_message_box_presenter(nullptr);
+    active_capture = nullptr;
 }
 
-void display_pass() {
-    display_update();
-    blink_tick();
+const frame_slot* newest_frame(const frame_slots& frames) {
+    const int s = frames.newest_finished(-1);
+    return s < 0 ? nullptr : &frames[s];
 }
 
 uint32_t cell_pixel(const frame_slot& frame, int row, int col, int x, int y) {
-    return frame.pixels[static_cast<std::size_t>((row - 1) * 16 + y) * frame.width +
-                        static_cast<std::size_t>((col - 1) * 8 + x)];
+    return frame.pixels[static_cast<std::size_t>((row - 1) * glyph_height + y) *
+                            static_cast<std::size_t>(frame.width) +
+                        static_cast<std::size_t>((col - 1) * glyph_width + x)];
 }
 
 uint32_t reference_pixel(uint8_t code, uint8_t attribute, int x, int y) {
-    const bool on = (glyph_rows_8x16[code * 16 + y] << x) & 0x80;
+    const bool on = (glyph_row(code, y) << x) & 0x80;
     return standard_colors[on ? attribute & 15 : (attribute >> 4) & 7];
+}
+
+bool cell_matches(const frame_slot& frame, int row, int col, uint8_t code, uint8_t attribute,
+                  bool cursor) {
+    for (int y = 0; y < glyph_height; ++y)
+        for (int x = 0; x < glyph_width; ++x) {
+            const uint32_t expected = cursor && y == cursor_pixel_row
+                                          ? standard_colors[attribute & 15]
+                                          : reference_pixel(code, attribute, x, y);
+            if (cell_pixel(frame, row, col, x, y) != expected) return false;
+        }
+    return true;
 }
 
 } // namespace tervala::test

@@ -1,20 +1,23 @@
+// The headless test host: the runtime's threads without a window, the process exit turned into
+// an exception, and timed pauses on a clock that jumps ahead instead of sleeping.
 #include "host_harness.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
 
+#include "core/delay_seconds.h"
+#include "core/host_state.h"
+#include "core/runtime_error.h"
+#include "core/statement_event.h"
 #include "host/display_loop.h"
-#include "host/event_timer.h"
-#include "host/host_hooks.h"
-#include "host/host_state.h"
-#include "host/runtime_parts.h"
+#include "host/program_thread.h"
 #include "platform/clock.h"
 #include "platform/process_exit.h"
-#include "services/runtime_error.h"
 
 namespace tervala::test {
 namespace {
 
+// The exit handler is a plain function, so what it records lives here; one harness at a time.
 std::atomic<int> recorded_exit{-1};
 std::atomic<bool> program_returned{false};
 
@@ -24,21 +27,38 @@ void record_exit(int code) {
     throw process_ended{code};
 }
 
-// The thread that "ended the process" is gone; the program thread answers the exit sequence as
-// if it had parked, so the display thread can finish the run.
-void program_thread_body(program_logic logic) {
+// The virtual clock of instant delays: the real clock plus every sleep taken so far, so time
+// still runs forward between sleeps but a sleep itself costs only a yield.
+std::atomic<int64_t> skipped_ms{0};
+
+int64_t virtual_clock_ms() {
+    return clock_ms() + skipped_ms.load();
+}
+void virtual_sleep_ms(int32_t ms) {
+    skipped_ms.fetch_add(ms);
+    sleep_ms(0);
+}
+void serve_statement_event() {
+    statement_event(0);
+}
+constexpr delay_services instant_services{&virtual_clock_ms, &virtual_sleep_ms,
+                                          &serve_statement_event};
+
+// The thread that "ended the process" is gone; it counts as parked so that the display thread's
+// exit sequence does not wait for it, and the close request makes that sequence run.
+void program_thread_body(program_logic& logic, runtime& rt) {
     try {
-        run_program_logic(logic);
+        run_program_logic(logic, rt);
     } catch (const process_ended&) {
-        host_state.threads_finished.fetch_or(1);
-        host_state.close_request.fetch_or(1);
+        host_state.program_parked.store(true);
+        host_state.close_request.store(true);
         program_returned.store(true);
     }
 }
 
-template <typename F> void run_until_process_ends(F routine) {
+void display_thread_body(runtime& rt) {
     try {
-        routine();
+        display_loop(rt);
     } catch (const process_ended&) {
     }
 }
@@ -54,47 +74,18 @@ bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds tim
     return true;
 }
 
-void reset_runtime_state() {
-    host_state.event_pending = 0;
-    host_state.suspended = 0;
-    host_state.exit_requested = 0;
-    host_state.close_request = 0;
-    host_state.stop_now = 0;
-    host_state.threads_finished = 0;
-    host_state.auto_display = 1;
-    host_state.window_created = 0;
-    host_state.display_rate = 60.0;
-    host_state.exit_code = 0;
-    error_state = {};
-    host_hooks = {};
+host_harness::host_harness(program_logic& logic, harness_options options) {
+    host_state.reset();
+    reset_error_state();
     recorded_exit.store(-1);
     program_returned.store(false);
-}
-
-host_harness::host_harness(program_logic logic, const host_hooks_t& hooks) {
-    reset_runtime_state();
-    install_core_parts();
-    // The test's own hooks replace the subsystems' where it gives one.
-    const auto take = [](auto& slot, auto given) {
-        if (given != nullptr) slot = given;
-    };
-    take(host_hooks.audio_startup, hooks.audio_startup);
-    take(host_hooks.sound_update, hooks.sound_update);
-    take(host_hooks.display_update, hooks.display_update);
-    take(host_hooks.blink_tick, hooks.blink_tick);
-    take(host_hooks.lock_key_poll, hooks.lock_key_poll);
-    take(host_hooks.close_all_files, hooks.close_all_files);
-    take(host_hooks.audio_shutdown, hooks.audio_shutdown);
     set_process_exit_handler(&record_exit);
-    startup_options options;
-    options.wait_for_clock_second = false;
-    options.change_to_program_folder = false;
-    static char program_name[] = "tervala_host_test";
-    char* argv[] = {program_name, nullptr};
-    runtime_init_core(1, argv, options);
-    program_thread_ = std::thread(&program_thread_body, logic);
-    timer_thread_ = std::thread([] { run_until_process_ends(&event_timer_loop); });
-    display_thread_ = std::thread([] { run_until_process_ends(&display_loop); });
+    if (options.instant_delays) set_delay_services(&instant_services);
+
+    runtime_ = std::make_unique<runtime>();
+    runtime_->audio = options.audio ? std::move(options.audio) : silent_audio_output();
+    program_thread_ = std::thread(&program_thread_body, std::ref(logic), std::ref(*runtime_));
+    display_thread_ = std::thread(&display_thread_body, std::ref(*runtime_));
 }
 
 host_harness::~host_harness() {
@@ -103,21 +94,25 @@ host_harness::~host_harness() {
         if (!wait_for_exit(5s))
             ADD_FAILURE() << "the run did not end within 5 s of a close request";
     }
-    for (std::thread* t : {&timer_thread_, &display_thread_})
-        if (exited())
-            t->join();
-        else
-            t->detach();
-    // A parked program thread sleeps until the process ends.
+    // The display thread ends in the exit sequence, which the recorded exit implies has begun.
+    if (exited())
+        display_thread_.join();
+    else
+        display_thread_.detach();
+    // A parked program thread sleeps until the process ends and touches nothing but host_state;
+    // one that never parked may still be using the runtime, which then must outlive it.
+    const bool parked = host_state.program_parked.load();
     if (program_returned.load())
         program_thread_.join();
     else
         program_thread_.detach();
+    if (!parked || !exited()) (void)runtime_.release();
+    set_delay_services(nullptr);
     set_process_exit_handler(nullptr);
 }
 
 void host_harness::request_close() {
-    host_state.close_request.fetch_or(1);
+    host_state.close_request.store(true);
 }
 
 std::optional<int> host_harness::wait_for_exit(std::chrono::milliseconds timeout) {
@@ -130,7 +125,7 @@ bool host_harness::exited() const {
 }
 
 bool host_harness::program_parked() const {
-    return (host_state.threads_finished.load() & 1) != 0;
+    return host_state.program_parked.load();
 }
 
 } // namespace tervala::test

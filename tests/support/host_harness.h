@@ -54,6 +54,7 @@ class host_harness {
     host_harness& operator=(const host_harness&) = delete;
 
     runtime& rt() { return *runtime_; }
+    const runtime& rt() const { return *runtime_; }
     console& con() { return runtime_->con; }
 
     // The window's close button.

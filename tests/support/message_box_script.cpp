@@ -1,3 +1,4 @@
+// The scripted message box: records every box shown and answers from the test's list.
 #include "message_box_script.h"
 
 #include <deque>

@@ -1,11 +1,11 @@
 // The worked picture rows: the calculator's pictures with the items it prints through them, and
-// the other kinds of field. Shared by the engine's tests and those of the runtime entry points.
+// the other kinds of field.
 #pragma once
 
 namespace tervala::test {
 
-// Item kinds of the worked rows: i integer, s single, d double, u unsigned, x extended.
-enum class kind { i, s, d, u, x };
+// Item kinds of the worked rows: i integer, s single, d double.
+enum class kind { i, s, d };
 
 struct picture_row {
     const char* picture;

@@ -1,3 +1,4 @@
+// Runs tervala-report, the nec2c converter and nec2c for tests and collects what they print.
 #include "support/report_run.h"
 
 #include <gtest/gtest.h>

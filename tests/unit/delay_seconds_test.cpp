@@ -1,17 +1,20 @@
+// Timed pauses: the slices they sleep in, the statement events served between them, a clock that
+// goes back, and the range check.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
 
-#include "console/delay_seconds.h"
-#include "host/host_state.h"
-#include "services/runtime_error.h"
+#include "core/delay_seconds.h"
+#include "core/host_state.h"
+#include "core/runtime_error.h"
 
 using namespace tervala;
 
 namespace {
 
 // A scripted clock: sleeping advances it; an optional jump back happens once at a given time.
+// Static because the services are plain function pointers; each test's fixture resets it.
 struct fake_time {
     static inline int64_t now;
     static inline int64_t jump_at;
@@ -41,10 +44,14 @@ struct fake_time {
 constexpr delay_services fake{fake_time::clock, fake_time::sleep, fake_time::serve};
 
 struct delay_seconds_test : ::testing::Test {
-    void SetUp() override {
-        error_state = {};
-        host_state.event_pending = 0;
+    delay_seconds_test() {
+        reset_error_state();
+        host_state.reset();
         fake_time::reset(1000);
+    }
+    ~delay_seconds_test() override {
+        reset_error_state();
+        host_state.reset();
     }
 };
 
@@ -77,24 +84,30 @@ TEST_F(delay_seconds_test, short_and_zero_waits) {
 TEST_F(delay_seconds_test, out_of_range_raises_5_and_does_not_wait) {
     for (double s : {-1.0, -0.001, 2147483.648, 1e300, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(s);
-        error_state = {};
+        reset_error_state();
         fake_time::reset(0);
         delay_seconds(s, fake);
-        EXPECT_EQ(pending_error(), 5);
+        EXPECT_EQ(pending_error(), error_code::illegal_function_call);
         EXPECT_TRUE(fake_time::sleeps.empty());
     }
 }
 
-TEST_F(delay_seconds_test, a_negative_delay_raises_5_on_the_platform_clock_too) {
+TEST_F(delay_seconds_test, the_installed_services_serve_the_one_argument_form) {
+    set_delay_services(&fake);
+    delay_seconds(0.02);
+    set_delay_services(nullptr);
+    EXPECT_EQ(fake_time::sleeps, (std::vector<int32_t>{9, 9, 2}));
+    // Back on the platform clock: a negative delay is refused before any sleep.
     delay_seconds(-1);
-    EXPECT_EQ(pending_error(), 5);
+    EXPECT_EQ(pending_error(), error_code::illegal_function_call);
+    EXPECT_EQ(fake_time::sleeps.size(), 3u);
 }
 
 TEST_F(delay_seconds_test, returns_at_once_while_an_error_is_pending) {
-    raise_error(53);
+    raise_error(error_code::file_not_found);
     delay_seconds(1, fake);
     EXPECT_TRUE(fake_time::sleeps.empty());
-    EXPECT_EQ(pending_error(), 53);
+    EXPECT_EQ(pending_error(), error_code::file_not_found);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
+// The rules of line entry: how a typed line splits into items, and which single-precision items
+// are accepted, keystroke by keystroke.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "console/entry_rules.h"
@@ -11,24 +12,22 @@ namespace {
 
 // Types the keys one at a time into a one-variable entry the way line entry does: a key that
 // makes the line invalid is taken back at once.
-std::string type_keys(const std::string& keys, uint32_t type) {
+std::string type_keys(const std::string& keys) {
     std::string line;
     for (char c : keys) {
         std::string candidate = line + c;
         auto item = split_entry_line(candidate, 1);
-        if (item && parse_number_item(item->text, type)) line = candidate;
+        if (item && parse_single_item(item->text)) line = candidate;
     }
     return line;
 }
 
-template <typename T> T value_of(const std::string& line, uint32_t type) {
+float value_of(const std::string& line) {
     auto item = split_entry_line(line, 1);
     EXPECT_TRUE(item);
-    auto bytes = parse_number_item(item ? item->text : "", type);
-    EXPECT_TRUE(bytes);
-    T value{};
-    if (bytes) std::memcpy(&value, bytes->bytes, sizeof value);
-    return value;
+    auto value = parse_single_item(item ? item->text : "");
+    EXPECT_TRUE(value);
+    return value.value_or(-1.0f);
 }
 
 std::string repeat(char c, int n) {
@@ -76,101 +75,16 @@ TEST(entry_rules, single_precision_keystrokes) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        const std::string kept = type_keys(r.keys, entry_type::single_real);
+        const std::string kept = type_keys(r.keys);
         EXPECT_EQ(kept, r.kept);
-        EXPECT_EQ(value_of<float>(kept, entry_type::single_real), r.value);
+        EXPECT_EQ(value_of(kept), r.value);
     }
 }
 
 TEST(entry_rules, values_beyond_the_largest_single_never_become_infinite) {
     // The leading-digit test ends at seven equal digits; the conversion must still be finite.
     const std::string line = "34028239" + repeat('9', 31);
-    EXPECT_EQ(type_keys(line, entry_type::single_real).size(), 38u);
-}
-
-TEST(entry_rules, double_precision_limits) {
-    struct row {
-        std::string keys;
-        std::string kept;
-    };
-    const row rows[] = {
-        {"1D5", "1D5"},
-        {"1.234567890123456", "1.234567890123456"},
-        {"1.2345678901234567", "1.234567890123456"},
-        {"17976931" + repeat('0', 301), "17976931" + repeat('0', 301)},
-        {"18" + repeat('0', 307), "18" + repeat('0', 306)},
-        {"1E309", "1E30"},
-        {"1E308", "1E308"},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.keys.substr(0, 20));
-        EXPECT_EQ(type_keys(r.keys, entry_type::double_real), r.kept);
-    }
-    EXPECT_EQ(value_of<double>("1D5", entry_type::double_real), 100000.0);
-}
-
-TEST(entry_rules, integer_types) {
-    struct row {
-        uint32_t type;
-        std::string keys;
-        std::string kept;
-        int64_t value;
-    };
-    const uint32_t i16 = 16, u16 = 16 | entry_type::is_unsigned, i32 = 32, i8 = 8;
-    const row rows[] = {
-        {i16, "32767", "32767", 32767},
-        {i16, "32768", "3276", 3276},
-        {i16, "-32768", "-32768", -32768},
-        {i16, "-32769", "-3276", -3276},
-        {u16, "65535", "65535", 65535},
-        {u16, "-1", "1", 1},
-        {i16, "05", "0", 0},
-        {i16, "-", "-", 0},
-        {i16, "1.5", "15", 15},
-        {i16, "&HFFFF", "&HFFFF", -1},
-        {i16, "&H0FFFF", "&H0FFF", 0xFFF},
-        {i16, "&O177777", "&O177777", -1},
-        {i16, "&O277777", "&O27777", 0x2FFF},
-        {i8, "&O377", "&O377", -1},
-        {i8, "&O477", "&O47", 39},
-        {i32, "2147483647", "2147483647", 2147483647},
-        {i32, "-2147483648", "-2147483648", -2147483648LL},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.keys);
-        const std::string kept = type_keys(r.keys, r.type);
-        EXPECT_EQ(kept, r.kept);
-        auto bytes = parse_number_item(kept, r.type);
-        ASSERT_TRUE(bytes);
-        int64_t v = 0;
-        std::memcpy(&v, bytes->bytes, number_size(r.type));
-        if (!(r.type & entry_type::is_unsigned)) { // sign-extend
-            const int shift = 64 - 8 * static_cast<int>(number_size(r.type));
-            v = static_cast<int64_t>(static_cast<uint64_t>(v) << shift) >> shift;
-        }
-        EXPECT_EQ(v, r.value);
-    }
-}
-
-TEST(entry_rules, sixty_four_bit_integers) {
-    const uint32_t i64 = 64, u64 = 64 | entry_type::is_unsigned;
-    EXPECT_EQ(type_keys("9223372036854775807", i64), "9223372036854775807");
-    EXPECT_EQ(type_keys("9223372036854775808", i64), "922337203685477580");
-    EXPECT_EQ(type_keys("-9223372036854775808", i64), "-9223372036854775808");
-    EXPECT_EQ(type_keys("18446744073709551615", u64), "18446744073709551615");
-    EXPECT_EQ(type_keys("18446744073709551616", u64), "1844674407370955161");
-    EXPECT_EQ(type_keys("&HFFFFFFFFFFFFFFFFF", u64), "&HFFFFFFFFFFFFFFFF");
-    EXPECT_EQ(type_keys("&O2777777777777777777777", u64), "&O277777777777777777777");
-    EXPECT_EQ(type_keys("&O1777777777777777777777", u64), "&O1777777777777777777777");
-    EXPECT_EQ(value_of<int64_t>("-9223372036854775808", i64), INT64_MIN);
-    EXPECT_EQ(value_of<uint64_t>("&O1777777777777777777777", u64), UINT64_MAX);
-}
-
-TEST(entry_rules, descriptors_of_no_numeric_size_accept_nothing) {
-    for (uint32_t type : {0u, 12u, entry_type::is_real | 16u, 128u | entry_type::is_unsigned}) {
-        SCOPED_TRACE(type);
-        EXPECT_FALSE(parse_number_item("1", type));
-    }
+    EXPECT_EQ(type_keys(line).size(), 38u);
 }
 
 TEST(entry_rules, items_and_quotes) {

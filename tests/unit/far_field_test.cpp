@@ -1,10 +1,12 @@
+// The gains of a far-field table: the gain column and its comma rules, the label and last-line
+// checks, the cell weights and the maximum search.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "calculator/far_field.h"
+#include "analysis/far_field.h"
 #include "text/string_to_number.h"
 
 using namespace tervala;

@@ -1,3 +1,5 @@
+// The frame slots between the display thread and the window thread: claiming, taking, retiring
+// and buffers, alone and with both threads at work.
 #include <atomic>
 #include <thread>
 
@@ -10,7 +12,6 @@ namespace {
 
 TEST(FrameSlots, ClaimsHighestFreeThenOldestReady) {
     frame_slots slots;
-    slots.reset();
     for (int expected : {2, 1, 0}) {
         const int s = slots.claim();
         ASSERT_EQ(s, expected);
@@ -32,7 +33,6 @@ TEST(FrameSlots, ClaimsHighestFreeThenOldestReady) {
 
 TEST(FrameSlots, WindowTakesNewestAndRetiresOlder) {
     frame_slots slots;
-    slots.reset();
     bool taken = true;
     EXPECT_FALSE(slots.newer_frame_ready());
     EXPECT_EQ(slots.take_newest(taken), -1);
@@ -67,7 +67,6 @@ TEST(FrameSlots, WindowTakesNewestAndRetiresOlder) {
 
 TEST(FrameSlots, BuffersOnlyGrow) {
     frame_slots slots;
-    slots.reset();
     const int s = slots.claim();
     slots.prepare(s, 640, 400);
     const uint32_t* first = slots[s].pixels.get();
@@ -84,7 +83,6 @@ TEST(FrameSlots, BuffersOnlyGrow) {
 // increasing order.
 TEST(FrameSlots, ThreadsNeverShareAFrame) {
     frame_slots slots;
-    slots.reset();
     constexpr int pixels = 4096;
     std::atomic<bool> done{false};
     std::thread producer([&] {

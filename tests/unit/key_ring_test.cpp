@@ -1,6 +1,7 @@
+// The key ring: capacity, order across the wrap, and one producer beside one consumer.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <string>
 #include <thread>
 
 #include "console/key_ring.h"
@@ -9,46 +10,50 @@ using namespace tervala;
 
 namespace {
 
-struct key_ring_test : ::testing::Test {
-    std::array<uint8_t, 0x500> memory{};
-    key_ring ring{memory.data()};
-    void SetUp() override { ring.reset(); }
-};
-
-TEST_F(key_ring_test, indexes_and_slots_sit_at_the_bios_offsets) {
-    EXPECT_EQ(memory[0x41A], 30);
-    EXPECT_EQ(memory[0x41C], 30);
-    ASSERT_TRUE(ring.push({'x', 45}));
-    EXPECT_EQ(memory[0x41E], 'x');
-    EXPECT_EQ(memory[0x41F], 45);
-    EXPECT_EQ(memory[0x41C], 32);
-    EXPECT_EQ(memory[0x41A], 30);
+TEST(key_ring_test, starts_empty) {
+    key_ring ring;
+    EXPECT_FALSE(ring.pop());
 }
 
-TEST_F(key_ring_test, holds_fifteen_drops_the_sixteenth_and_takes_one_after_a_read) {
+TEST(key_ring_test, holds_fifteen_drops_the_sixteenth_and_takes_one_after_a_read) {
+    key_ring ring;
     for (uint8_t i = 0; i < 15; ++i)
         ASSERT_TRUE(ring.push({static_cast<uint8_t>('a' + i), i}));
     EXPECT_FALSE(ring.push({'!', 0}));
     auto first = ring.pop();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->character, 'a');
+    EXPECT_EQ(first->scan, 0);
     EXPECT_TRUE(ring.push({'#', 7}));
     EXPECT_FALSE(ring.push({'$', 0}));
-    // Order survives the wrap from slot 60 back to 30; the dropped keys never appear.
+    // Order survives the wrap from the last slot back to the first; the dropped keys never
+    // appear, and each key keeps its scan code.
     std::string order;
-    while (auto e = ring.pop())
+    while (auto e = ring.pop()) {
         order.push_back(static_cast<char>(e->character));
+        if (e->character != '#') {
+            EXPECT_EQ(e->scan, e->character - 'a');
+        } else {
+            EXPECT_EQ(e->scan, 7);
+        }
+    }
     EXPECT_EQ(order, "bcdefghijklmno#");
-    EXPECT_TRUE(ring.empty());
+    EXPECT_FALSE(ring.pop());
 }
 
-TEST_F(key_ring_test, advancing_wraps_62_to_30) {
-    EXPECT_EQ(key_ring::advance(30), 32);
-    EXPECT_EQ(key_ring::advance(58), 60);
-    EXPECT_EQ(key_ring::advance(60), 30);
+TEST(key_ring_test, reset_empties_a_full_ring) {
+    key_ring ring;
+    for (uint8_t i = 0; i < 20; ++i)
+        ring.push({static_cast<uint8_t>('a' + i), 0});
+    ring.reset();
+    EXPECT_FALSE(ring.pop());
+    for (uint8_t i = 0; i < 15; ++i)
+        ASSERT_TRUE(ring.push({static_cast<uint8_t>('A' + i), 0}));
+    EXPECT_EQ(ring.pop()->character, 'A');
 }
 
-TEST_F(key_ring_test, one_producer_and_one_consumer_lose_and_reorder_nothing) {
+TEST(key_ring_test, one_producer_and_one_consumer_lose_and_reorder_nothing) {
+    key_ring ring;
     constexpr int total = 20000;
     std::thread producer([&] {
         for (int i = 0; i < total; ++i) {
@@ -71,7 +76,7 @@ TEST_F(key_ring_test, one_producer_and_one_consumer_lose_and_reorder_nothing) {
     }
     producer.join();
     EXPECT_TRUE(in_order);
-    EXPECT_TRUE(ring.empty());
+    EXPECT_FALSE(ring.pop());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
+// The integration of a table against the noise sphere: regions, tilts, the efficiency and the
+// figure of merit, with sums rounded as stored.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "calculator/far_field.h"
-#include "calculator/noise_integration.h"
+#include "analysis/far_field.h"
+#include "analysis/noise_integration.h"
 
 using namespace tervala;
 

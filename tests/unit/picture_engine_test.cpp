@@ -1,3 +1,5 @@
+// Picture formatting: the calculator's pictures and the other fields, signs and rounding, several
+// items through one picture, string fields and the errors an item can meet.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,14 +20,10 @@ digit_string digits_for(kind type, const char* item) {
     switch (type) {
     case kind::i:
         return digits_of_int64(std::strtoll(item, nullptr, 10));
-    case kind::u:
-        return digits_of_uint64(std::strtoull(item, nullptr, 10));
     case kind::s:
         return *digits_of_single(std::strtof(item, nullptr));
     case kind::d:
         return *digits_of_double(std::strtod(item, nullptr));
-    case kind::x:
-        return *digits_of_float80(std::strtold(item, nullptr));
     }
     return {};
 }
@@ -34,7 +32,7 @@ std::string lay_out_one(const char* picture, kind type, const char* item) {
     const digit_string d = digits_for(type, item);
     std::string out;
     const picture_outcome r = lay_out_picture(picture, 0, {&d, {}}, out);
-    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.error, error_code::none);
     EXPECT_EQ(r.next, 0);
     return out;
 }
@@ -60,7 +58,6 @@ TEST(picture_layout, signs_rounding_and_item_types) {
         {"+##.###", kind::d, "-0.0004", "- 0.000"},
         // Integer items are never rounded in a fixed field: their fractions are zeros.
         {"###.##", kind::i, "5", "  5.00"},
-        {"###.##", kind::u, "18446744073709551615", "%18446744073709551615.00"},
         {"##", kind::i, "-9223372036854775808", "%-9223372036854775808"},
         // Half away from zero, decided by the exact digits: 0.125 is exact, 0.375 too.
         {"#.##", kind::d, "0.125", "0.13"},
@@ -68,21 +65,16 @@ TEST(picture_layout, signs_rounding_and_item_types) {
         {"#.##", kind::d, "2.675", "2.67"}, // the double lies just below 2.675
         // An item whose first digit lies beyond the field shows zeros.
         {"#.##", kind::d, "0.0005", "0.00"},
-        // Single items show the E letter, extended ones F, integers E.
+        // Single items show the E letter, doubles D, integers E.
         {"#.##^^^^", kind::s, "1.5", "0.15E+01"},
-        {"#.##^^^^", kind::x, "1.5", "0.15F+01"},
         {"##^^^^", kind::i, "125", " 1E+02"},
         {"##.#^^^^", kind::i, "125", " 1.3E+02"}, // integers do round in exponential fields
         {"##.##^^^^", kind::d, "0", " 0.00D+00"},
         {"##.##^^^^", kind::d, "-0.000123", "-1.23D-04"},
         {"+#.#^^^^", kind::d, "9.96", "+1.0D+01"},
         {"#.#^^^^-", kind::d, "-9.96", "1.0D+01-"},
-        // Extended items lay out like the others, below 1 too.
-        {"#.###", kind::x, "0.5", "0.500"},
-        {"#.###", kind::x, "-0.25", "-.250"},
-        {".##", kind::x, "0.5", ".50"},
-        {"#,###,###.##", kind::x, "1234567.891", "1,234,567.89"},
-        {"##", kind::x, "0", " 0"},
+        {"##", kind::d, "0", " 0"},
+        {"##", kind::s, "0", " 0"},
         // Overflow with commas keeps grouping the whole number.
         {"#,###.#", kind::d, "123456789", "%123,456,789.0"},
         // Dollar and asterisks on a number without integer digits.
@@ -141,7 +133,7 @@ TEST(picture_sequence, the_picture_is_reused_for_further_items) {
     EXPECT_EQ(r.out, "Alpha  5 deg, Alpha 10 deg, Alpha 15 deg, ");
     for (const picture_outcome& o : r.outcomes) {
         EXPECT_EQ(o.next, 0);
-        EXPECT_EQ(o.error, 0);
+        EXPECT_EQ(o.error, error_code::none);
     }
 
     r = run_items("(## / ##)", {num(1), num(2), num(3)});
@@ -158,7 +150,7 @@ TEST(picture_sequence, a_start_past_the_last_field_goes_round_to_the_first) {
     const picture_outcome o = lay_out_picture("## and", 3, {&d, {}}, out);
     EXPECT_EQ(out, "and12 and");
     EXPECT_EQ(o.next, 0);
-    EXPECT_EQ(o.error, 0);
+    EXPECT_EQ(o.error, error_code::none);
 }
 
 TEST(picture_sequence, underscore_makes_the_next_character_literal) {
@@ -183,7 +175,7 @@ TEST(picture_sequence, string_fields) {
         SCOPED_TRACE(row.picture);
         const run_result r = run_items(row.picture, {str(row.item)});
         EXPECT_EQ(r.out, row.expected);
-        EXPECT_EQ(r.outcomes[0].error, 0);
+        EXPECT_EQ(r.outcomes[0].error, error_code::none);
     }
     const run_result r = run_items("& = &; ", {str("a"), str("b"), str("c")});
     EXPECT_EQ(r.out, "a = b; c = ");
@@ -192,12 +184,12 @@ TEST(picture_sequence, string_fields) {
 TEST(picture_sequence, type_mismatch_after_the_literals_before_the_field) {
     run_result r = run_items("Name: & ##", {num(5)});
     EXPECT_EQ(r.out, "Name: ");
-    EXPECT_EQ(r.outcomes[0].error, 13);
+    EXPECT_EQ(r.outcomes[0].error, error_code::type_mismatch);
     EXPECT_EQ(r.outcomes[0].next, 0);
 
     r = run_items("x ## &", {str("s")});
     EXPECT_EQ(r.out, "x ");
-    EXPECT_EQ(r.outcomes[0].error, 13);
+    EXPECT_EQ(r.outcomes[0].error, error_code::type_mismatch);
 }
 
 TEST(picture_sequence, a_picture_without_a_field_is_an_illegal_call) {
@@ -216,7 +208,7 @@ TEST(picture_sequence, a_picture_without_a_field_is_an_illegal_call) {
         const digit_string d = digits_of_int64(1);
         std::string out;
         const picture_outcome o = lay_out_picture(row.picture, row.start, {&d, {}}, out);
-        EXPECT_EQ(o.error, 5);
+        EXPECT_EQ(o.error, error_code::illegal_function_call);
         EXPECT_EQ(o.next, 0);
         EXPECT_EQ(out, row.expected);
     }
@@ -228,11 +220,7 @@ TEST(picture_digits, infinities_and_not_a_number_have_no_digit_string) {
           std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(v);
         EXPECT_FALSE(digits_of_double(v).has_value());
-        EXPECT_FALSE(digits_of_float80(static_cast<long double>(v)).has_value());
-        std::string out = "kept";
-        const picture_outcome o = lay_out_picture_double("##.##", 0, v, out);
-        EXPECT_EQ(o.error, 5);
-        EXPECT_EQ(out, "kept");
+        EXPECT_FALSE(digits_of_single(static_cast<float>(v)).has_value());
     }
     for (const char* text : {" 1.5E+0x", " 1.5E+", " 1.5", " 15E+01", ""}) {
         SCOPED_TRACE(text);
@@ -240,15 +228,15 @@ TEST(picture_digits, infinities_and_not_a_number_have_no_digit_string) {
     }
 }
 
-TEST(picture_digits, extended_extremes_keep_every_digit) {
-    const digit_string big = *digits_of_float80(std::numeric_limits<long double>::max());
+TEST(picture_digits, double_extremes_keep_every_digit) {
+    const digit_string big = *digits_of_double(std::numeric_limits<double>::max());
     std::string out;
     lay_out_picture("#", 0, {&big, {}}, out);
-    EXPECT_EQ(out.substr(0, 20), "%1189731495357231765");
-    EXPECT_EQ(out.size(), 1u + 4933u);
+    EXPECT_EQ(out.substr(0, 17), "%1797693134862315");
+    EXPECT_EQ(out.size(), 1u + 309u);
 
-    // Below the 255th place an extended item shows as zero, with its sign.
-    const digit_string tiny = *digits_of_float80(-std::numeric_limits<long double>::denorm_min());
+    // Below the 255th place a double shows as zero, with its sign.
+    const digit_string tiny = *digits_of_double(-std::numeric_limits<double>::denorm_min());
     out.clear();
     lay_out_picture("#.##", 0, {&tiny, {}}, out);
     EXPECT_EQ(out, "-.00");
@@ -265,17 +253,21 @@ TEST(picture_digits, sign_digits_and_power) {
     // A negative zero is written with its sign, and counts as negative.
     EXPECT_TRUE(digits_of_double(-0.0)->negative);
 
-    const digit_string x = *digits_of_float80(0.0625L);
-    EXPECT_EQ(x.digits.substr(0, 4), "6250");
-    EXPECT_EQ(static_cast<int32_t>(x.digits.size()) + x.power, -1);
+    const digit_string s = *digits_of_single(0.0625f);
+    EXPECT_EQ(s.digits.substr(0, 4), "6250");
+    EXPECT_EQ(static_cast<int32_t>(s.digits.size()) + s.power, -1);
+    EXPECT_EQ(s.exponent_letter, 'E');
 
-    const digit_string z = *digits_of_float80(0.0L);
+    const digit_string z = *digits_of_double(0.0);
     EXPECT_EQ(z.digits, "0");
     EXPECT_EQ(z.power, 0);
 
-    const digit_string u = digits_of_uint64(0);
-    EXPECT_EQ(u.digits, "0");
-    EXPECT_FALSE(u.negative);
+    const digit_string i = digits_of_int64(0);
+    EXPECT_EQ(i.digits, "0");
+    EXPECT_FALSE(i.negative);
+    const digit_string m = digits_of_int64(INT64_MIN);
+    EXPECT_TRUE(m.negative);
+    EXPECT_EQ(m.digits, "9223372036854775808");
 }
 
 } // namespace

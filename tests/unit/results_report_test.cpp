@@ -1,3 +1,5 @@
+// The results as text: the summary variants, the header and the rows in their columns, and values
+// that overflow their picture or have no digits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/results_report.h"
+#include "analysis/results_report.h"
 
 using namespace tervala;
 
@@ -82,11 +84,11 @@ TEST(results_report, values_too_wide_or_not_finite) {
     EXPECT_EQ(text.size(), 70u);
 
     report_item nan_item = picture_double(picture::temperature, std::nan(""));
-    EXPECT_EQ(nan_item.error, 5);
+    EXPECT_EQ(nan_item.error, error_code::illegal_function_call);
     EXPECT_EQ(nan_item.text, "");
     report_item inf_item =
         picture_single(picture::max_gain, std::numeric_limits<float>::infinity());
-    EXPECT_EQ(inf_item.error, 5);
+    EXPECT_EQ(inf_item.error, error_code::illegal_function_call);
     EXPECT_EQ(picture_int64(picture::angle, 90).text, " 90");
-    EXPECT_EQ(picture_int64(picture::angle, 90).error, 0);
+    EXPECT_EQ(picture_int64(picture::angle, 90).error, error_code::none);
 }

@@ -1,17 +1,24 @@
+// Numbered input files: the line rules, the numbers, the names, the errors of failed opens and
+// reads (real ones where they can be provoked, the platform seam where not), the size cap, and
+// files that are not regular files refused without blocking.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <future>
 #include <string>
 #include <vector>
 
-#include "host/host_state.h"
+#include "core/host_state.h"
+#include "core/runtime_error.h"
 #include "platform/file_system.h"
-#include "services/file_table.h"
-#include "services/runtime_error.h"
 #include "services/sequential_file.h"
-#include "support/string_test_support.h"
 
 using namespace tervala;
 namespace fs = std::filesystem;
@@ -19,21 +26,23 @@ namespace fs = std::filesystem;
 namespace {
 
 struct sequential_file_test : ::testing::Test {
+    sequential_files files;
     fs::path folder;
 
-    void SetUp() override {
-        error_state = {};
-        host_state.event_pending = 0;
-        folder =
-            fs::temp_directory_path() /
-            ("tervala_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    sequential_file_test() {
+        reset_error_state();
+        host_state.reset();
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() /
+                 ("tervala_files_" + std::to_string(::getpid()) + "_" + test->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
-    void TearDown() override {
-        close_all_files();
+    ~sequential_file_test() override {
+        files.close_all();
         set_file_system(nullptr);
+        reset_error_state();
+        host_state.reset();
         fs::remove_all(folder);
     }
 
@@ -45,133 +54,98 @@ struct sequential_file_test : ::testing::Test {
         return path(name);
     }
 
-    static std::string read_all(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The error the open raised, cleared again.
+    error_code open_error(int32_t number, std::string_view name) {
+        files.open_input(number, name);
+        const error_code e = pending_error();
+        reset_error_state();
+        return e;
     }
 
-    // Opens for input as number 1 and expects no error.
-    static void open_input(const std::string& file, int32_t number = 1) {
-        file_open(file, 3, 0, 0, number, 0, false);
-        ASSERT_EQ(pending_error(), 0) << file;
+    // True when `number` is open: line input on a number that is not raises 52.
+    bool is_open(int32_t number) {
+        files.line_input(number);
+        const bool open = pending_error() != error_code::bad_file_name_or_number;
+        reset_error_state();
+        return open;
+    }
+
+    // Every line up to "Input past end of file", which must come and leave the empty line.
+    std::vector<std::string> all_lines(int32_t number) {
+        std::vector<std::string> lines;
+        for (int guard = 0; guard < 100000 && !error_pending(); ++guard) {
+            const std::string_view line = files.line_input(number);
+            if (error_pending()) {
+                EXPECT_EQ(line, "");
+            } else {
+                lines.emplace_back(line);
+            }
+        }
+        EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
+        reset_error_state();
+        return lines;
     }
 };
-
-// Lines as the rules read them, byte by byte, straight from the bytes: the model the buffered
-// reader must agree with.
-std::vector<std::string> model_lines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t end = bytes.find('\x1a');
-    if (end == std::string::npos) end = bytes.size();
-    std::size_t k = 0;
-    while (k < end) {
-        std::string line;
-        while (k < end && bytes[k] != '\r' && bytes[k] != '\n')
-            line.push_back(bytes[k++]);
-        if (k < end) {
-            char first = bytes[k++];
-            if (k < end &&
-                ((first == '\r' && bytes[k] == '\n') || (first == '\n' && bytes[k] == '\r')))
-                ++k;
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 TEST_F(sequential_file_test, line_breaks_end_of_file_and_ctrl_z) {
     struct row {
         const char* name;
         std::string bytes;
         std::vector<std::string> lines;
-        std::vector<int32_t> at_end_after; // file_at_end after each line
-        bool at_end_when_opened = false;
     };
     const row rows[] = {
-        {"cr lf", "a\r\nb", {"a", "b"}, {0, -1}},
-        {"lf cr", "a\n\rb", {"a", "b"}, {0, -1}},
-        {"cr cr", "a\r\rb", {"a", "", "b"}, {0, 0, -1}},
-        {"lf lf", "a\n\nb", {"a", "", "b"}, {0, 0, -1}},
-        {"lf cr lf", "a\n\r\nb", {"a", "", "b"}, {0, 0, -1}},
-        {"cr lf cr", "a\r\n\rb", {"a", "", "b"}, {0, 0, -1}},
-        {"no final break", "a", {"a"}, {-1}},
-        {"final cr lf", "a\r\n", {"a"}, {-1}},
-        {"final lone cr", "a\r", {"a"}, {-1}},
+        {"cr lf", "a\r\nb", {"a", "b"}},
+        {"lf cr", "a\n\rb", {"a", "b"}},
+        {"cr cr", "a\r\rb", {"a", "", "b"}},
+        {"lf lf", "a\n\nb", {"a", "", "b"}},
+        {"lf cr lf", "a\n\r\nb", {"a", "", "b"}},
+        {"cr lf cr", "a\r\n\rb", {"a", "", "b"}},
+        {"only breaks", "\r\n\r\n", {"", ""}},
+        {"lf cr then lf", "\n\r\n", {"", ""}},
+        {"mixed", "a\rb\nc\r\n", {"a", "b", "c"}},
+        {"no final break", "a", {"a"}},
+        {"final cr lf", "a\r\n", {"a"}},
+        {"final lone cr", "ab\r", {"ab"}},
+        {"blanks kept", "x  \t y\n\n", {"x  \t y", ""}},
         {"other bytes kept",
          std::string("\tx\0\xff y ", 6) + "\n",
-         {std::string("\tx\0\xff y ", 6)},
-         {-1}},
-        {"empty", "", {}, {}, true},
+         {std::string("\tx\0\xff y ", 6)}},
+        {"empty", "", {}},
         {"ctrl-z in the middle",
          "a\x1a"
          "b\r\nc",
-         {"a"},
-         {-1}},
+         {"a"}},
         {"ctrl-z after a break",
          "a\r\n\x1a"
          "b",
-         {"a"},
-         {-1}},
+         {"a"}},
+        {"ctrl-z inside a break", "a\r\x1a\n", {"a"}},
+        {"ctrl-z at the end", "a\n\x1a", {"a"}},
         {"ctrl-z first",
          "\x1a"
          "abc",
-         {},
-         {},
-         true},
+         {}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        error_state = {};
-        open_input(write("t.txt", r.bytes));
-        EXPECT_EQ(file_at_end(1), r.at_end_when_opened ? -1 : 0);
-        std::string line = "unchanged";
-        for (std::size_t k = 0; k < r.lines.size(); ++k) {
-            SCOPED_TRACE(k);
-            EXPECT_TRUE(file_line_input(1, line));
-            EXPECT_EQ(line, r.lines[k]);
-            EXPECT_EQ(file_at_end(1), r.at_end_after[k]);
-            EXPECT_EQ(pending_error(), 0);
-        }
-        line = "unchanged";
-        EXPECT_TRUE(file_line_input(1, line));
-        EXPECT_EQ(line, "");
-        EXPECT_EQ(pending_error(), 62);
-        EXPECT_EQ(file_at_end(1), -1);
-        error_state = {};
-        file_close(1, true);
-        EXPECT_EQ(check_file_number(1), 0);
+        files.open_input(1, write("t.txt", r.bytes));
+        ASSERT_FALSE(error_pending());
+        // Each line stays readable until the file is closed.
+        std::vector<std::string_view> views;
+        for (std::size_t k = 0; k < r.lines.size(); ++k)
+            views.push_back(files.line_input(1));
+        EXPECT_FALSE(error_pending());
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), r.lines);
+        EXPECT_EQ(files.line_input(1), "");
+        EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
+        reset_error_state();
+        // Past the end it stays past the end.
+        EXPECT_EQ(files.line_input(1), "");
+        EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
+        reset_error_state();
+        files.close(1);
+        EXPECT_FALSE(is_open(1));
     }
-}
-
-TEST_F(sequential_file_test, buffered_reader_agrees_with_the_byte_rules_across_block_edges) {
-    // Long and short lines with every kind of break, several blocks long, with breaks placed
-    // right on the block edges.
-    std::mt19937 random(7);
-    std::string bytes;
-    const char* breaks[] = {"\r\n", "\n\r", "\r", "\n", "\r\r", "\n\n"};
-    while (bytes.size() < 300000) {
-        std::size_t length = random() % 3 == 0 ? random() % 5000 : random() % 80;
-        for (std::size_t k = 0; k < length; ++k)
-            bytes.push_back(static_cast<char>('!' + random() % 90));
-        bytes += breaks[random() % 6];
-    }
-    for (std::size_t edge : {65535u, 65536u * 2 - 1, 65536u * 3}) {
-        bytes.replace(edge - 1, 3, "x\r\n");
-    }
-    bytes.replace(65536 * 4 - 1, 2, "\n\r");
-    bytes += "tail";
-    std::vector<std::string> expected = model_lines(bytes);
-
-    open_input(write("long.txt", bytes));
-    std::vector<std::string> lines;
-    std::string line;
-    while (file_at_end(1) == 0) {
-        ASSERT_TRUE(file_line_input(1, line));
-        ASSERT_EQ(pending_error(), 0);
-        lines.push_back(line);
-    }
-    EXPECT_EQ(lines.size(), expected.size());
-    EXPECT_TRUE(lines == expected);
 }
 
 TEST_F(sequential_file_test, failed_opens_raise_their_number_and_leave_it_free) {
@@ -179,391 +153,279 @@ TEST_F(sequential_file_test, failed_opens_raise_their_number_and_leave_it_free) 
     fs::create_directories(folder / "folder");
     struct row {
         const char* name;
-        std::string file;
-        int32_t mode;
         int32_t number;
-        int64_t record_length;
-        bool length_given;
-        int32_t error;
+        std::string file;
+        error_code error;
     };
     const row rows[] = {
-        {"number 0", path("plain.txt"), 3, 0, 0, false, 52},
-        {"number -1", path("plain.txt"), 3, -1, 0, false, 52},
-        {"missing file", path("missing.txt"), 3, 1, 0, false, 53},
-        {"missing folder", path("nowhere/missing.txt"), 3, 1, 0, false, 76},
-        {"missing folder for output", path("nowhere/new.txt"), 4, 1, 0, false, 76},
-        {"a file used as a folder", path("plain.txt/inner.txt"), 3, 1, 0, false, 76},
-        {"directory for input", path("folder"), 3, 1, 0, false, 70},
-        {"directory for output", path("folder"), 4, 1, 0, false, 70},
-        {"directory for random", path("folder"), 1, 1, 0, false, 70},
-        {"record length 0", path("plain.txt"), 1, 1, 0, true, 5},
-        {"record length -2", path("plain.txt"), 1, 1, -2, true, 5},
-        {"empty name", "", 3, 1, 0, false, 64},
-        {"name too long", path(std::string(5000, 'n')), 3, 1, 0, false, 64},
-        {"serial port", "COM1:9600,N,8,1", 3, 1, 0, false, 68},
-        {"unknown mode", path("plain.txt"), 6, 1, 0, false, 5},
-#ifndef __SANITIZE_ADDRESS__ // the sanitizer aborts on such a request instead of failing it
-        {"record length beyond memory", path("rec.bin"), 1, 1, int64_t{1} << 62, true, 7},
-#endif
+        {"number 0", 0, path("plain.txt"), error_code::bad_file_name_or_number},
+        {"number -1", -1, path("plain.txt"), error_code::bad_file_name_or_number},
+        {"missing file", 1, path("missing.txt"), error_code::file_not_found},
+        {"missing folder", 1, path("nowhere/missing.txt"), error_code::path_not_found},
+        {"a file used as a folder", 1, path("plain.txt/inner.txt"), error_code::path_not_found},
+        {"a folder", 1, path("folder"), error_code::permission_denied},
+        {"empty name", 1, "", error_code::bad_file_name},
+        {"name ending at once", 1, std::string("\0plain.txt", 10), error_code::bad_file_name},
+        {"name too long", 1, path(std::string(5000, 'n')), error_code::bad_file_name},
+        {"a character device", 1, "/dev/zero", error_code::file_not_found},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        error_state = {};
-        file_open(r.file, r.mode, 0, 0, r.number, r.record_length, r.length_given);
-        EXPECT_EQ(pending_error(), r.error);
-        EXPECT_EQ(free_file_number(), 1);
-        EXPECT_TRUE(open_file_numbers().empty());
+        EXPECT_EQ(open_error(r.number, r.file), r.error);
+        EXPECT_FALSE(is_open(1));
     }
-    EXPECT_FALSE(fs::exists(folder / "nowhere"));
+    // The number is free: a good file opens on it.
+    EXPECT_EQ(open_error(1, path("plain.txt")), error_code::none);
+    EXPECT_EQ(all_lines(1), std::vector<std::string>{"x"});
+}
+
+// A FIFO with no writer would block a plain open for good; it is refused as not found at once.
+// Should the open block after all, the test fails and opens the writing end to release it.
+TEST_F(sequential_file_test, a_fifo_is_refused_as_not_found_without_blocking) {
+    const std::string fifo = path("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto opened = std::async(std::launch::async, [&] { return open_error(1, fifo); });
+    if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the open blocked";
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        opened.wait();
+        if (writer >= 0) ::close(writer);
+        return;
+    }
+    EXPECT_EQ(opened.get(), error_code::file_not_found);
+    EXPECT_FALSE(is_open(1));
 }
 
 TEST_F(sequential_file_test, reopening_an_open_number_leaves_that_file_as_it_was) {
-    open_input(write("first.txt", "one\ntwo\n"));
-    std::string line;
-    file_line_input(1, line);
-    file_open(write("second.txt", "other\n"), 3, 0, 0, 1, 0, false);
-    EXPECT_EQ(pending_error(), 55);
-    error_state = {};
-    file_line_input(1, line);
-    EXPECT_EQ(line, "two");
+    files.open_input(1, write("first.txt", "one\ntwo\n"));
+    EXPECT_EQ(files.line_input(1), "one");
+    EXPECT_EQ(open_error(1, write("second.txt", "other\n")), error_code::file_already_open);
+    EXPECT_EQ(files.line_input(1), "two");
+    EXPECT_FALSE(error_pending());
 }
 
-TEST_F(sequential_file_test, line_input_needs_an_open_readable_input_or_binary_number) {
-    std::string file = write("data.txt", "a\n");
-    struct row {
-        const char* name;
-        std::string file;
-        int32_t mode;
-        int32_t error;
-    };
-    const row rows[] = {
-        {"output", path("out.txt"), 4, 75},
-        {"append", file, 5, 75},
-        {"random", path("random.bin"), 1, 54},
-        {"screen", "scrn:", 3, 75},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.name);
-        error_state = {};
-        file_open(r.file, r.mode, 0, 0, 2, 0, false);
-        ASSERT_EQ(pending_error(), 0);
-        std::string line = "unchanged";
-        EXPECT_FALSE(file_line_input(2, line));
-        EXPECT_EQ(pending_error(), r.error);
-        EXPECT_EQ(line, "unchanged");
-        error_state = {};
-        file_close(2, true);
-    }
-    std::string line = "unchanged";
-    EXPECT_FALSE(file_line_input(9, line));
-    EXPECT_EQ(pending_error(), 52);
-    EXPECT_EQ(line, "unchanged");
-}
-
-TEST_F(sequential_file_test, closing_numbers_that_are_not_open_does_nothing) {
-    open_input(write("a.txt", "a"));
-    for (int32_t number : {0, 2, 1000}) {
+TEST_F(sequential_file_test, numbers_are_independent_and_closing_one_not_open_does_nothing) {
+    const std::string file = write("a.txt", "first\nsecond\n");
+    files.open_input(1, file);
+    files.open_input(2000000000, file);
+    EXPECT_EQ(files.line_input(2000000000), "first");
+    EXPECT_EQ(files.line_input(1), "first");
+    EXPECT_EQ(files.line_input(2000000000), "second");
+    for (int32_t number : {0, 2, 1000, -7}) {
         SCOPED_TRACE(number);
-        file_close(number, true);
-        EXPECT_EQ(pending_error(), 0);
-        EXPECT_EQ(check_file_number(1), 1);
+        files.close(number);
+        EXPECT_FALSE(error_pending());
+        EXPECT_TRUE(is_open(1));
     }
-    file_close(1, true);
-    file_close(1, true);
-    EXPECT_EQ(pending_error(), 0);
-    EXPECT_EQ(check_file_number(1), 0);
+    files.close(1);
+    files.close(1);
+    EXPECT_FALSE(error_pending());
+    EXPECT_FALSE(is_open(1));
+    EXPECT_EQ(files.line_input(2000000000), "");
+    EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
 }
 
 TEST_F(sequential_file_test, close_all_frees_every_number_and_reopening_starts_over) {
-    std::string file = write("a.txt", "first\nsecond\n");
-    open_input(file, 1);
-    open_input(file, 3);
-    open_input(file, 7);
-    std::string line;
-    file_line_input(3, line);
-    EXPECT_EQ(free_file_number(), 2);
-    file_close(0, false);
-    EXPECT_TRUE(open_file_numbers().empty());
-    EXPECT_EQ(free_file_number(), 1);
-    open_input(file, 3);
-    file_line_input(3, line);
-    EXPECT_EQ(line, "first");
+    const std::string file = write("a.txt", "first\nsecond\n");
+    for (int32_t number : {1, 3, 7})
+        files.open_input(number, file);
+    EXPECT_EQ(files.line_input(3), "first");
+    files.close_all();
+    for (int32_t number : {1, 3, 7})
+        EXPECT_FALSE(is_open(number)) << number;
+    files.open_input(3, file);
+    EXPECT_EQ(files.line_input(3), "first");
 }
 
-TEST_F(sequential_file_test, nothing_happens_while_an_error_is_pending) {
-    std::string file = write("a.txt", "a\nb\n");
-    open_input(file, 1);
-    raise_error(13);
-    file_open(file, 3, 0, 0, 2, 0, false);
-    EXPECT_EQ(check_file_number(2), 0);
-    std::string line = "unchanged";
-    EXPECT_FALSE(file_line_input(1, line));
-    EXPECT_EQ(line, "unchanged");
-    file_close(1, true);
-    file_close(0, false);
-    EXPECT_EQ(check_file_number(1), 1);
-    EXPECT_EQ(pending_error(), 13);
-    error_state = {};
-    file_line_input(1, line);
-    EXPECT_EQ(line, "a");
+TEST_F(sequential_file_test, nothing_happens_while_an_error_is_pending_but_close_all) {
+    const std::string file = write("a.txt", "a\nb\n");
+    files.open_input(1, file);
+    raise_error(error_code::type_mismatch);
+    files.open_input(2, file);
+    EXPECT_EQ(files.line_input(1), "");
+    files.close(1);
+    EXPECT_EQ(pending_error(), error_code::type_mismatch);
+    reset_error_state();
+    EXPECT_FALSE(is_open(2));
+    EXPECT_EQ(files.line_input(1), "a"); // neither read nor closed meanwhile
+
+    raise_error(error_code::type_mismatch);
+    files.close_all();
+    reset_error_state();
+    EXPECT_FALSE(is_open(1));
 }
 
-TEST_F(sequential_file_test, file_number_table_grows_on_demand) {
-    EXPECT_EQ(free_file_number(), 1);
-    EXPECT_EQ(check_file_number(-5), -2);
-    // A failed line input on a high number still raises the count.
-    std::string line;
-    file_line_input(2000000000, line);
-    EXPECT_EQ(pending_error(), 52);
-    EXPECT_EQ(file_number_count(), 2000000000);
-    error_state = {};
-    std::string file = write("a.txt", "a");
-    open_input(file, 1);
-    open_input(file, 2);
-    open_input(file, 4);
-    EXPECT_EQ(free_file_number(), 3);
-    file_close(0, false);
-    // All of 1 to the count open: the next number past the count.
-    EXPECT_EQ(check_file_number(3), 0);
-}
-
-TEST_F(sequential_file_test, output_empties_append_keeps_and_random_creates) {
-    std::string text = write("a.txt", "old contents");
-    file_open(text, 5, 0, 0, 1, 0, false);
-    ASSERT_EQ(pending_error(), 0);
-    EXPECT_EQ(file_entry_at(file_number_entry(1)).position, 12);
-    EXPECT_EQ(file_entry_at(file_number_entry(1)).mode, 4);
-    file_close(1, true);
-    EXPECT_EQ(read_all(text), "old contents");
-
-    file_open(text, 4, 0, 0, 1, 0, false);
-    ASSERT_EQ(pending_error(), 0);
-    EXPECT_EQ(file_entry_at(file_number_entry(1)).column, 1);
-    file_close(1, true);
-    EXPECT_EQ(read_all(text), "");
-
-    file_open(path("new.bin"), 0, 0, 0, 1, 0, false);
-    ASSERT_EQ(pending_error(), 0);
-    const file_entry& random = file_entry_at(file_number_entry(1));
-    EXPECT_EQ(random.mode, 1);
-    EXPECT_EQ(random.record_length, 128);
-    EXPECT_TRUE(random.can_read && random.can_write);
-    file_close(1, true);
-    EXPECT_TRUE(fs::exists(folder / "new.bin"));
-
-    file_open(path("new.bin"), 1, 0, 0, 1, 300, true);
-    EXPECT_EQ(file_entry_at(file_number_entry(1)).record_length, 300);
-    file_close(1, true);
-    file_open(path("new.bin"), 1, 0, 0, 1, -1, true);
-    EXPECT_EQ(file_entry_at(file_number_entry(1)).record_length, 128);
-}
-
-TEST_F(sequential_file_test, backslashes_are_folder_separators) {
+TEST_F(sequential_file_test, backslashes_separate_folders_and_the_name_ends_at_a_0_byte) {
     fs::create_directories(folder / "sub");
     write("sub/t.txt", "found\n");
-    std::string name = folder.string() + "\\sub\\t.txt";
-    open_input(name);
-    std::string line;
-    file_line_input(1, line);
-    EXPECT_EQ(line, "found");
-    // The name ends at its first 0 byte.
-    file_close(1, true);
-    open_input(path("sub/t.txt") + std::string("\0junk", 5));
+    files.open_input(1, folder.string() + "\\sub\\t.txt");
+    EXPECT_EQ(files.line_input(1), "found");
+    files.open_input(2, path("sub/t.txt") + std::string("\0junk", 5));
+    EXPECT_EQ(files.line_input(2), "found");
+    EXPECT_FALSE(error_pending());
 }
 
-TEST_F(sequential_file_test, the_screen_device_opens_and_closes_without_a_file) {
-    file_open(std::string("ScRn:"), 4, 0, 0, 5, 0, false);
-    ASSERT_EQ(pending_error(), 0);
-    EXPECT_EQ(check_file_number(5), 1);
-    EXPECT_TRUE(file_entry_at(file_number_entry(5)).is_screen);
-    EXPECT_EQ(file_at_end(5), 0);
-    EXPECT_EQ(pending_error(), 5);
-    error_state = {};
-    file_close(5, true);
-    EXPECT_EQ(check_file_number(5), 0);
-    EXPECT_EQ(file_at_end(5), 0);
-    EXPECT_EQ(pending_error(), 52);
-}
-
-TEST_F(sequential_file_test, lock_bits_refuse_other_openers) {
-    std::string file = write("shared.txt", "a\n");
-    open_input(file, 1);
-    open_input(file, 2);
-    // Lock read and write while others have it open.
-    file_open(file, 3, 0, 2, 3, 0, false);
-    EXPECT_EQ(pending_error(), 70);
-    error_state = {};
-    file_close(0, false);
-    file_open(file, 3, 0, 4, 1, 0, false);
-    ASSERT_EQ(pending_error(), 0);
-    file_open(file, 3, 0, 0, 2, 0, false);
-    EXPECT_EQ(pending_error(), 70);
-    error_state = {};
-    // A refused output open must not empty the locked file.
-    file_open(file, 4, 0, 0, 2, 0, false);
-    EXPECT_EQ(pending_error(), 70);
-    EXPECT_EQ(read_all(file), "a\n");
-}
-
-TEST_F(sequential_file_test, binary_line_input) {
-    std::string line(600, 'x');
-    open_input(write("b.bin", "a\r\nb\r\r\n" + line + "\nlast\r"), 1);
-    file_close(1, true);
-    file_open(path("b.bin"), 2, 0, 0, 1, 0, false);
-    ASSERT_EQ(pending_error(), 0);
-    const std::vector<std::string> expected = {"a", "b\r", line, "last\r"};
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        SCOPED_TRACE(k);
-        std::string got;
-        EXPECT_TRUE(file_line_input(1, got));
-        EXPECT_EQ(got, expected[k]);
-        EXPECT_EQ(file_at_end(1), k + 1 == expected.size() ? -1 : 0);
-    }
-    std::string got = "unchanged";
-    EXPECT_FALSE(file_line_input(1, got));
-    EXPECT_EQ(pending_error(), 62);
-}
-
-TEST_F(sequential_file_test, runtime_strings_name_the_file_and_receive_the_lines) {
-    strings_shutdown();
-    strings_startup();
-    rt_string* name = tervala::testing::permanent_string(write("s.txt", "first\r\nsecond"));
-    file_open(name, 3, 0, 0, 1, 0, false);
-    ASSERT_EQ(pending_error(), 0);
-    rt_string* target = tervala::testing::permanent_string("old text");
-    uint32_t mark = string_temp_mark();
-    file_line_input(1, target);
-    EXPECT_EQ(tervala::testing::text_of(target), "first");
-    file_line_input(1, target);
-    EXPECT_EQ(tervala::testing::text_of(target), "second");
-    // The line's temporary is consumed by the assignment, not left for the clean-up.
-    EXPECT_EQ(string_temp_mark(), mark);
-    file_line_input(1, target);
-    EXPECT_EQ(tervala::testing::text_of(target), "");
-    EXPECT_EQ(pending_error(), 62);
-    error_state = {};
-    file_close(1, true);
-    rt_string* kept = tervala::testing::permanent_string("kept");
-    file_line_input(1, kept);
-    EXPECT_EQ(pending_error(), 52);
-    EXPECT_EQ(tervala::testing::text_of(kept), "kept");
-    close_all_files();
-    strings_shutdown();
-}
-
-// A platform whose answers a test scripts: the failures root cannot provoke for real.
+// A platform whose answers a test scripts: the failures root cannot provoke for real. It counts
+// the files it holds open, so that a failed open that forgets to close shows.
 struct scripted_files {
-    static inline file_fault open_fault = file_fault::none;
-    static inline file_fault read_fault = file_fault::none;
-    static inline int reads_before_failure = 0;
+    static inline file_fault open_fault;
+    static inline file_fault size_fault;
+    static inline file_fault read_fault;
+    static inline int reads_before_failure;
     static inline std::string contents;
-    static inline int reads = 0;
+    static inline int64_t reported_size; // -1: the contents' size
+    static inline int64_t chunk;         // most bytes one read returns
+    static inline int open_files;
+    static inline std::string last_name;
 
-    static platform_file open(const char*, const file_open_request&, file_fault* fault) {
+    static void reset() {
+        open_fault = size_fault = read_fault = file_fault::none;
+        reads_before_failure = 0;
+        contents.clear();
+        reported_size = -1;
+        chunk = int64_t{1} << 30;
+        open_files = 0;
+        last_name.clear();
+    }
+
+    static platform_file open(const char* name, file_fault* fault) {
+        last_name = name;
         if (open_fault != file_fault::none) {
             *fault = open_fault;
             return -1;
         }
+        ++open_files;
         return 3;
     }
     static int64_t read_at(platform_file, int64_t offset, uint8_t* buffer, int64_t count,
                            file_fault* fault) {
-        ++reads;
-        if (reads_before_failure-- <= 0 && read_fault != file_fault::none) {
+        if (read_fault != file_fault::none && reads_before_failure-- <= 0) {
             *fault = read_fault;
             return -1;
         }
-        if (offset >= static_cast<int64_t>(contents.size())) return 0;
-        auto n = std::min<int64_t>(count, static_cast<int64_t>(contents.size()) - offset);
+        const auto size = static_cast<int64_t>(contents.size());
+        if (offset >= size) return 0;
+        const int64_t n = std::min({count, chunk, size - offset});
         std::copy_n(contents.data() + offset, n, buffer);
         return n;
     }
-    static int64_t size(platform_file, file_fault*) {
-        return static_cast<int64_t>(contents.size());
+    static int64_t size(platform_file, file_fault* fault) {
+        if (size_fault != file_fault::none) {
+            *fault = size_fault;
+            return -1;
+        }
+        return reported_size >= 0 ? reported_size : static_cast<int64_t>(contents.size());
     }
-    static void close(platform_file) {}
+    static void close(platform_file) { --open_files; }
 
-    static const file_system* table() {
-        static const file_system files{open, read_at, size, close};
-        return &files;
+    static inline const file_system table{open, read_at, size, close};
+
+    // Installs the table with every answer back at its default.
+    static void install() {
+        reset();
+        set_file_system(&table);
     }
 };
 
-TEST_F(sequential_file_test, platform_refusals_through_the_seam) {
-    set_file_system(scripted_files::table());
+// A file one byte beyond longest_input_file is refused with "Out of string space" before it is
+// read (a sparse file: no disk space is used); one of exactly that size opens.
+TEST_F(sequential_file_test, files_beyond_the_size_cap_give_out_of_string_space) {
+    const std::string over = write("over.txt", "");
+    fs::resize_file(over, static_cast<std::uintmax_t>(longest_input_file) + 1);
+    EXPECT_EQ(open_error(1, over), error_code::out_of_string_space);
+    EXPECT_FALSE(is_open(1));
+
+    // At the cap, through the seam: a file that says it is that long but shrank to one line.
+    scripted_files::install();
+    scripted_files::contents = "first\n";
+    scripted_files::reported_size = longest_input_file;
+    EXPECT_EQ(open_error(1, "table.txt"), error_code::none);
+    EXPECT_EQ(all_lines(1), std::vector<std::string>{"first"});
+    scripted_files::reported_size = longest_input_file + 1;
+    EXPECT_EQ(open_error(2, "table.txt"), error_code::out_of_string_space);
+    EXPECT_EQ(scripted_files::open_files, 0);
+}
+
+TEST_F(sequential_file_test, platform_refusals_at_open) {
+    scripted_files::install();
     struct row {
         file_fault fault;
-        int32_t error;
+        error_code error;
     };
     const row rows[] = {
-        {file_fault::access_denied, 70},      {file_fault::sharing_violation, 70},
-        {file_fault::file_not_found, 53},     {file_fault::path_not_found, 76},
-        {file_fault::device_unavailable, 68}, {file_fault::bad_name, 64},
-        {file_fault::too_many_open, 53},      {file_fault::other, 53},
+        {file_fault::access_denied, error_code::permission_denied},
+        {file_fault::file_not_found, error_code::file_not_found},
+        {file_fault::path_not_found, error_code::path_not_found},
+        {file_fault::bad_name, error_code::bad_file_name},
+        {file_fault::not_a_file, error_code::file_not_found},
+        {file_fault::too_many_open, error_code::file_not_found},
+        {file_fault::io_fault, error_code::file_not_found},
+        {file_fault::other, error_code::file_not_found},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.fault));
-        error_state = {};
         scripted_files::open_fault = r.fault;
-        file_open(std::string("table.txt"), 3, 0, 0, 1, 0, false);
-        EXPECT_EQ(pending_error(), r.error);
-        EXPECT_EQ(check_file_number(1), 0);
+        EXPECT_EQ(open_error(1, "table.txt"), r.error);
+        EXPECT_FALSE(is_open(1));
     }
-    scripted_files::open_fault = file_fault::none;
+    EXPECT_EQ(scripted_files::last_name, "table.txt");
 }
 
-TEST_F(sequential_file_test, read_failures_through_the_seam) {
-    set_file_system(scripted_files::table());
-    scripted_files::open_fault = file_fault::none;
-    scripted_files::contents = "line\n";
-
-    // The first-byte read of an input open fails: the number stays bound.
-    for (auto [fault, error] :
-         {std::pair{file_fault::access_denied, 70}, std::pair{file_fault::lock_violation, 70},
-          std::pair{file_fault::io_fault, 75}}) {
-        SCOPED_TRACE(error);
-        error_state = {};
-        scripted_files::read_fault = fault;
-        scripted_files::reads_before_failure = 0;
-        file_open(std::string("table.txt"), 3, 0, 0, 1, 0, false);
-        EXPECT_EQ(pending_error(), error);
-        EXPECT_EQ(check_file_number(1), 1);
-        error_state = {};
-        file_close(1, true);
+TEST_F(sequential_file_test, read_failures_at_open_close_the_file_and_leave_the_number_free) {
+    scripted_files::install();
+    struct row {
+        const char* name;
+        file_fault size_fault;
+        file_fault read_fault;
+        int reads_before_failure;
+        error_code error;
+    };
+    const row rows[] = {
+        {"size unknown", file_fault::io_fault, file_fault::none, 0,
+         error_code::path_file_access_error},
+        {"first read refused", file_fault::none, file_fault::access_denied, 0,
+         error_code::permission_denied},
+        {"first read fails", file_fault::none, file_fault::io_fault, 0,
+         error_code::path_file_access_error},
+        {"a later read fails", file_fault::none, file_fault::io_fault, 2,
+         error_code::path_file_access_error},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        scripted_files::contents = std::string(100, 'y') + "\n";
+        scripted_files::chunk = 16;
+        scripted_files::size_fault = r.size_fault;
+        scripted_files::read_fault = r.read_fault;
+        scripted_files::reads_before_failure = r.reads_before_failure;
+        EXPECT_EQ(open_error(1, "table.txt"), r.error);
+        EXPECT_FALSE(is_open(1));
+        EXPECT_EQ(scripted_files::open_files, 0);
     }
+}
 
-    // A later read fails: the target keeps its value.
-    scripted_files::contents = std::string(70000, 'y') + "\n";
+TEST_F(sequential_file_test, the_whole_file_is_read_at_open_in_whatever_pieces_come) {
+    scripted_files::install();
+    std::vector<std::string> expected;
+    for (int k = 0; k < 1000; ++k) {
+        expected.push_back("line " + std::to_string(k));
+        scripted_files::contents += expected.back() + "\r\n";
+    }
+    scripted_files::chunk = 7; // pieces that split lines and their breaks
+    files.open_input(1, "table.txt");
+    ASSERT_FALSE(error_pending());
+    EXPECT_EQ(scripted_files::open_files, 0); // closed once read
+    // Failures after the open cannot reach the lines any more.
     scripted_files::read_fault = file_fault::io_fault;
-    scripted_files::reads_before_failure = 1;
-    error_state = {};
-    file_open(std::string("table.txt"), 3, 0, 0, 1, 0, false);
-    ASSERT_EQ(pending_error(), 0);
-    std::string line = "unchanged";
-    EXPECT_FALSE(file_line_input(1, line));
-    EXPECT_EQ(pending_error(), 75);
-    EXPECT_TRUE(line == "unchanged");
-    scripted_files::read_fault = file_fault::none;
+    EXPECT_EQ(all_lines(1), expected);
 }
 
-TEST_F(sequential_file_test, lines_are_read_from_the_platform_in_blocks) {
-    set_file_system(scripted_files::table());
-    scripted_files::open_fault = file_fault::none;
-    scripted_files::read_fault = file_fault::none;
-    scripted_files::contents.clear();
-    for (int k = 0; k < 1000; ++k)
-        scripted_files::contents += "line " + std::to_string(k) + "\r\n";
-    scripted_files::reads = 0;
-    file_open(std::string("table.txt"), 3, 0, 0, 1, 0, false);
-    std::string line;
-    int lines = 0;
-    while (file_at_end(1) == 0 && file_line_input(1, line))
-        ++lines;
-    EXPECT_EQ(lines, 1000);
-    EXPECT_EQ(line, "line 999");
-    EXPECT_EQ(pending_error(), 0);
-    // The first block holds the whole file; one more read finds its end.
-    EXPECT_LE(scripted_files::reads, 2);
+TEST_F(sequential_file_test, a_file_that_shrank_since_its_size_was_read_gives_what_was_there) {
+    scripted_files::install();
+    scripted_files::contents = "one\ntwo";
+    scripted_files::reported_size = 4096;
+    files.open_input(1, "table.txt");
+    ASSERT_FALSE(error_pending());
+    EXPECT_EQ(all_lines(1), (std::vector<std::string>{"one", "two"}));
 }
 
 } // namespace

@@ -1,42 +1,32 @@
+// Reading the numeric value at the start of a text: decimals through blanks, exponents, the
+// exact integer path and the prefixed integers.
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
-#include "host/host_state.h"
-#include "services/runtime_error.h"
-#include "support/string_test_support.h"
+#include "core/host_state.h"
+#include "core/runtime_error.h"
 #include "text/string_to_number.h"
 
 using namespace tervala;
 
 namespace {
 
-struct string_to_number_test : ::testing::Test {
-    void SetUp() override {
-        error_state = {};
-        host_state.event_pending = 0;
-    }
-};
-
 struct row {
     const char* text;
     long double expected;
-    int32_t error = 0;
 };
 
 void check_rows(const row* first, const row* last) {
     for (const row* r = first; r != last; ++r) {
         SCOPED_TRACE(std::string("text \"") + r->text + "\"");
-        error_state = {};
-        long double value = string_to_number(std::string_view(r->text));
         // Each value is the nearest extended value to the decimal: compare exactly.
-        EXPECT_EQ(value, r->expected);
-        EXPECT_EQ(pending_error(), r->error);
+        EXPECT_EQ(string_to_number(std::string_view(r->text)), r->expected);
     }
 }
 
-TEST_F(string_to_number_test, worked_results) {
+TEST(string_to_number, worked_results) {
     const row rows[] = {
         {"", 0},
         {"  12", 12},
@@ -67,12 +57,12 @@ TEST_F(string_to_number_test, worked_results) {
         {"&B101", 5},
         {"&H", 0},
         {"&X12", 0},
-        {"&H10000000000000000", 0, 6},
+        {"&H10000000000000000", 0}, // too long for 64 bits
     };
     check_rows(std::begin(rows), std::end(rows));
 }
 
-TEST_F(string_to_number_test, edges_of_the_reading_rules) {
+TEST(string_to_number, edges_of_the_reading_rules) {
     const row rows[] = {
         // Blanks before a sign, after the exponent letter, and tabs.
         {" \t- 1 . 5 e - 1", -0.15L},
@@ -103,10 +93,10 @@ TEST_F(string_to_number_test, edges_of_the_reading_rules) {
         {"&H000000000000000001", 1},
         {"&HG", 0},
         {"&O1777777777777777777777", -1},
-        {"&O2777777777777777777777", 0, 6},
+        {"&O2777777777777777777777", 0},
         {"&O777777777777777777777", 9223372036854775807.0L},
         {"&B1111111111111111111111111111111111111111111111111111111111111111", -1},
-        {"&B11111111111111111111111111111111111111111111111111111111111111111", 0, 6},
+        {"&B11111111111111111111111111111111111111111111111111111111111111111", 0},
         {"&b12", 1},
         {"&o78", 7},
         {"1&H5", 1},
@@ -114,7 +104,7 @@ TEST_F(string_to_number_test, edges_of_the_reading_rules) {
     check_rows(std::begin(rows), std::end(rows));
 }
 
-TEST_F(string_to_number_test, digits_beyond_the_kept_ones_still_count_and_round) {
+TEST(string_to_number, digits_beyond_the_kept_ones_still_count_and_round) {
     // 300 integer digits: the exponent follows every digit, kept or not.
     std::string big = "1" + std::string(299, '0');
     EXPECT_EQ(string_to_number(std::string_view(big)), 1e299L);
@@ -128,22 +118,19 @@ TEST_F(string_to_number_test, digits_beyond_the_kept_ones_still_count_and_round)
     EXPECT_EQ(string_to_number(std::string_view(above)), 18446744073709551618.0L);
 }
 
-TEST_F(string_to_number_test, reads_runtime_strings_without_consuming_them) {
-    strings_shutdown();
-    strings_startup();
-    rt_string* text = string_new_literal("  -12.34 dB");
-    EXPECT_EQ(string_to_number(text), -12.34L);
-    EXPECT_EQ(tervala::testing::text_of(text), "  -12.34 dB");
-    EXPECT_EQ(string_to_number(string_empty_constant()), 0);
-    strings_shutdown();
-}
-
-TEST_F(string_to_number_test, reads_while_an_error_is_pending) {
-    // The value is read even while an error is pending, which stays the first one.
-    raise_error(53);
-    EXPECT_EQ(string_to_number(std::string_view("42")), 42);
+// Pure: an overflowing prefixed integer reads as 0 without raising anything, and a pending error
+// neither stops the reading nor changes.
+TEST(string_to_number, raises_nothing_and_reads_while_an_error_is_pending) {
+    reset_error_state();
+    host_state.reset();
     EXPECT_EQ(string_to_number(std::string_view("&H10000000000000000")), 0);
-    EXPECT_EQ(pending_error(), 53);
+    EXPECT_FALSE(error_pending());
+    EXPECT_FALSE(host_state.event_pending.load());
+    raise_error(error_code::file_not_found);
+    EXPECT_EQ(string_to_number(std::string_view("42")), 42);
+    EXPECT_EQ(pending_error(), error_code::file_not_found);
+    reset_error_state();
+    host_state.reset();
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-#include <vector>
-
+// The power-of-two copy of a frame for drivers that refuse its own size.
 #include <gtest/gtest.h>
 
-#include "console/texture_padding.h"
+#include <vector>
+
+#include "platform/gl/texture_padding.h"
 
 namespace tervala {
 namespace {

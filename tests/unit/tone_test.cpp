@@ -1,3 +1,4 @@
+// The triangle-wave tone: the beep's samples and length, short and odd tones, and the volume.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The window size rule, the full-screen cycle and where a frame goes in the window.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,30 +8,29 @@
 namespace tervala {
 namespace {
 
+// A fresh window state whose window has appeared at its requested size.
 class WindowState : public ::testing::Test {
   protected:
-    void SetUp() override {
-        window_state_reset();
-        note_window_size(640, 400); // the window has appeared at its requested size
-    }
+    void SetUp() override { window.note_window_size(640, 400); }
+    window_state window;
 };
 
 TEST_F(WindowState, DraggedWindowIsReshapedBackToTheFrame) {
-    EXPECT_FALSE(apply_window_rules(640, 400).reshape);
-    note_window_size(900, 700);
-    EXPECT_EQ(window_state.previous_width, 640);
-    EXPECT_EQ(window_state.resized, 1);
-    const window_actions a = apply_window_rules(640, 400);
+    EXPECT_FALSE(window.apply_window_rules(640, 400).reshape);
+    window.note_window_size(900, 700);
+    EXPECT_EQ(window.previous_width, 640);
+    EXPECT_EQ(window.resized, 1);
+    const window_actions a = window.apply_window_rules(640, 400);
     EXPECT_TRUE(a.reshape);
     EXPECT_EQ(a.reshape_width, 640);
     EXPECT_EQ(a.reshape_height, 400);
     EXPECT_TRUE(a.redisplay);
-    EXPECT_EQ(window_state.reshape_pending, 1);
+    EXPECT_EQ(window.reshape_pending, 1);
     // An unlocked window keeps the user's size while the frame size stays.
-    window_state.window_locked = 0;
-    EXPECT_FALSE(apply_window_rules(640, 400).reshape);
+    window.window_locked = 0;
+    EXPECT_FALSE(window.apply_window_rules(640, 400).reshape);
     // but follows a new frame size.
-    EXPECT_TRUE(apply_window_rules(1280, 400).reshape);
+    EXPECT_TRUE(window.apply_window_rules(1280, 400).reshape);
 }
 
 TEST_F(WindowState, FullScreenCycleVisitsFourVariants) {
@@ -45,38 +45,38 @@ TEST_F(WindowState, FullScreenCycleVisitsFourVariants) {
     };
     for (std::size_t press = 0; press < expected.size(); ++press) {
         SCOPED_TRACE(press + 1);
-        advance_fullscreen_cycle();
-        const window_actions a = apply_window_rules(640, 400);
-        EXPECT_EQ(window_state.fullscreen_mode, expected[press].mode);
-        EXPECT_EQ(window_state.smooth_fullscreen, expected[press].smooth);
-        EXPECT_EQ(window_state.fullscreen_request, -1);
+        window.advance_fullscreen_cycle();
+        const window_actions a = window.apply_window_rules(640, 400);
+        EXPECT_EQ(window.fullscreen_mode, expected[press].mode);
+        EXPECT_EQ(window.smooth_fullscreen, expected[press].smooth);
+        EXPECT_EQ(window.fullscreen_request, -1);
         EXPECT_EQ(a.enter_fullscreen, expected[press].enter);
         EXPECT_EQ(a.reshape, expected[press].reshape);
         if (a.reshape) {
             EXPECT_EQ(a.reshape_width, 640);
             EXPECT_EQ(a.reshape_height, 400);
-            note_window_size(640, 400);
+            window.note_window_size(640, 400);
         } else if (a.enter_fullscreen) {
-            note_window_size(1920, 1080);
+            window.note_window_size(1920, 1080);
         }
     }
     // A sixth press starts the cycle again.
-    advance_fullscreen_cycle();
-    EXPECT_EQ(window_state.fullscreen_request, 1);
-    EXPECT_EQ(window_state.smooth_fullscreen, 0);
+    window.advance_fullscreen_cycle();
+    EXPECT_EQ(window.fullscreen_request, 1);
+    EXPECT_EQ(window.smooth_fullscreen, 0);
 }
 
 TEST_F(WindowState, PressesCountFromTheWaitingRequest) {
-    advance_fullscreen_cycle(); // request 1
-    advance_fullscreen_cycle(); // same request, smooth
-    advance_fullscreen_cycle(); // request 2, sharp
-    EXPECT_EQ(window_state.fullscreen_request, 2);
-    EXPECT_EQ(window_state.smooth_fullscreen, 0);
-    EXPECT_EQ(window_state.fullscreen_mode, 0);
+    window.advance_fullscreen_cycle(); // request 1
+    window.advance_fullscreen_cycle(); // same request, smooth
+    window.advance_fullscreen_cycle(); // request 2, sharp
+    EXPECT_EQ(window.fullscreen_request, 2);
+    EXPECT_EQ(window.smooth_fullscreen, 0);
+    EXPECT_EQ(window.fullscreen_mode, 0);
     // A request waits while a reshape is pending.
-    window_state.reshape_pending = 1;
-    EXPECT_FALSE(apply_window_rules(640, 400).enter_fullscreen);
-    EXPECT_EQ(window_state.fullscreen_request, 2);
+    window.reshape_pending = 1;
+    EXPECT_FALSE(window.apply_window_rules(640, 400).enter_fullscreen);
+    EXPECT_EQ(window.fullscreen_request, 2);
 }
 
 TEST(FrameDestination, Rectangles) {
@@ -84,7 +84,7 @@ TEST(FrameDestination, Rectangles) {
         const char* name;
         int32_t window_w, window_h, mode;
         bool smooth;
-        destination_rect expected;
+        frame_placement expected;
     };
     const std::vector<dest_case> cases = {
         {"same size", 640, 400, 0, false, {0, 0, 639, 399, false, false}},
@@ -103,7 +103,7 @@ TEST(FrameDestination, Rectangles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const destination_rect d =
+        const frame_placement d =
             frame_destination(c.window_w, c.window_h, 640, 400, c.mode, c.smooth);
         EXPECT_EQ(d.x0, c.expected.x0);
         EXPECT_EQ(d.y0, c.expected.y0);

@@ -2,16 +2,15 @@
 #include <fstream>
 #include <string>
 
-#include "host/statement_event.h"
-#include "host/window_title.h"
+#include "core/runtime_error.h"
+#include "core/statement_event.h"
 #include "platform/clock.h"
-#include "services/runtime_error.h"
 #include "test_logics.h"
 
 namespace tervala::test {
 namespace {
 
-void idle_steps() {
+[[noreturn]] void idle_steps() {
     for (;;) {
         sleep_ms(10);
         step_end(1);
@@ -19,19 +18,19 @@ void idle_steps() {
 }
 
 // The window opens and stays until closed.
-void idle_logic() {
+void idle_logic(runtime&, const std::vector<std::string>&) {
     idle_steps();
 }
 
-// A title stored at once, normally before the window exists.
-void stored_title_logic() {
-    set_window_title("Stored Title");
+// A caption stored at once, normally before the window exists.
+void stored_title_logic(runtime& rt, const std::vector<std::string>&) {
+    rt.caption.set("Stored Title");
     step_end(1);
     idle_steps();
 }
 
 // A long computation: steps without any wait.
-void busy_logic() {
+void busy_logic(runtime&, const std::vector<std::string>&) {
     volatile double sum = 0;
     for (int32_t line = 1;; ++line) {
         for (int i = 0; i < 1000; ++i)
@@ -42,19 +41,19 @@ void busy_logic() {
 
 // Reads the relative file "relative_probe.txt" and shows its first line as the caption, or
 // "probe missing".
-void relative_file_logic() {
+void relative_file_logic(runtime& rt, const std::vector<std::string>&) {
     std::ifstream probe("relative_probe.txt");
     std::string line;
-    set_window_title(probe && std::getline(probe, line) ? line : std::string("probe missing"));
+    rt.caption.set(probe && std::getline(probe, line) ? line : std::string("probe missing"));
     step_end(1);
     idle_steps();
 }
 
 // An unhandled error report; after Yes the caption reads "continued".
-void error_report_logic() {
-    raise_error(53);
+void error_report_logic(runtime& rt, const std::vector<std::string>&) {
+    raise_error(error_code::file_not_found);
     step_end(306);
-    set_window_title("continued");
+    rt.caption.set("continued");
     step_end(307);
     idle_steps();
 }

@@ -4,25 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "console/delay_seconds.h"
-#include "console/keyboard.h"
 #include "console/line_input.h"
-#include "console/print_text.h"
-#include "console/screen_control.h"
-#include "host/host_state.h"
-#include "host/program_thread.h"
-#include "host/statement_event.h"
-#include "host/window_title.h"
+#include "core/delay_seconds.h"
+#include "core/statement_event.h"
 #include "platform/clock.h"
 #include "test_logics.h"
-#include "text/rt_string.h"
 
 namespace tervala::test {
 namespace {
-
-void at(int row, int col) {
-    locate_cursor(row, col, 0, 0, 0, locate_row_given | locate_col_given);
-}
 
 [[noreturn]] void idle_steps() {
     for (;;) {
@@ -32,63 +21,64 @@ void at(int row, int col) {
 }
 
 // Two entries, a single-precision number and a string, each shown back after Enter.
-void line_entry_logic() {
-    set_window_title("Line entry");
+void line_entry_logic(runtime& rt, const std::vector<std::string>&) {
+    rt.caption.set("Line entry");
     step_end(1);
+    text_page& page = rt.con.page;
     float number = 0;
-    rt_string* text = string_new(0, false);
-    print_bytes("Number", true);
-    print_bytes("? ", false);
-    input_variables[1] = {&number, entry_type::single_real};
-    input_line(1, true);
-    if (host_state.stop_now.load() != 0) park_program_thread();
+    std::string text;
+    page.print_text("Number", true);
+    page.print_text("? ", false);
+    const input_variable number_variable{&number};
+    input_line(rt.con, {&number_variable, 1}, true);
+    park_if_stopping();
     char shown[64];
     std::snprintf(shown, sizeof shown, "number=%g", static_cast<double>(number));
-    print_bytes(shown, true);
-    print_bytes("Text", true);
-    print_bytes("? ", false);
-    input_variables[1] = {text, entry_type::variable_string};
-    input_line(1, true);
-    if (host_state.stop_now.load() != 0) park_program_thread();
-    print_bytes("text=" + std::string(string_view_of(text)), true);
+    page.print_text(shown, true);
+    page.print_text("Text", true);
+    page.print_text("? ", false);
+    const input_variable text_variable{&text};
+    input_line(rt.con, {&text_variable, 1}, true);
+    park_if_stopping();
+    page.print_text("text=" + text, true);
     step_end(2);
     idle_steps();
 }
 
 // A key as read: a printable character as itself, any other as <code>, an extended key as
 // <0;scan code>.
-std::string key_text(const rt_string* key) {
-    const auto first = static_cast<uint8_t>(key->data[0]);
-    if (key->length == 2) return "<0;" + std::to_string(static_cast<uint8_t>(key->data[1])) + ">";
-    if (first >= 32 && first < 127) return std::string(1, static_cast<char>(first));
+std::string describe(const key_entry& key) {
+    const std::string text = key_text(key);
+    const auto first = static_cast<uint8_t>(text[0]);
+    if (text.size() == 2) return "<0;" + std::to_string(static_cast<uint8_t>(text[1])) + ">";
+    if (first >= 32 && first < 127) return text;
     return "<" + std::to_string(first) + ">";
 }
 
 // Counts its steps on row 1 and shows on row 3 every key it reads.
-void key_counter_logic() {
-    set_window_title("Key counter");
+void key_counter_logic(runtime& rt, const std::vector<std::string>&) {
+    rt.caption.set("Key counter");
+    text_page& page = rt.con.page;
     std::string keys;
     for (int32_t step = 1;; ++step) {
-        rt_string* key = read_key();
-        if (key->length != 0) keys += key_text(key);
-        string_free(key);
-        at(1, 1);
-        print_bytes("steps " + std::to_string(step), false);
-        at(3, 1);
-        print_bytes("keys " + keys, false);
+        if (const std::optional<key_entry> key = rt.con.keys.read_key()) keys += describe(*key);
+        page.locate_cursor(1, 1);
+        page.print_text("steps " + std::to_string(step), false);
+        page.locate_cursor(3, 1);
+        page.print_text("keys " + keys, false);
         sleep_ms(5);
         step_end(step);
     }
 }
 
 // A pause of 100 seconds.
-void long_delay_logic() {
-    set_window_title("Long delay");
+void long_delay_logic(runtime& rt, const std::vector<std::string>&) {
+    rt.caption.set("Long delay");
     step_end(1);
-    print_bytes("waiting", false);
+    rt.con.page.print_text("waiting", false);
     delay_seconds(100);
     step_end(2);
-    print_bytes(" done", false);
+    rt.con.page.print_text(" done", false);
     idle_steps();
 }
 

@@ -5,64 +5,62 @@
 #include <string>
 #include <vector>
 
-#include "console/display_update.h"
-#include "console/print_text.h"
-#include "console/screen_control.h"
-#include "host/runtime_init.h"
-#include "host/statement_event.h"
-#include "host/window_title.h"
+#include "core/statement_event.h"
 #include "platform/clock.h"
 #include "test_logics.h"
 
 namespace tervala::test {
 namespace {
 
-void at(int row, int col) {
-    locate_cursor(row, col, 0, 0, 0, locate_row_given | locate_col_given);
+constexpr uint8_t bell = 7; // printing it beeps instead of showing a glyph
+constexpr uint8_t full_block = 0xDB;
+
+void put(text_page& page, int row, int col, uint8_t code) {
+    page.place_cursor(row, col);
+    page.print_text(std::string_view(reinterpret_cast<const char*>(&code), 1), false);
 }
 
-// Screens 0-3: codes 0-255 in foregrounds 4n..4n+3, each on a background of its own, stored with
-// put_cell so that the control codes show as glyphs too. Screen 4: a border of full blocks.
-void draw_screen(int n) {
-    set_color(7, 0, 0, color_fore_given | color_back_given);
-    clear_screen();
+// Screens 0-3: codes 0-255 four times, the k-th time in foregrounds that start at 4n + k and
+// step on with the code, so that each screen shows all 16 colours and the four screens show every
+// code in every colour (the bell's cell stays blank). Screen 4: a border of full blocks.
+void draw_screen(text_page& page, int n) {
+    page.set_color(7);
+    page.clear_screen();
     if (n < 4) {
         int cell = 0;
         for (int k = 0; k < 4; ++k) {
-            const auto fore = static_cast<uint32_t>(4 * n + k);
-            set_color(fore, (fore + 3) % 8, 0, color_fore_given | color_back_given);
             for (int code = 0; code < 256; ++code, ++cell) {
-                at(1 + cell / 80, 1 + cell % 80);
-                put_cell(static_cast<uint8_t>(code));
+                if (code == bell) continue;
+                page.set_color((4 * n + k + code) % colour_count);
+                put(page, 1 + cell / page_columns, 1 + cell % page_columns,
+                    static_cast<uint8_t>(code));
             }
         }
     } else {
-        set_color(15, 1, 0, color_fore_given | color_back_given);
-        for (int row = 1; row <= 25; ++row)
-            for (int col = 1; col <= 80; ++col)
-                if (row == 1 || row == 25 || col == 1 || col == 80) {
-                    at(row, col);
-                    put_cell(0xDB);
-                }
-        at(12, 30);
-        print_bytes("Tervala kept aspect", false);
+        page.set_color(15);
+        for (int row = 1; row <= page_rows; ++row)
+            for (int col = 1; col <= page_columns; ++col)
+                if (row == 1 || row == page_rows || col == 1 || col == page_columns)
+                    put(page, row, col, full_block);
+        page.place_cursor(12, 30);
+        page.print_text("Tervala kept aspect", false);
     }
-    at(1, 1);
+    page.place_cursor(1, 1);
 }
 
 // A copy of the newest finished frame, taken while the display thread may reclaim slots: the
 // copy counts only if the slot kept its order and stayed finished throughout.
-std::vector<uint32_t> copy_newest_frame() {
+std::vector<uint32_t> copy_newest_frame(const frame_slots& frames) {
+    const std::size_t pixel_count = std::size_t{frame_width} * frame_height;
     for (;;) {
-        const int slot = screen_frames.newest_finished(-1);
+        const int slot = frames.newest_finished(-1);
         if (slot >= 0) {
-            const frame_slot& frame = screen_frames[slot];
+            const frame_slot& frame = frames[slot];
             const uint64_t order = frame.order.load(std::memory_order_acquire);
-            std::vector<uint32_t> pixels(frame.pixels.get(),
-                                         frame.pixels.get() + std::size_t{640} * 400);
+            std::vector<uint32_t> pixels(frame.pixels.get(), frame.pixels.get() + pixel_count);
             std::atomic_thread_fence(std::memory_order_acquire);
             const int32_t state = frame.state.load(std::memory_order_acquire);
-            if (frame.width == 640 && frame.height == 400 &&
+            if (frame.width == frame_width && frame.height == frame_height &&
                 (state == slot_ready || state == slot_shown) && frame.order.load() == order)
                 return pixels;
         }
@@ -77,18 +75,18 @@ void wait_steps(uint32_t ms) {
     }
 }
 
-// Shows screens 0-4 one after another. For each it writes the frame display_update built to
-// DIR/frame_N.bgra and creates DIR/ready_N, then waits for DIR/go_N. Then it idles.
-void screen_codes_logic() {
-    const std::string& args = startup_values.command_line;
-    const std::filesystem::path dir = args.substr(args.find(' ') + 1);
-    set_window_title("Screen codes");
+// Shows screens 0-4 one after another. For each it writes the frame the display thread built to
+// DIR/frame_N.bgra (DIR the first argument) and creates DIR/ready_N, then waits for DIR/go_N.
+// Then it idles.
+void screen_codes_logic(runtime& rt, const std::vector<std::string>& args) {
+    const std::filesystem::path dir = args.empty() ? std::string(".") : args[0];
+    rt.caption.set("Screen codes");
     step_end(1);
     for (int n = 0; n < 5; ++n) {
-        draw_screen(n);
+        draw_screen(rt.con.page, n);
         step_end(2);
         wait_steps(150); // a few display passes after the page is finished
-        const std::vector<uint32_t> pixels = copy_newest_frame();
+        const std::vector<uint32_t> pixels = copy_newest_frame(rt.con.frames);
         const std::string name = "frame_" + std::to_string(n) + ".bgra";
         if (FILE* f = std::fopen((dir / name).c_str(), "wb")) {
             std::fwrite(pixels.data(), 4, pixels.size(), f);

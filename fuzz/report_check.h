@@ -1,0 +1,63 @@
+// The promises every report of tervala-report keeps, whatever bytes it was made of: checked by
+// the fuzz targets that make reports from bytes. Header-only, so that the libFuzzer build and
+// the gcc replay build share it.
+#pragma once
+
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "report/nec_output.h"
+#include "report/table_report.h"
+
+namespace tervala::fuzz {
+
+// A complete report has 19 rows of finite values and no item that failed to show; a failed one
+// says why; a nec2c pattern the reader accepts always becomes a table the far-field reader
+// accepts.
+inline bool all_shown(const std::vector<report_line>& lines) {
+    for (const report_line& line : lines)
+        for (const report_item& item : line.items)
+            if (item.error != error_code::none) return false;
+    return true;
+}
+
+inline void check_report(const table_report& r, std::string_view bytes) {
+    FUZZ_CHECK(r.name == "fuzz.out");
+    // Whole files are looked at once only: the check would cost as much as the report.
+    if (bytes.size() < 65536) FUZZ_CHECK(r.from_nec == looks_like_nec_output(bytes));
+    FUZZ_CHECK(all_shown(r.lines));
+    FUZZ_CHECK(r.tilts.size() <= static_cast<std::size_t>(tilt_count));
+    for (const tilt_result& t : r.tilts)
+        FUZZ_CHECK(std::isfinite(t.values.t_pattern) && std::isfinite(t.values.t_total) &&
+                   std::isfinite(t.values.g_over_t));
+    switch (r.status) {
+    case report_status::ok:
+        FUZZ_CHECK(r.message.empty());
+        FUZZ_CHECK(r.tilts.size() == static_cast<std::size_t>(tilt_count));
+        FUZZ_CHECK(r.lines.size() == static_cast<std::size_t>(tilt_count) + 4);
+        FUZZ_CHECK(std::isfinite(r.losses.average_gain) && r.losses.average_gain > 0);
+        FUZZ_CHECK(std::isfinite(r.losses.t_loss) && std::isfinite(r.max_gain_db));
+        FUZZ_CHECK(r.max_phi >= 0 && r.max_phi <= 360 && r.max_theta >= 0 && r.max_theta <= 180);
+        break;
+    case report_status::computation:
+        FUZZ_CHECK(!r.message.empty());
+        FUZZ_CHECK(r.tilts.size() < static_cast<std::size_t>(tilt_count));
+        break;
+    case report_status::malformed:
+    case report_status::resolution:
+        FUZZ_CHECK(!r.message.empty() && r.tilts.empty() && r.lines.empty());
+        break;
+    case report_status::not_found:
+        FUZZ_CHECK(false); // nothing is opened here
+    }
+    // What the nec2c reader accepts, the converter writes as a table the far-field reader
+    // accepts: a nec2c output fails only in its own reader (or on its values), never in the
+    // table made of it.
+    if (r.from_nec &&
+        (r.status == report_status::malformed || r.status == report_status::resolution))
+        FUZZ_CHECK(r.message.rfind("nec2c output: ", 0) == 0);
+}
+
+} // namespace tervala::fuzz

@@ -1,0 +1,197 @@
+// tervala-report's path from a whole file's bytes to a table's report: a well-formed file edited
+// as the input says, a nec2c output (over a ground or in free space) or a far-field table, with
+// lines replaced, dropped, inserted, cut, words overwritten (numbers that are not numbers,
+// overlong words), very long lines, stray CR, LF and Ctrl-Z. The file then goes the whole way:
+// nec2c reader, the converter's table text, the far-field reader, the integration and the report
+// lines. Every run must end in one of the report's outcomes and keep its promises
+// (report_check.h); an unedited file always gets a complete report. A whole table costs what it
+// costs in the tool, a hundred times a small input: report_bytes_fuzz covers the small ones.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "report/nec_output.h"
+#include "report/table_report.h"
+#include "report_check.h"
+
+using namespace tervala;
+
+namespace {
+
+enum class base_kind : uint8_t { nec_ground, nec_free_space, far_field, count };
+
+// Gain in dB of direction (theta, phi): a lobe tilted towards phi = 0, nothing below the ground,
+// with an average gain below 1, so that an unedited file always has a G/T.
+double lobe_gain(int theta, int phi, bool ground) {
+    constexpr double degree = 3.141592653589793 / 180;
+    if (ground && theta > 90) return -999.99;
+    const double c = std::sin(theta * degree) * std::cos(phi * degree) + 0.3;
+    return c <= 0 ? -45.5 : 3.4 + 20 * std::log10(c);
+}
+
+// The lines of a nec2c output as nec2c lays them out, cut down to what a reader may look at.
+std::vector<std::string> nec_lines(bool ground) {
+    std::vector<std::string> lines = {
+        "",
+        "                               __________________________________________",
+        "                              |                                          |",
+        "                              |  NUMERICAL ELECTROMAGNETICS CODE (nec2c) |",
+        "                              |__________________________________________|",
+        "",
+        "                               ---------------- COMMENTS ----------------",
+        "                               fuzzed lobe",
+        "",
+        "                             ---------- RADIATION PATTERNS -----------",
+        "",
+        " ---- ANGLES -----     ----- POWER GAINS -----       ---- POLARIZATION ----",
+        "  THETA      PHI       VERTC    HORIZ    TOTAL       AXIAL      TILT  SENSE",
+        " DEGREES   DEGREES        DB       DB       DB       RATIO   DEGREES",
+    };
+    char buffer[96];
+    for (int phi = 0; phi <= 360; ++phi)
+        for (int theta = 0; theta <= (ground ? 90 : 180); ++theta) {
+            const double g = lobe_gain(theta, phi, ground);
+            std::snprintf(buffer, sizeof buffer, "%8.2f  %8.2f  %8.2f %8.2f %8.2f", 1.0 * theta,
+                          1.0 * phi, g - 3, -999.99, g);
+            lines.emplace_back(buffer);
+        }
+    lines.emplace_back("");
+    lines.emplace_back("  ***** DATA CARD NO.   9   EN   0     0     0      0  0.00000E+00");
+    return lines;
+}
+
+std::vector<std::string> far_field_lines() {
+    nec_pattern pattern;
+    pattern.title = "fuzzed lobe";
+    pattern.gains.resize(181 * 361);
+    char text[16];
+    for (int theta = 0; theta <= 180; ++theta)
+        for (int phi = 0; phi <= 360; ++phi) {
+            std::snprintf(text, sizeof text, "%.2f", lobe_gain(theta, phi, false));
+            pattern.gains[static_cast<std::size_t>(theta * 361 + phi)] = text;
+        }
+    std::vector<std::string> lines;
+    const std::string table = far_field_table_text(pattern, "fuzz");
+    for (std::size_t k = 0, end; k < table.size(); k = end + 1) {
+        end = table.find('\n', k);
+        lines.push_back(table.substr(k, end - k));
+    }
+    return lines;
+}
+
+const std::vector<std::string>& base_lines(base_kind kind) {
+    static std::vector<std::string> bases[static_cast<int>(base_kind::count)];
+    std::vector<std::string>& lines = bases[static_cast<int>(kind)];
+    if (lines.empty())
+        lines = kind == base_kind::far_field ? far_field_lines()
+                                             : nec_lines(kind == base_kind::nec_ground);
+    return lines;
+}
+
+// Words that put the readers' number rules to the test.
+constexpr std::string_view odd_words[] = {
+    "nan",   "-nan", "inf",   "-inf",      "1e999",       "1e300", "0x10", "9999999999",
+    "-0.00", "360",  "180.5", "1.0000001", "99999999999", "1,5",   "+.5",  "",
+};
+
+// Applies the input's edits to the base and writes it into `bytes` with the chosen line break.
+// Lines are views; an edited line is copied into `edited`, whose elements never move.
+void edited_file(fuzz::fuzz_input& in, base_kind kind, bool& changed, std::string& bytes) {
+    static std::vector<std::string_view> lines;
+    static std::deque<std::string> edited;
+    edited.clear();
+    const std::vector<std::string>& base = base_lines(kind);
+    lines.assign(base.begin(), base.end());
+    static const char* const breaks[] = {"\n", "\r\n", "\r", "\n\r"};
+    const char* line_break = breaks[in.byte() & 3];
+    auto own = [&](std::size_t at) -> std::string& {
+        std::string& copy = edited.emplace_back(lines[at]);
+        lines[at] = copy;
+        return copy;
+    };
+    changed = false;
+    for (int edit = 0; edit < 16 && !in.empty(); ++edit) {
+        changed = true;
+        const uint8_t op = in.byte();
+        const uint32_t where = in.value<uint32_t>();
+        // Most edits land near the start (headers) or the end (the last lines).
+        std::size_t at = where % (lines.size() + 1);
+        if ((op & 0x80) != 0)
+            at = lines.size() - std::min<std::size_t>(at % 400, lines.size());
+        else if ((op & 0x40) != 0)
+            at = at % 32;
+        const std::string_view payload = in.short_text();
+        if (at >= lines.size() && (op & 7) != 2) continue;
+        switch (op & 7) {
+        case 0: // replace the line
+            lines[at] = edited.emplace_back(payload);
+            break;
+        case 1: // drop it
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
+        case 2: // insert a line
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                         edited.emplace_back(payload));
+            break;
+        case 3: { // put an odd word (or the payload) over one of the first words
+            std::string& line = own(at);
+            const std::size_t column = 10 * (where >> 29);
+            const std::string_view word =
+                payload.empty() ? odd_words[(where >> 24) % std::size(odd_words)] : payload;
+            line.resize(std::max(line.size(), column), ' ');
+            line.replace(column, std::min(word.size(), line.size() - column), word);
+            lines[at] = line;
+            break;
+        }
+        case 4: // cut the file after this line
+            lines.resize(at + 1);
+            break;
+        case 5: { // overwrite the line's start
+            std::string& line = own(at);
+            line.replace(0, std::min(payload.size(), line.size()), payload);
+            lines[at] = line;
+            break;
+        }
+        case 6: // cut the line short
+            lines[at] = lines[at].substr(0, payload.empty() ? 0 : uint8_t(payload[0]) % 48);
+            break;
+        default: { // make the line very long, or append to it
+            std::string& line = own(at);
+            if (payload.size() == 1)
+                line.append(std::size_t{1} << (8 + uint8_t(payload[0]) % 12), payload[0]);
+            else
+                line += payload;
+            lines[at] = line;
+            break;
+        }
+        }
+    }
+    bytes.clear();
+    for (const std::string_view line : lines) {
+        bytes += line;
+        bytes += line_break;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    fuzz::fuzz_input in(data, size);
+    const auto t_sky = static_cast<float>(in.value<uint16_t>());
+    const auto t_earth = static_cast<float>(in.value<uint16_t>());
+    const auto kind = static_cast<base_kind>(in.byte() % static_cast<int>(base_kind::count));
+    static std::string bytes; // keeps its capacity from run to run
+    bool changed = true;
+    edited_file(in, kind, changed, bytes);
+    static report_storage storage; // as a worker keeps it from table to table
+    const table_report r = make_table_report_from_bytes("fuzz.out", bytes, t_sky, t_earth, storage);
+    fuzz::check_report(r, bytes);
+    if (!changed) FUZZ_CHECK(r.status == report_status::ok);
+    return 0;
+}
