@@ -1,3 +1,5 @@
+// Files of the batch tools on POSIX (report_files_win32.cpp holds the Windows ones).
+#ifndef _WIN32
 #include "report/report_files.h"
 
 #include <fcntl.h>
@@ -147,3 +149,4 @@ bool write_file_atomically(const std::string& name, std::string_view text, std::
 }
 
 } // namespace tervala
+#endif
