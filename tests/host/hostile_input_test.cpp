@@ -246,13 +246,17 @@ TEST_F(hostile_input_test, names_with_spaces_quotes_and_commas_open_their_tables
     // A comma needs a quoted item (the quotes are not part of the name); a quote inside an item
     // and spaces are typed as they are.
     generate_table("my table.txt", {});
+#ifndef _WIN32 // Windows allows no quote in a name
     generate_table("say \"hi\".txt", {});
+#endif
     generate_table("a,b.txt", {});
     start();
     s->type_line("my table.txt");
     expect_results();
+#ifndef _WIN32
     s->type_line("say \"hi\".txt");
     expect_results();
+#endif
     s->type_line("\"a,b.txt\"");
     expect_results();
     // Unquoted, the comma is refused at once and the rest is typed on: "ab.txt" does not exist.

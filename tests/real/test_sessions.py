@@ -12,7 +12,7 @@ import uuid
 from Xlib import X
 
 from test_beep_audio import RATE, read_wav
-from xsession import BUILD_DIR, TERVALA_EXE, XSession, cp437_text, read_page, scratch_dir, wait_exit, wait_for
+from xsession import BUILD_DIR, TERVALA_COMMAND, TERVALA_EXE, XSession, cp437_text, read_page, scratch_dir, wait_exit, wait_for
 
 TITLE = "Tervala v1.56: G/T computed with noise sphere rotation"
 SKY_PROMPT = " Enter   Sky Temperature (K)?"
@@ -88,7 +88,7 @@ class SessionTest(unittest.TestCase):
         """Starts the calculator from another folder; returns the process and its window."""
         # Windows of an earlier session must not be mistaken for this one's.
         self.assertTrue(wait_for(lambda: not self.calculator_windows(), 5), "an earlier window stays")
-        program = self.x.start_program([TERVALA_EXE], cwd=self.elsewhere.name, **env)
+        program = self.x.start_program(TERVALA_COMMAND, cwd=self.elsewhere.name, **env)
         self.addCleanup(self.end, program)
         window = self.x.find_window(predicate=lambda name: name.startswith("Tervala v1.56"), timeout=15)
         if window is None:

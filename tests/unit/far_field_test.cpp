@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -99,14 +100,14 @@ TEST(table_checks, labels_and_last_line) {
 }
 
 TEST(cell_weight, linear_gain_times_sine_times_square_degree) {
-    const double square_degree = (M_PI / 180) * (M_PI / 180);
+    const double square_degree = (std::numbers::pi / 180) * (std::numbers::pi / 180);
     EXPECT_EQ(cell_weight_of(0, 0), 0);   // the zenith has no solid angle
     EXPECT_GT(cell_weight_of(0, 180), 0); // sin of the rounded 180 degrees is not 0
     EXPECT_LT(cell_weight_of(0, 180), 1e-18);
     EXPECT_NEAR(cell_weight_of(0, 90), square_degree, 1e-18);
     EXPECT_NEAR(cell_weight_of(10, 30), 10 * 0.5 * square_degree, 1e-16);
-    EXPECT_NEAR(cell_weight_of(-3, 60), std::pow(10, -0.3) * std::sin(M_PI / 3) * square_degree,
-                1e-17);
+    EXPECT_NEAR(cell_weight_of(-3, 60),
+                std::pow(10, -0.3) * std::sin(std::numbers::pi / 3) * square_degree, 1e-17);
 }
 
 TEST(maximum_search, first_of_equal_maxima_in_reading_order_wins) {
