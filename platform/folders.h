@@ -1,7 +1,6 @@
-// The executable's path and folder, the installed-layout rule, and the current folder.
+// The executable's path and folder, the installed-layout rule, and changing the current folder.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,9 +18,6 @@ std::string folder_of_executable(std::string_view path);
 // ../share/tervala beside it, as `cmake --install` and the packages lay it out. The build tree
 // and a portable folder (the executable beside its files) are not.
 bool is_installed_layout(const std::string& folder);
-
-// The current folder; none when it cannot be read.
-std::optional<std::string> current_folder();
 
 // Makes folder the current folder; false on failure.
 bool change_folder(const std::string& folder);

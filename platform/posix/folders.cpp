@@ -1,7 +1,6 @@
-// The executable's path and the current folder on POSIX.
+// The executable's path and changing the current folder on POSIX.
 #include "platform/folders.h"
 
-#include <cerrno>
 #include <unistd.h>
 #include <vector>
 
@@ -13,15 +12,6 @@ std::string executable_path() {
         const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (n < 0) return {};
         if (static_cast<std::size_t>(n) < buffer.size()) return {buffer.data(), std::size_t(n)};
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-std::optional<std::string> current_folder() {
-    std::vector<char> buffer(256);
-    for (;;) {
-        if (getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
-        if (errno != ERANGE) return std::nullopt;
         buffer.resize(buffer.size() * 2);
     }
 }

@@ -1,4 +1,4 @@
-// The executable's path and the current folder on Windows, in UTF-8.
+// The executable's path and changing the current folder on Windows, in UTF-8.
 #include "platform/folders.h"
 
 #include <windows.h>
@@ -19,16 +19,6 @@ std::string executable_path() {
         if (n < buffer.size()) return win32::wide_to_utf8({buffer.data(), n});
         if (buffer.size() >= 32'768) return {};
         buffer.resize(buffer.size() * 2);
-    }
-}
-
-std::optional<std::string> current_folder() {
-    for (DWORD size = MAX_PATH;;) {
-        std::vector<wchar_t> buffer(size);
-        const DWORD n = GetCurrentDirectoryW(size, buffer.data());
-        if (n == 0) return std::nullopt;
-        if (n < size) return win32::wide_to_utf8({buffer.data(), n});
-        size = n; // the size needed, with its terminating 0
     }
 }
 
