@@ -3,21 +3,7 @@
 # emulator when cross-compiling). `cmake --build build-windows --target package` writes it.
 install(TARGETS tervala tervala-report RUNTIME DESTINATION .)
 
-set(example_zenith --pattern zenith --exponent 4 --efficiency 0.8)
-set(example_horizon --pattern horizon --exponent 6 --efficiency 0.7)
-set(example_isotropic --pattern isotropic)
-set(examples_dir ${CMAKE_BINARY_DIR}/examples)
-file(MAKE_DIRECTORY ${examples_dir})
-set(example_tables)
-foreach(example IN ITEMS zenith horizon isotropic)
-    add_custom_command(OUTPUT ${examples_dir}/${example}.txt
-        COMMAND fftab_gen -o ${examples_dir}/${example}.txt ${example_${example}}
-        DEPENDS fftab_gen
-        COMMENT "Writing the example table ${example}.txt"
-        VERBATIM)
-    list(APPEND example_tables ${examples_dir}/${example}.txt)
-endforeach()
-add_custom_target(tervala_examples ALL DEPENDS ${example_tables})
+include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 install(FILES ${example_tables} DESTINATION examples)
 
 # Text files with CR LF line ends, which every Windows editor shows as lines.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "report/table_report.h"
@@ -134,6 +135,23 @@ inline table_report report_from(fuzz_input& in) {
     }
     if (rows > 0) r.lines.insert(r.lines.begin(), header_line());
     return r;
+}
+
+// The temperatures and one to three reports an output target writes, all from the input.
+struct fuzzed_batch {
+    float t_sky = 0;
+    float t_earth = 0;
+    std::vector<table_report> reports;
+};
+
+inline fuzzed_batch batch_from(fuzz_input& in) {
+    fuzzed_batch batch;
+    batch.t_sky = static_cast<float>(in.value<uint16_t>());
+    batch.t_earth = static_cast<float>(in.value<uint16_t>());
+    const std::size_t count = 1 + in.byte() % 3;
+    for (std::size_t k = 0; k < count; ++k)
+        batch.reports.push_back(report_from(in));
+    return batch;
 }
 
 } // namespace tervala::fuzz

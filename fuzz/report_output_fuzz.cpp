@@ -240,12 +240,7 @@ CHECKER bool csv_records(std::string_view s, std::vector<csv_record>& records) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz_input in(data, size);
-    const auto t_sky = static_cast<float>(in.value<uint16_t>());
-    const auto t_earth = static_cast<float>(in.value<uint16_t>());
-    const std::size_t count = 1 + in.byte() % 3;
-    std::vector<table_report> reports;
-    for (std::size_t k = 0; k < count; ++k)
-        reports.push_back(report_from(in));
+    const auto [t_sky, t_earth, reports] = batch_from(in);
 
     std::string json = json_begin(t_sky, t_earth), csv = csv_header();
     std::size_t rows = 0;

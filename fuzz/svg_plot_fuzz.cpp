@@ -127,12 +127,7 @@ CHECKER bool well_formed_svg(std::string_view s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz_input in(data, size);
-    const auto t_sky = static_cast<float>(in.value<uint16_t>());
-    const auto t_earth = static_cast<float>(in.value<uint16_t>());
-    const std::size_t count = 1 + in.byte() % 3;
-    std::vector<table_report> reports;
-    for (std::size_t k = 0; k < count; ++k)
-        reports.push_back(report_from(in));
+    const auto [t_sky, t_earth, reports] = batch_from(in);
     FUZZ_CHECK(well_formed_svg(svg_plot(reports, t_sky, t_earth)));
     return 0;
 }

@@ -11,14 +11,14 @@ namespace tervala {
 // Why a platform file call failed.
 enum class file_fault : uint8_t {
     none,
-    file_not_found,    // the folder exists, the file does not
-    path_not_found,    // a folder on the way does not exist or is not a folder
-    access_denied,     // permissions
-    is_folder,         // a folder named as a file
-    not_a_file,        // a FIFO, a device or anything else that is not a regular file
-    too_many_open,     // descriptor limits
-    io_fault,          // the device failed a read
-    bad_name,          // empty or over-long name
+    file_not_found, // the folder exists, the file does not
+    path_not_found, // a folder on the way does not exist or is not a folder
+    access_denied,  // permissions
+    is_folder,      // a folder named as a file
+    not_a_file,     // a FIFO, a device or anything else that is not a regular file
+    too_many_open,  // descriptor limits
+    io_fault,       // the device failed a read
+    bad_name,       // empty or over-long name
     other,
 };
 
@@ -39,6 +39,9 @@ struct file_system {
 
 // The installed table (the operating system's own unless a test installed another).
 const file_system& platform_files();
+
+// The operating system's own table (posix/ or win32/).
+const file_system& native_file_system();
 
 // Installs a table for tests; null restores the operating system's own. The table must outlive
 // its installation.

@@ -31,8 +31,7 @@ struct frame_rows {
 // window_w x window_h. The given rows of the frame are uploaded over the last upload (all of them
 // the first time or when the size changed). With rows_only, the back buffer still holds the frame
 // drawn last in the same place, so only the uploaded rows are drawn again.
-void draw_frame(const frame_view& frame, const frame_rows& upload,
-                const frame_placement& placement, int32_t window_w, int32_t window_h,
-                bool rows_only);
+void draw_frame(const frame_view& frame, const frame_rows& upload, const frame_placement& placement,
+                int32_t window_w, int32_t window_h, bool rows_only);
 
 } // namespace tervala

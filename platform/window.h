@@ -13,13 +13,13 @@ namespace tervala {
 
 // What the upper layers do on the window's events. Key codes are those of platform/key_codes.h.
 struct window_events {
-    void (*paint)() = nullptr;   // the contents are lost or a repaint was asked for
-    void (*woken)() = nullptr;   // after wake_window
+    void (*paint)() = nullptr; // the contents are lost or a repaint was asked for
+    void (*woken)() = nullptr; // after wake_window
     void (*resized)(int32_t width, int32_t height) = nullptr; // the new client size
     void (*key_down)(int32_t code) = nullptr;
     void (*key_up)(int32_t code) = nullptr;
     bool (*shift_held)() = nullptr; // whether the intake holds a Shift key
-    void (*close)() = nullptr;   // the close button; the window stays until the process ends
+    void (*close)() = nullptr;      // the close button; the window stays until the process ends
 };
 
 // Prepares the window system before any other thread starts and remembers the events; from then

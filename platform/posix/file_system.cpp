@@ -124,17 +124,11 @@ void close_file(platform_file file) {
     ::close(static_cast<int>(file));
 }
 
-const file_system native_files{open_for_reading, read_at, size_of, close_file};
-const file_system* installed_files = &native_files;
-
 } // namespace
 
-const file_system& platform_files() {
-    return *installed_files;
-}
-
-void set_file_system(const file_system* files) {
-    installed_files = files != nullptr ? files : &native_files;
+const file_system& native_file_system() {
+    static const file_system native{open_for_reading, read_at, size_of, close_file};
+    return native;
 }
 
 } // namespace tervala

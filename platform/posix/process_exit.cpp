@@ -1,24 +1,11 @@
-// Ending the process on POSIX, with a seam for the headless test host.
+// Ending the process on POSIX.
 #include "platform/process_exit.h"
 
-#include <atomic>
-#include <cstdio>
 #include <unistd.h>
 
 namespace tervala {
-namespace {
 
-std::atomic<process_exit_handler> exit_handler{nullptr};
-
-} // namespace
-
-void set_process_exit_handler(process_exit_handler handler) {
-    exit_handler.store(handler);
-}
-
-void process_exit(int code) {
-    std::fflush(nullptr);
-    if (const process_exit_handler handler = exit_handler.load()) handler(code);
+void end_process_now(int code) {
     _exit(code);
 }
 
