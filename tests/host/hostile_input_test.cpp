@@ -9,7 +9,9 @@
 #include <memory>
 #include <random>
 #include <string>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include "core/delay_seconds.h"
 #include "core/statement_event.h"
@@ -188,9 +190,14 @@ TEST_F(hostile_input_test, a_ctrl_z_inside_the_blocks_ends_the_table_early) {
 // without waiting for them: the same "not found" a missing table gets.
 TEST_F(hostile_input_test, folders_fifos_and_devices_are_not_found) {
     fs::create_directory("folder");
+#if defined(_WIN32)
+    const char* const names[] = {"folder", "NUL", "CON"};
+#else
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    const char* const names[] = {"folder", "fifo", "/dev/zero", "/dev/urandom"};
+#endif
     start();
-    for (const char* name : {"folder", "fifo", "/dev/zero", "/dev/urandom"}) {
+    for (const char* name : names) {
         SCOPED_TRACE(name);
         s->type_line(name);
         expect_not_found();
