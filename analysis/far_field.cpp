@@ -304,10 +304,13 @@ bool plain_decimal(std::string_view text, long double& value) {
     return true;
 }
 
-double cell_weight_reference(double gain_db, int32_t theta) {
-    long double a = std::pow(10.0L, static_cast<long double>(gain_db) / 10);
+double cell_weight_from_power(long double power, int32_t theta) {
     long double b = sine_of(theta);
-    return static_cast<double>(b * a * square_degree);
+    return static_cast<double>(b * power * square_degree);
+}
+
+double cell_weight_reference(double gain_db, int32_t theta) {
+    return cell_weight_from_power(std::pow(10.0L, static_cast<long double>(gain_db) / 10), theta);
 }
 
 bool cell_weight_if_certain(double gain_db, int32_t theta, double& weight) {

@@ -79,6 +79,9 @@ double cell_weight_of(double gain_db, int32_t theta);
 double cell_weight_reference(double gain_db, int32_t theta);
 bool cell_weight_if_certain(double gain_db, int32_t theta, double& weight);
 
+// The long double evaluation from a given power of ten (the reference passes powl's).
+double cell_weight_from_power(long double power, int32_t theta);
+
 // Starts loading a table: the maximum search begins again at -1000 dBi.
 inline void begin_loading(far_field& table) {
     table.max_gain_db = no_maximum_db;

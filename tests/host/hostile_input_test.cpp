@@ -243,7 +243,9 @@ TEST_F(hostile_input_test, a_gain_too_large_for_the_integrals_ends_in_the_error_
 
 // The keyboard gives Latin-1 characters; the file system holds the name in UTF-8.
 TEST_F(hostile_input_test, a_name_with_a_latin1_character_opens_its_utf8_file) {
-    generate_table("t\xC3\xBCr.txt", {});
+    // Renamed through a UTF-8 path: a narrow name on Windows goes through the ANSI code page.
+    generate_table("latin.txt", {});
+    fs::rename("latin.txt", fs::path(u8"t\u00fcr.txt"));
     start();
     s->type_line("t\xFCr.txt");
     expect_results();

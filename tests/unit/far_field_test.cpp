@@ -15,6 +15,10 @@
 #include "analysis/far_field.h"
 #include "text/string_to_number.h"
 
+#if defined(_WIN32)
+#include <quadmath.h>
+#endif
+
 using namespace tervala;
 
 namespace {
@@ -161,19 +165,35 @@ uint64_t bits_of(double x) {
     return std::bit_cast<uint64_t>(x);
 }
 
+// The long double weight with the power of ten rounded correctly. Linux's powl gives it; the
+// Windows runtime's powl is off by up to a few hundred units in the last place far from 0 dB,
+// so there the power comes from quadruple precision.
+double long_double_weight(double gain, int theta) {
+#if defined(_WIN32)
+    const long double exponent = static_cast<long double>(gain) / 10;
+    const auto power = static_cast<long double>(powq(10, static_cast<__float128>(exponent)));
+    return cell_weight_from_power(power, theta);
+#else
+    return cell_weight_reference(gain, theta);
+#endif
+}
+
 // Checks the fast weight against the long double one; counts the gains it leaves in doubt.
 struct weight_check {
     long evaluated = 0, in_doubt = 0, wrong = 0;
     void operator()(double gain, int theta) {
-        const double reference = cell_weight_reference(gain, theta);
+        const double reference = long_double_weight(gain, theta);
         double fast = 0;
         ++evaluated;
-        if (!cell_weight_if_certain(gain, theta, fast))
+        const bool in_doubt_now = !cell_weight_if_certain(gain, theta, fast);
+        if (in_doubt_now)
             ++in_doubt;
         else if (bits_of(fast) != bits_of(reference) && ++wrong <= 5)
             ADD_FAILURE() << "gain " << gain << " theta " << theta << ": " << fast << " instead of "
                           << reference;
-        if (bits_of(cell_weight_of(gain, theta)) != bits_of(reference) && ++wrong <= 5)
+        // In doubt, the weight is the platform's long double one, whatever its powl gives.
+        const double chosen = in_doubt_now ? cell_weight_reference(gain, theta) : reference;
+        if (bits_of(cell_weight_of(gain, theta)) != bits_of(chosen) && ++wrong <= 5)
             ADD_FAILURE() << "cell_weight_of, gain " << gain << " theta " << theta;
     }
 };

@@ -147,7 +147,7 @@ TEST_F(windows_files, faults_of_names_that_open_nothing) {
     const std::vector<row> rows = {
         {"missing file", utf8(folder) + "missing.txt", file_fault::file_not_found},
         {"missing folder", utf8(folder) + "nowhere\\t.txt", file_fault::path_not_found},
-        {"a folder", utf8(folder) + "sub", file_fault::access_denied},
+        {"a folder", utf8(folder) + "sub", file_fault::is_folder},
         {"empty name", "", file_fault::bad_name},
         {"a name of 256 characters", utf8(folder) + std::string(256, 'n'), file_fault::bad_name},
         {"a device", "NUL", file_fault::not_a_file},
