@@ -3,7 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <charconv>
 #include <initializer_list>
 #include <string_view>
 
@@ -78,11 +78,8 @@ std::string full_precision(double value) {
 
 std::string shortest_text(double value) {
     char text[40];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value) break;
-    }
-    return text;
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 std::string full_precision(float value) {

@@ -285,7 +285,7 @@ std::vector<std::string> plot_labels(const std::vector<const table_report*>& rep
     }
     auto tail = [&](std::size_t i, std::size_t n) {
         const std::string& name = reports[i]->name;
-        if (n >= parts[i].size()) return name;
+        if (n > parts[i].size() || parts[i].empty()) return name;
         // From the start of the n-th component from the end.
         const std::string_view first = parts[i][n - 1];
         return name.substr(static_cast<std::size_t>(first.data() - name.data()));
