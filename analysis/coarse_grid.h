@@ -1,6 +1,10 @@
-// A far-field pattern on its own grid of whole-degree steps (1, 2, 3 or 5), with the same cell
-// rule as the 1-degree integration: trapezoids over theta and phi, bounds at half weight. A
-// boundary that falls between two rows is met by interpolating the integrand linearly.
+// A far-field pattern on its own grid of whole-degree steps (1, 2, 3 or 5), integrated over the
+// same regions as the 1-degree integration: trapezoids over phi with the region's first and last
+// azimuth at half weight, and over theta the gain between the rows (a cubic through them) times
+// the sine of the solid angle, integrated up to the boundary wherever it falls. A plain
+// trapezoid over theta would give the zenith row no weight at all, and on a 5-degree grid that
+// alone moves G/T of a zenith lobe by 0.05 dB; the cubic keeps coarse grids within a few
+// hundredths of a dB of the 1-degree result.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +29,8 @@ int32_t table_step(std::string_view bytes);
 struct pattern_grid {
     int32_t step = 1;
     std::vector<double> gain_db; // per node, index phi_node * theta_nodes() + theta_node
-    std::vector<double> weight;  // 10^(gain/10) sin(theta) (step pi/180)^2 per node
+    std::vector<double> weight;  // per node 10^(gain/10) (step pi/180): the gain times the
+                                 // width of its azimuth column
     float max_gain_db = no_maximum_db;
     int32_t max_phi = 0;
     int32_t max_theta = 0;
@@ -54,5 +59,9 @@ grid_sums grid_sky_and_earth(const pattern_grid& grid, int32_t alpha);
 // the tilted boundary (the 90-degree value beyond 90) and T the profile: what a sky that varies
 // with elevation adds to sky_sum x T(0). Exactly 0 for a constant profile.
 double grid_sky_excess(const pattern_grid& grid, int32_t alpha, const sky_profile& sky);
+
+// The sky temperature the pattern sees at tilt alpha: T(0) + the excess over the sky integral
+// (T(0) when the pattern has no gain above the boundary). Exactly T(0) for a constant profile.
+double grid_sky_seen(const pattern_grid& grid, int32_t alpha, const sky_profile& sky);
 
 } // namespace tervala

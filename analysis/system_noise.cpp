@@ -23,7 +23,8 @@ chain_noise noise_of_chain(const receiving_chain& chain) {
         n.line_loss = ratio_of_db(chain.line_loss_db);
         n.t_line = (n.line_loss - 1) * chain.line_temperature_k;
     }
-    if (chain.has_receiver) n.t_receiver = noise_temperature_of_figure(chain.receiver_noise_figure_db);
+    if (chain.has_receiver)
+        n.t_receiver = noise_temperature_of_figure(chain.receiver_noise_figure_db);
     n.t_behind = n.t_lna + n.t_line / n.lna_gain + n.t_receiver * n.line_loss / n.lna_gain;
     return n;
 }

@@ -23,12 +23,12 @@ struct receiving_chain {
 
 // What each stage adds, in kelvin, and its gain as a ratio.
 struct chain_noise {
-    double t_lna = 0;        // 290 (10^(NF_lna/10) - 1)
-    double lna_gain = 1;     // G_lna = 10^(gain/10); 1 without an LNA
-    double line_loss = 1;    // L = 10^(loss/10) >= 1
-    double t_line = 0;       // (L - 1) line_temperature
-    double t_receiver = 0;   // 290 (10^(NF_rx/10) - 1)
-    double t_behind = 0;     // T_lna + T_line / G_lna + T_rx L / G_lna: all stages, at the antenna
+    double t_lna = 0;      // 290 (10^(NF_lna/10) - 1)
+    double lna_gain = 1;   // G_lna = 10^(gain/10); 1 without an LNA
+    double line_loss = 1;  // L = 10^(loss/10) >= 1
+    double t_line = 0;     // (L - 1) line_temperature
+    double t_receiver = 0; // 290 (10^(NF_rx/10) - 1)
+    double t_behind = 0;   // T_lna + T_line / G_lna + T_rx L / G_lna: all stages, at the antenna
 };
 
 double ratio_of_db(double db);

@@ -25,14 +25,13 @@ std::string fixed(double value, int decimals) {
     return text;
 }
 
-const char* const style =
-    "body{font-family:sans-serif;margin:24px;color:#111;background:#fff}"
-    "h1{font-size:24px}h2{font-size:19px;margin-top:28px}h3{font-size:16px}"
-    "table{border-collapse:collapse;margin:8px 0 18px}"
-    "th,td{border:1px solid #bbb;padding:3px 8px;text-align:right}"
-    "th{background:#eef}td.name,th.name{text-align:left}"
-    "tr.highlight td{color:#c00}td.failed{color:#c00;text-align:left}"
-    ".plot{overflow-x:auto}.note{color:#444}";
+const char* const style = "body{font-family:sans-serif;margin:24px;color:#111;background:#fff}"
+                          "h1{font-size:24px}h2{font-size:19px;margin-top:28px}h3{font-size:16px}"
+                          "table{border-collapse:collapse;margin:8px 0 18px}"
+                          "th,td{border:1px solid #bbb;padding:3px 8px;text-align:right}"
+                          "th{background:#eef}td.name,th.name{text-align:left}"
+                          "tr.highlight td{color:#c00}td.failed{color:#c00;text-align:left}"
+                          ".plot svg{max-width:100%;height:auto}.note{color:#444}";
 
 } // namespace
 
@@ -49,7 +48,8 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
                "<title>Tervala G/T report</title>\n<style>",
                style, "</style>\n</head>\n<body>\n<h1>G/T report</h1>\n<p class=\"conditions\">",
                xml_text(conditions_text(run)), "</p>\n"});
-    if (system) put(html, {"<p class=\"conditions\">", xml_text(system_text(*run.system)), "</p>\n"});
+    if (system)
+        put(html, {"<p class=\"conditions\">", xml_text(system_text(*run.system)), "</p>\n"});
 
     html += "<h2>Summary</h2>\n<table id=\"summary\">\n<tr><th class=\"name\">Table</th>"
             "<th>Status</th><th>Max gain (dBi)</th><th>Average gain (dBi)</th>";
@@ -70,13 +70,18 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
         put(html, {"<td>ok</td><td>", fixed(r.max_gain_db, 2), "</td><td>",
                    fixed(r.losses.average_gain_db, 2), "</td>"});
         for (int alpha : summary_tilts)
-            put(html, {"<td>", fixed(r.tilts[static_cast<std::size_t>(alpha / tilt_step)].values.g_over_t, 3),
-                       "</td>"});
+            put(html,
+                {"<td>",
+                 fixed(r.tilts[static_cast<std::size_t>(alpha / tilt_step)].values.g_over_t, 3),
+                 "</td>"});
         if (system)
             for (int alpha : summary_tilts)
-                put(html, {"<td>",
-                           fixed(r.extras.system[static_cast<std::size_t>(alpha / tilt_step)].g_over_t_sys, 3),
-                           "</td>"});
+                put(html,
+                    {"<td>",
+                     fixed(
+                         r.extras.system[static_cast<std::size_t>(alpha / tilt_step)].g_over_t_sys,
+                         3),
+                     "</td>"});
         html += "</tr>\n";
     }
     html += "</table>\n";
@@ -93,10 +98,10 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
         if (r.status != report_status::ok) continue;
         put(html, {"<h3>", xml_text(labels[i]), "</h3>\n<p class=\"note\">Average gain ",
                    fixed(r.losses.average_gain, 3), " (", fixed(r.losses.average_gain_db, 2),
-                   " dBi)", r.losses.lossless ? ", counted as lossless" : "",
-                   "; max gain ", fixed(r.max_gain_db, 2), " dBi at azimuth ",
-                   std::to_string(r.max_phi), "°, elevation ", std::to_string(90 - r.max_theta),
-                   "°", r.extras.grid_step != 1 ? "; integrated on its " : "",
+                   " dBi)", r.losses.lossless ? ", counted as lossless" : "", "; max gain ",
+                   fixed(r.max_gain_db, 2), " dBi at azimuth ", std::to_string(r.max_phi),
+                   "°, elevation ", std::to_string(90 - r.max_theta), "°",
+                   r.extras.grid_step != 1 ? "; integrated on its " : "",
                    r.extras.grid_step != 1 ? std::to_string(r.extras.grid_step) : "",
                    r.extras.grid_step != 1 ? "-degree grid" : "", "</p>\n"});
         html += "<table class=\"results\">\n<tr><th>Alpha (deg.)</th>";
@@ -110,9 +115,9 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
                        std::to_string(t.alpha), "</td>"});
             if (k < r.extras.t_sky_seen.size())
                 put(html, {"<td>", fixed(r.extras.t_sky_seen[k], 2), "</td>"});
-            put(html, {"<td>", fixed(t.values.t_pattern, 2), "</td><td>",
-                       fixed(r.losses.t_loss, 2), "</td><td>", fixed(t.values.t_total, 2),
-                       "</td><td>", fixed(t.values.g_over_t, 3), "</td>"});
+            put(html, {"<td>", fixed(t.values.t_pattern, 2), "</td><td>", fixed(r.losses.t_loss, 2),
+                       "</td><td>", fixed(t.values.t_total, 2), "</td><td>",
+                       fixed(t.values.g_over_t, 3), "</td>"});
             if (k < r.extras.system.size())
                 put(html, {"<td>", fixed(r.extras.system[k].t_sys, 2), "</td><td>",
                            fixed(r.extras.system[k].g_over_t_sys, 3), "</td>"});

@@ -329,8 +329,8 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
     return read_pattern_data(bytes, layout.data, layout.title, pattern, detail);
 }
 
-nec_fault read_nec_section(std::string_view bytes, const nec_section& section,
-                           nec_pattern& pattern, std::string& detail) {
+nec_fault read_nec_section(std::string_view bytes, const nec_section& section, nec_pattern& pattern,
+                           std::string& detail) {
     const nec_layout layout = layout_of(bytes);
     return read_pattern_data(bytes, section.data, layout.title, pattern, detail);
 }
@@ -374,9 +374,9 @@ std::string far_field_table_text(const nec_pattern& pattern, std::string_view so
         text += s;
         text += '\n';
     };
-    const std::string every = pattern.step == 1 ? std::string("for every whole degree")
-                                                : "every " + std::to_string(pattern.step) +
-                                                      " degrees";
+    const std::string every = pattern.step == 1
+                                  ? std::string("for every whole degree")
+                                  : "every " + std::to_string(pattern.step) + " degrees";
     line(" ***** FAR FIELD TABLE: total gain " + every + " *****");
     line("");
     line(" Model: " + (pattern.title.empty() ? std::string("(no comment)") : pattern.title));
@@ -385,9 +385,10 @@ std::string far_field_table_text(const nec_pattern& pattern, std::string_view so
                                   "..180 set to -999.99 dBi (no gain)"
                             : std::string(" Free space: the whole sphere as computed"));
     line(" Gains in dBi; Tot: total power gain");
-    line(pattern.step == 1 ? std::string(" Theta blocks from 180 down to 0 deg., azimuth 0 to 360 deg.")
-                           : " Theta blocks from 180 down to 0 deg., azimuth 0 to 360 deg., in " +
-                                 std::to_string(pattern.step) + " deg. steps");
+    line(pattern.step == 1
+             ? std::string(" Theta blocks from 180 down to 0 deg., azimuth 0 to 360 deg.")
+             : " Theta blocks from 180 down to 0 deg., azimuth 0 to 360 deg., in " +
+                   std::to_string(pattern.step) + " deg. steps");
     line(" Converted by nec_to_fftab");
     line("");
     char buffer[96];

@@ -43,8 +43,8 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
 
 // One pattern of a frequency sweep: where its data begin and the frequency it was computed at.
 struct nec_section {
-    std::size_t data = 0;      // offset of the end of the pattern's column header
-    double frequency_mhz = 0;  // 0 when no frequency was found before the pattern
+    std::size_t data = 0;     // offset of the end of the pattern's column header
+    double frequency_mhz = 0; // 0 when no frequency was found before the pattern
 };
 
 // The first radiation pattern after each frequency heading of a nec2c output file, in file
@@ -53,8 +53,8 @@ struct nec_section {
 std::vector<nec_section> nec_sections(std::string_view bytes);
 
 // Reads the pattern of one section, as read_nec_pattern reads the first.
-nec_fault read_nec_section(std::string_view bytes, const nec_section& section,
-                           nec_pattern& pattern, std::string& detail);
+nec_fault read_nec_section(std::string_view bytes, const nec_section& section, nec_pattern& pattern,
+                           std::string& detail);
 
 // The pattern as a far-field table: nine header lines (the source name and the title with
 // control characters as '?'), then for theta = 180 .. 0 (by the pattern's step) three block

@@ -1,9 +1,9 @@
 // The text, CSV and JSON forms of the reports.
 #include "report/report_output.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <charconv>
 #include <initializer_list>
 #include <string_view>
 
@@ -48,15 +48,13 @@ std::string csv_rows_with_extras(const table_report& report, float t_sky, float 
     for (std::size_t k = 0; k < report.tilts.size(); ++k) {
         const tilt_result& t = report.tilts[k];
         append(rows, {name, std::to_string(t.alpha), ",", full_precision(t.values.t_pattern), ",",
-                      full_precision(report.losses.t_loss), ",",
-                      full_precision(t.values.t_total), ",", full_precision(t.values.g_over_t),
-                      ","});
+                      full_precision(report.losses.t_loss), ",", full_precision(t.values.t_total),
+                      ",", full_precision(t.values.g_over_t), ","});
         if (columns.system)
-            append(rows, {k < extras.system.size() ? full_precision(extras.system[k].t_sys) : "",
-                          ",",
-                          k < extras.system.size() ? full_precision(extras.system[k].g_over_t_sys)
-                                                   : "",
-                          ","});
+            append(rows,
+                   {k < extras.system.size() ? full_precision(extras.system[k].t_sys) : "", ",",
+                    k < extras.system.size() ? full_precision(extras.system[k].g_over_t_sys) : "",
+                    ","});
         append(rows, {full_precision(report.losses.average_gain), ",",
                       full_precision(report.losses.average_gain_db), ",",
                       full_precision(report.max_gain_db), ",", std::to_string(report.max_phi), ",",
@@ -213,7 +211,8 @@ std::string json_table(const table_report& report, bool first) {
         j += ",\n     \"rows\": [";
         for (std::size_t k = 0; k < report.tilts.size(); ++k) {
             const tilt_result& t = report.tilts[k];
-            append(j, {k == 0 ? "\n      " : ",\n      ", "{\"alpha_deg\": ", std::to_string(t.alpha)});
+            append(j, {k == 0 ? "\n      " : ",\n      ",
+                       "{\"alpha_deg\": ", std::to_string(t.alpha)});
             if (k < extras.t_sky_seen.size())
                 append(j, {", \"t_sky_k\": ", json_number(extras.t_sky_seen[k])});
             append(j, {", \"t_pattern_k\": ", json_number(t.values.t_pattern),

@@ -33,10 +33,11 @@ std::string calculator_error(int32_t line) {
            " at line " + std::to_string(line);
 }
 
-// The sky and earth integrals of one tilt, and what a varying sky adds to the sky's.
+// The sky and earth integrals of one tilt, and the sky temperature the pattern sees there.
 struct tilt_sums {
     int32_t alpha = 0;
-    double sky = 0, earth = 0, sky_excess = 0;
+    double sky = 0, earth = 0;
+    double t_sky = 0; // the plain sky temperature, or what a varying sky's weighted mean is
 };
 
 // The temperature line of the summary for a sky that varies: its values at elevation 0 and 90,
@@ -84,8 +85,7 @@ void lay_out(table_report& r, const far_field& maximum, const std::vector<tilt_s
         using ext = long double;
         const ext sky = t.sky, earth = t.earth;
         const double t_pattern = static_cast<double>(
-            (sky * settings.t_sky + static_cast<ext>(t.sky_excess) + earth * settings.t_earth) /
-            (sky + earth));
+            (sky * static_cast<ext>(t.t_sky) + earth * settings.t_earth) / (sky + earth));
         const tilt_values v = tilt_of_pattern(t_pattern, r.losses, maximum.max_gain_db);
         if (v.log_failed) {
             r.status = report_status::computation;
@@ -97,16 +97,15 @@ void lay_out(table_report& r, const far_field& maximum, const std::vector<tilt_s
         report_line row = tilt_line(t.alpha, v, r.losses.t_loss);
         if (!showable(row)) {
             r.status = report_status::computation;
-            r.message = "The row alpha = " + std::to_string(t.alpha) +
-                        " has a value that is not a finite number: no G/T (the calculator reports " +
-                        calculator_error(step_line::tilt_row) + ")";
+            r.message =
+                "The row alpha = " + std::to_string(t.alpha) +
+                " has a value that is not a finite number: no G/T (the calculator reports " +
+                calculator_error(step_line::tilt_row) + ")";
             return;
         }
         r.tilts.push_back({t.alpha, t.sky, t.earth, v});
         r.lines.push_back(std::move(row));
-        if (settings.sky != nullptr)
-            r.extras.t_sky_seen.push_back(
-                t.sky > 0 ? settings.t_sky + t.sky_excess / t.sky : settings.t_sky);
+        if (settings.sky != nullptr) r.extras.t_sky_seen.push_back(t.t_sky);
     }
 }
 
@@ -127,7 +126,8 @@ table_report coarse_report(const std::string& name, std::string_view bytes,
     for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
         const grid_sums s = grid_sky_and_earth(grid, alpha);
         sums.push_back({alpha, s.sky, s.earth,
-                        settings.sky != nullptr ? grid_sky_excess(grid, alpha, *settings.sky) : 0});
+                        settings.sky != nullptr ? grid_sky_seen(grid, alpha, *settings.sky)
+                                                : static_cast<double>(settings.t_sky)});
     }
     far_field maximum;
     maximum.max_gain_db = grid.max_gain_db;
@@ -137,11 +137,13 @@ table_report coarse_report(const std::string& name, std::string_view bytes,
     return r;
 }
 
-// The varying sky over a 1-degree report: its integrals as computed, the excess from the grid.
+// The varying sky over a 1-degree report: its integrals as computed, the sky temperature the
+// pattern sees from the grid.
 void apply_sky(table_report& r, const pattern_grid& grid, const report_settings& settings) {
     std::vector<tilt_sums> sums;
     for (const tilt_result& t : r.tilts)
-        sums.push_back({t.alpha, t.sky_sum, t.earth_sum, grid_sky_excess(grid, t.alpha, *settings.sky)});
+        sums.push_back(
+            {t.alpha, t.sky_sum, t.earth_sum, grid_sky_seen(grid, t.alpha, *settings.sky)});
     far_field maximum;
     maximum.max_gain_db = r.max_gain_db;
     maximum.max_phi = static_cast<int16_t>(r.max_phi);
@@ -247,8 +249,7 @@ report_status status_of(nec_fault fault) {
 
 } // namespace
 
-std::vector<table_report> make_result_sets(const std::string& name,
-                                           const report_settings& settings,
+std::vector<table_report> make_result_sets(const std::string& name, const report_settings& settings,
                                            report_storage& storage) {
     std::string bytes, reason;
     if (read_table_file(name, bytes, reason) != read_outcome::ok)

@@ -24,8 +24,7 @@ struct report_settings {
     bool keep_cuts = false;                  // the principal cuts, for plots
 };
 
-std::vector<table_report> make_result_sets(const std::string& name,
-                                           const report_settings& settings,
+std::vector<table_report> make_result_sets(const std::string& name, const report_settings& settings,
                                            report_storage& storage);
 std::vector<table_report> make_result_sets_from_bytes(const std::string& name,
                                                       std::string_view bytes,

@@ -118,7 +118,8 @@ struct axes {
     bool x_fixed = true;           // ticks every 5, labelled every 10 (alpha)
 };
 
-void panel(std::string& svg, double x0, double y0, const axes& a, const std::vector<series>& lines) {
+void panel(std::string& svg, double x0, double y0, const axes& a,
+           const std::vector<series>& lines) {
     double low = INFINITY, high = -INFINITY, x_low = a.x_low, x_high = a.x_high;
     for (const series& s : lines)
         for (std::size_t k = 0; k < s.y.size(); ++k)
@@ -153,14 +154,16 @@ void panel(std::string& svg, double x0, double y0, const axes& a, const std::vec
             double v = (xt.first + k) * xt.step, x = px0 + (px1 - px0) * k / (xt.count - 1);
             put(svg, {"<line x1=\"", number(x), "\" y1=\"", number(py1), "\" x2=\"", number(x),
                       "\" y2=\"", number(py0), "\" stroke=\"#ddd\"/>\n"});
-            if (std::isfinite(v)) text_at(svg, x, py1 + 18, label_size, "middle", number(v, xt.decimals));
+            if (std::isfinite(v))
+                text_at(svg, x, py1 + 18, label_size, "middle", number(v, xt.decimals));
         }
     }
     for (int k = 0; k < yt.count; ++k) {
         double v = (yt.first + k) * yt.step, y = py1 - (py1 - py0) * k / (yt.count - 1);
         put(svg, {"<line x1=\"", number(px0), "\" y1=\"", number(y), "\" x2=\"", number(px1),
                   "\" y2=\"", number(y), "\" stroke=\"#ddd\"/>\n"});
-        if (std::isfinite(v)) text_at(svg, px0 - 6, y + 4, label_size, "end", number(v, yt.decimals));
+        if (std::isfinite(v))
+            text_at(svg, px0 - 6, y + 4, label_size, "end", number(v, yt.decimals));
     }
     text_at(svg, (px0 + px1) / 2, py1 + 40, 13, "middle", a.x_label);
     put(svg, {"<text transform=\"translate(", number(x0 + 24), ",", number((py0 + py1) / 2),
@@ -201,8 +204,10 @@ void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
     put(svg, {"<g class=\"polar\" data-table=\"", xml_text(r.name), "\">\n"});
     text_at(svg, x0 + 20, y0 + 20, 14, "", std::string(label), true);
     char line[160];
-    std::snprintf(line, sizeof line, "principal cuts through the maximum, %.2f dBi at azimuth %d°, "
-                  "elevation %d°", static_cast<double>(r.max_gain_db), r.max_phi, 90 - r.max_theta);
+    std::snprintf(line, sizeof line,
+                  "principal cuts through the maximum, %.2f dBi at azimuth %d°, "
+                  "elevation %d°",
+                  static_cast<double>(r.max_gain_db), r.max_phi, 90 - r.max_theta);
     text_at(svg, x0 + 20, y0 + 38, 11, "", line);
     for (int ring = 0; ring <= 4; ++ring) {
         const double rr = polar_radius * ring / 4;
@@ -236,9 +241,9 @@ void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
     cut(az, "azimuth_cut", main_colour, "");
     cut(vert, "vertical_cut", "#444", " stroke-dasharray=\"5 3\"");
     const double ky = cy + polar_radius + 40;
-    put(svg, {"<line x1=\"", number(x0 + 20), "\" y1=\"", number(ky - 4), "\" x2=\"",
-              number(x0 + 44), "\" y2=\"", number(ky - 4), "\" stroke-width=\"2\" stroke=\"",
-              main_colour, "\"/>\n"});
+    put(svg,
+        {"<line x1=\"", number(x0 + 20), "\" y1=\"", number(ky - 4), "\" x2=\"", number(x0 + 44),
+         "\" y2=\"", number(ky - 4), "\" stroke-width=\"2\" stroke=\"", main_colour, "\"/>\n"});
     std::snprintf(line, sizeof line, "azimuth cut at elevation %d° (angle: azimuth)",
                   90 - r.max_theta);
     text_at(svg, x0 + 50, ky, 11, "", line);
@@ -408,8 +413,14 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
         const table_report& r = *tables[i];
         series g{"g_over_t", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
         series t{"t_total", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
-        series gs{"g_over_t_sys", r.name, std::string(line_colour(i)), " stroke-dasharray=\"2 3\"", {}, {}};
-        series ts{"t_sys", r.name, std::string(line_colour(i)), " stroke-dasharray=\"2 3\"", {}, {}};
+        series gs{"g_over_t_sys",
+                  r.name,
+                  std::string(line_colour(i)),
+                  " stroke-dasharray=\"2 3\"",
+                  {},
+                  {}};
+        series ts{"t_sys", r.name, std::string(line_colour(i)), " stroke-dasharray=\"2 3\"",
+                  {},      {}};
         for (std::size_t k = 0; k < r.tilts.size(); ++k) {
             const tilt_result& tilt = r.tilts[k];
             g.x.push_back(tilt.alpha);
@@ -431,10 +442,15 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
         }
     }
     const std::string alpha_label = "tilt of the sky/earth boundary, alpha (degrees)";
-    panel(svg, 0, header, {"g_over_t", system ? "G/T and G/T_sys against the tilt" : "G/T against the tilt", "", alpha_label, "G/T (dB/K)"}, gt);
+    panel(svg, 0, header,
+          {"g_over_t", system ? "G/T and G/T_sys against the tilt" : "G/T against the tilt", "",
+           alpha_label, "G/T (dB/K)"},
+          gt);
     panel(svg, 0, header + panel_height,
-          {"t_total", system ? "Total and system noise temperature against the tilt" : "Total noise temperature against the tilt", "", alpha_label,
-           system ? "T_total and T_sys (K)" : "T_total (K)"},
+          {"t_total",
+           system ? "Total and system noise temperature against the tilt"
+                  : "Total noise temperature against the tilt",
+           "", alpha_label, system ? "T_total and T_sys (K)" : "T_total (K)"},
           temperature);
     if (swept) {
         // One line per swept file and tilt: the sets of a file follow one another.
@@ -450,9 +466,14 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
             }
             for (std::size_t n = 0; n < std::size(sweep_tilts); ++n) {
                 const int alpha = sweep_tilts[n];
-                series s{"g_over_t_frequency", r.name, std::string(line_colour(i)),
-                         n == 0 ? "" : n == 1 ? " stroke-dasharray=\"6 3\"" : " stroke-dasharray=\"2 3\"",
-                         {}, {}};
+                series s{"g_over_t_frequency",
+                         r.name,
+                         std::string(line_colour(i)),
+                         n == 0   ? ""
+                         : n == 1 ? " stroke-dasharray=\"6 3\""
+                                  : " stroke-dasharray=\"2 3\"",
+                         {},
+                         {}};
                 for (std::size_t k = i; k < end; ++k) {
                     const table_report& set = *tables[k];
                     const std::size_t row = static_cast<std::size_t>(alpha / tilt_step);
@@ -468,9 +489,14 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
             i = end;
         }
         if (!std::isfinite(f_low)) f_low = 0, f_high = 1;
-        axes a{"g_over_t_frequency", "G/T against frequency at alpha = 0, 30 and 90 degrees",
-               "alpha = 0: solid, 30: dashed, 90: dotted", "frequency (MHz)", "G/T (dB/K)", f_low,
-               f_high, false};
+        axes a{"g_over_t_frequency",
+               "G/T against frequency at alpha = 0, 30 and 90 degrees",
+               "alpha = 0: solid, 30: dashed, 90: dotted",
+               "frequency (MHz)",
+               "G/T (dB/K)",
+               f_low,
+               f_high,
+               false};
         panel(svg, 0, header + 2 * panel_height, a, frequency);
     }
 
@@ -480,8 +506,8 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     for (std::size_t i = 0; i < tables.size(); ++i) {
         double y = ly + 20 * static_cast<double>(i + 1);
         put(svg, {"<line x1=\"", number(lx), "\" y1=\"", number(y - 4), "\" x2=\"", number(lx + 24),
-                  "\" y2=\"", number(y - 4), "\" stroke-width=\"2\" stroke=\"", line_colour(i), "\"",
-                  dashes(i), "/>\n"});
+                  "\" y2=\"", number(y - 4), "\" stroke-width=\"2\" stroke=\"", line_colour(i),
+                  "\"", dashes(i), "/>\n"});
         text_at(svg, lx + 30, y, label_size, "", labels[i]);
     }
     svg += "</g>\n";

@@ -9,8 +9,9 @@
 //   fftab_gen --help | --version
 //
 // --comma writes decimal commas; --short-field writes the total gain in 7 characters so that the
-// line ends in column 32; --step writes a coarser grid (theta and phi every DEG degrees). The last five options produce the malformed tables the tests need.
-// Installed, it is tervala-fftab-gen; its messages name it as it was called.
+// line ends in column 32; --step writes a coarser grid (theta and phi every DEG degrees). The last
+// five options produce the malformed tables the tests need. Installed, it is tervala-fftab-gen; its
+// messages name it as it was called.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -159,7 +160,8 @@ void print_help() {
         "  --keep-lines N            keep only the first N lines (a malformed table)\n"
         "  --zero-labels             a wrong azimuth label (a table not of 1-degree resolution)\n"
         "  --extra-block-line THETA  one free line too many in that block (a malformed table)\n"
-        "  --step DEG                theta and phi every DEG degrees (a divisor of 180; default 1)\n"
+        "  --step DEG                theta and phi every DEG degrees (a divisor of 180; default "
+        "1)\n"
         "      --help                display this help and exit\n"
         "      --version             output version information and exit\n"
         "\n"

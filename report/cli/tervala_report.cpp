@@ -15,13 +15,13 @@
 #include "analysis/noise_integration.h"
 #include "analysis/sky_table.h"
 #include "analysis/system_noise.h"
+#include "core/version.h"
 #include "report/html_report.h"
 #include "report/output_escape.h"
 #include "report/report_files.h"
 #include "report/report_output.h"
 #include "report/report_runner.h"
 #include "report/svg_plot.h"
-#include "core/version.h"
 
 using namespace tervala;
 
@@ -119,8 +119,8 @@ sky_profile sky_table(const std::string& name) {
     const sky_table_result result = read_sky_table(bytes, highest_temperature_k, profile);
     if (!result.ok) {
         if (result.line > 0)
-            std::fprintf(stderr, "tervala-report: the sky table %s, line %ld: %s\n",
-                         shown.c_str(), result.line, result.reason.c_str());
+            std::fprintf(stderr, "tervala-report: the sky table %s, line %ld: %s\n", shown.c_str(),
+                         result.line, result.reason.c_str());
         else
             std::fprintf(stderr, "tervala-report: the sky table %s: %s\n", shown.c_str(),
                          result.reason.c_str());
@@ -180,7 +180,8 @@ bool write_output(const char* what, const std::string& name, const std::vector<t
                      reason.c_str());
         return false;
     } else if (complete < kept.size()) {
-        std::fprintf(stderr, "tervala-report: the %s %s leaves out %zu of %zu tables "
+        std::fprintf(stderr,
+                     "tervala-report: the %s %s leaves out %zu of %zu tables "
                      "(no complete report)\n",
                      what, shown.c_str(), kept.size() - complete, kept.size());
     }
@@ -307,7 +308,8 @@ int main(int argc, char** argv) {
     settings.sky = sky_varies ? &profile : nullptr;
     settings.system = has_system ? &chain : nullptr;
     settings.keep_cuts = plotting || paging;
-    const plot_run run{t_sky, t_earth, settings.sky, settings.system, sky_file != nullptr ? sky_file : ""};
+    const plot_run run{t_sky, t_earth, settings.sky, settings.system,
+                       sky_file != nullptr ? sky_file : ""};
 
     int exit_code = 0;
     bool first = true;
@@ -315,7 +317,8 @@ int main(int argc, char** argv) {
     std::vector<table_report> kept; // for the plot and the page
     output_columns columns;
     columns.system = has_system;
-    if (output == form::json) out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system}));
+    if (output == form::json)
+        out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system}));
     run_table_reports(tables, settings, jobs, [&](table_report&& r) {
         if (r.status != report_status::ok) {
             std::fprintf(stderr, "tervala-report: %s: %s\n", visible_text(r.name).c_str(),

@@ -1,6 +1,7 @@
 // Patterns on their own grid: the reader for 1, 2, 3 and 5 degree tables, the sky and earth
 // integrals with boundaries between rows, and the excess of a sky that varies with elevation,
-// checked against the calculator's integration and a direct sum over the cells.
+// checked against the calculator's integration, the 1-degree grid and integrals worked out
+// independently.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,7 +66,10 @@ TEST(coarse_grid, reads_tables_of_every_step_and_refuses_others) {
         EXPECT_FLOAT_EQ(grid.max_gain_db, 7.78f);
         EXPECT_DOUBLE_EQ(grid.gain(0, 90), 7.78);
         EXPECT_DOUBLE_EQ(grid.gain(180, 90), -999.99);
-        EXPECT_DOUBLE_EQ(grid.gain(360, 180 - r.step), beam(180 - r.step, 360) < -999 ? -999.99 : std::round(beam(180 - r.step, 360) * 100) / 100);
+        EXPECT_DOUBLE_EQ(grid.gain(360, 180 - r.step),
+                         beam(180 - r.step, 360) < -999
+                             ? -999.99
+                             : std::round(beam(180 - r.step, 360) * 100) / 100);
     }
     // Cut short, one block too few, a wrong last line.
     std::string text = table_text(5, beam);
@@ -78,7 +82,7 @@ TEST(coarse_grid, reads_tables_of_every_step_and_refuses_others) {
     EXPECT_EQ(read_grid_table(text.substr(0, 60), grid).fault, table_fault::too_short);
 }
 
-TEST(coarse_grid, one_degree_sums_equal_the_calculators_integration) {
+TEST(coarse_grid, one_degree_sums_follow_the_calculators_integration) {
     const std::string text = table_text(1, beam);
     pattern_grid grid;
     ASSERT_EQ(read_grid_table(text, grid).fault, table_fault::none);
@@ -91,8 +95,10 @@ TEST(coarse_grid, one_degree_sums_equal_the_calculators_integration) {
         SCOPED_TRACE(alpha);
         sky_and_earth(weights, arrays, alpha);
         const grid_sums sums = grid_sky_and_earth(grid, alpha);
-        EXPECT_NEAR(sums.sky, sky[alpha], 1e-12 * (sky[alpha] + earth[alpha]));
-        EXPECT_NEAR(sums.earth, earth[alpha], 1e-12 * (sky[alpha] + earth[alpha]));
+        // The calculator's trapezoids against the cubic between rows: alike to far below what
+        // moves a printed figure.
+        EXPECT_NEAR(sums.sky, sky[alpha], 5e-5 * (sky[alpha] + earth[alpha]));
+        EXPECT_NEAR(sums.earth, earth[alpha], 5e-5 * (sky[alpha] + earth[alpha]));
     }
 }
 
@@ -111,48 +117,59 @@ TEST(coarse_grid, coarse_sums_follow_the_one_degree_sums_and_split_the_sphere_at
             // Boundaries between two rows (95 on the 2 and 3 degree grids) split a cell: sky and
             // earth still add up to the whole sphere.
             EXPECT_NEAR(coarse.sky + coarse.earth, total, 1e-12 * total);
-            // The trapezoids of a coarser step stay within a fraction of a percent.
-            EXPECT_NEAR(coarse.sky, reference.sky, 0.005 * total);
-            EXPECT_NEAR(coarse.earth, reference.earth, 0.005 * total);
+            // A coarser step stays within a few hundredths of a percent.
+            EXPECT_NEAR(coarse.sky, reference.sky, 3e-4 * total);
+            EXPECT_NEAR(coarse.earth, reference.earth, 3e-4 * total);
         }
     }
 }
 
-TEST(coarse_grid, sky_excess_counts_each_cell_at_its_elevation_above_the_boundary) {
-    pattern_grid grid;
-    ASSERT_EQ(read_grid_table(table_text(1, [](int theta, int phi) {
-                                  return 3 * std::cos(theta * pi_d / 90) + std::sin(phi * pi_d / 60);
-                              }),
-                              grid)
-                  .fault,
-              table_fault::none);
+TEST(coarse_grid, sky_excess_counts_each_direction_at_its_elevation_above_the_boundary) {
+    // An isotropic pattern under a sky linear in elevation: per half, the integral over theta up
+    // to the boundary of (T(e) - T(0)) sin(theta), e = boundary - theta (90 beyond 90), times
+    // the half's azimuth width, summed here by fine midpoints.
     sky_profile sky;
-    ASSERT_TRUE(read_sky_table("0 300\n5 120\n30 20\n90 4\n", highest_temperature_k, sky).ok);
-    // Every cell once, at the weight of the calculator's cell rule: half on the boundary row,
-    // on theta = 0 and on the first and last azimuth of each half.
-    for (int alpha = 0; alpha <= 90; alpha += 15) {
-        SCOPED_TRACE(alpha);
-        double expected = 0;
-        for (int phi = 0; phi <= 360; ++phi) {
-            const bool lowered_half = phi <= 90 || phi >= 270;
-            for (int half = 0; half < 2; ++half) {
-                const bool lowered = half == 0;
-                if (lowered ? !lowered_half : (phi < 90 || phi > 270)) continue;
-                const double phi_weight = (phi == 0 || phi == 90 || phi == 270 || phi == 360) ? 0.5 : 1;
-                const int boundary = lowered ? 90 + alpha : 90 - alpha;
-                for (int theta = 0; theta <= boundary; ++theta) {
-                    const double theta_weight = (theta == 0 || theta == boundary) ? 0.5 : 1;
-                    const double elevation = std::min(90, boundary - theta);
-                    expected += grid.weight[grid.node(phi, theta)] * phi_weight * theta_weight *
-                                (sky.at(elevation) - 300);
-                }
-            }
+    ASSERT_TRUE(read_sky_table("0 300\n90 30\n", highest_temperature_k, sky).ok);
+    auto half = [](double boundary_deg) {
+        constexpr int parts = 200000;
+        const double b = boundary_deg * pi_d / 180;
+        double sum = 0;
+        for (int k = 0; k < parts; ++k) {
+            const double theta = (k + 0.5) * b / parts;
+            const double elevation = std::min(90.0, boundary_deg - theta * 180 / pi_d);
+            sum += (-270 * elevation / 90) * std::sin(theta);
         }
-        EXPECT_NEAR(grid_sky_excess(grid, alpha, sky), expected, 1e-12 * std::fabs(expected));
+        return sum * b / parts;
+    };
+    for (int step : {1, 2, 3, 5}) {
+        pattern_grid grid;
+        ASSERT_EQ(read_grid_table(table_text(step, [](int, int) { return 0.0; }), grid).fault,
+                  table_fault::none);
+        for (int alpha = 0; alpha <= 90; alpha += 5) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
+            const double expected = pi_d * half(90 + alpha) + pi_d * half(90 - alpha);
+            EXPECT_NEAR(grid_sky_excess(grid, alpha, sky), expected, 1e-5 * std::fabs(expected));
+        }
+    }
+    // A pattern with some shape: its coarse grids follow its 1-degree grid.
+    auto shaped = [](int theta, int phi) {
+        return 3 * std::cos(theta * pi_d / 90) + std::sin(phi * pi_d / 60);
+    };
+    ASSERT_TRUE(read_sky_table("0 300\n5 120\n30 20\n90 4\n", highest_temperature_k, sky).ok);
+    pattern_grid fine;
+    ASSERT_EQ(read_grid_table(table_text(1, shaped), fine).fault, table_fault::none);
+    for (int step : {2, 3, 5}) {
+        pattern_grid grid;
+        ASSERT_EQ(read_grid_table(table_text(step, shaped), grid).fault, table_fault::none);
+        for (int alpha = 0; alpha <= 90; alpha += 15) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
+            const double reference = grid_sky_excess(fine, alpha, sky);
+            EXPECT_NEAR(grid_sky_excess(grid, alpha, sky), reference, 0.01 * std::fabs(reference));
+        }
     }
     // A sky of one temperature adds nothing at all.
     sky_profile constant;
     ASSERT_TRUE(read_sky_table("0 50\n40 50\n90 50\n", highest_temperature_k, constant).ok);
     for (int alpha = 0; alpha <= 90; alpha += 5)
-        EXPECT_EQ(grid_sky_excess(grid, alpha, constant), 0);
+        EXPECT_EQ(grid_sky_excess(fine, alpha, constant), 0);
 }

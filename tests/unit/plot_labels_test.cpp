@@ -20,7 +20,7 @@ TEST(plot_labels, shortest_distinct_tails_of_the_names) {
         {{"x/same/t.txt", "y/same/t.txt", "y/other/t.txt"},
          {"x/same/t.txt", "y/same/t.txt", "other/t.txt"}},
         {{"t.txt", "sub/t.txt"}, {"t.txt", "sub/t.txt"}},
-        {{"hor.txt", "hor.txt"}, {"hor.txt", "hor.txt"}},    // the same file twice
+        {{"hor.txt", "hor.txt"}, {"hor.txt", "hor.txt"}}, // the same file twice
         {{"//x//a.txt", "/y/a.txt"}, {"x//a.txt", "y/a.txt"}},
     };
     for (const row& r : rows) {

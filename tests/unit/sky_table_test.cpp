@@ -11,7 +11,8 @@ using namespace tervala;
 TEST(sky_table, reads_points_with_comments_blank_lines_and_any_line_end) {
     sky_profile p;
     const std::string text = "# elevation kelvin\r\n\r\n 0\t120.5  # horizon\r\n10 40\n\n"
-                             "45 12 #\r90 6.5\n\x1a" "99 this is after the end";
+                             "45 12 #\r90 6.5\n\x1a"
+                             "99 this is after the end";
     const sky_table_result r = read_sky_table(text, highest_temperature_k, p);
     ASSERT_TRUE(r.ok) << r.reason;
     EXPECT_EQ(p.elevation_deg, (std::vector<double>{0, 10, 45, 90}));

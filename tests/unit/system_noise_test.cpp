@@ -36,7 +36,8 @@ TEST(system_noise, cascades_of_lna_line_and_receiver) {
         {"an LNA alone", lna_only, 35.385351747569366},
         {"LNA, 2 dB line at 290 K, 6 dB receiver", full,
          75.08836942030851 + 169.61902581372294 / 100 + 864.510794605142 * std::pow(10, 0.2) / 100},
-        {"3 dB line at 50 K, 10 dB receiver", cold_line, 49.76311574844397 + 2610.0 * std::pow(10, 0.3)},
+        {"3 dB line at 50 K, 10 dB receiver", cold_line,
+         49.76311574844397 + 2610.0 * std::pow(10, 0.3)},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
