@@ -33,6 +33,15 @@ foreach(example IN ITEMS zenith horizon isotropic)
         VERBATIM)
     list(APPEND example_tables ${examples_dir}/${example}.txt)
 endforeach()
+# Sky tables for tervala-report --sky-table, kept as data: each says where its numbers come from.
+foreach(sky IN ITEMS sky_cold_microwave sky_vhf_galactic)
+    add_custom_command(OUTPUT ${examples_dir}/${sky}.txt
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/examples/${sky}.txt
+                ${examples_dir}/${sky}.txt
+        DEPENDS ${CMAKE_SOURCE_DIR}/packaging/examples/${sky}.txt
+        VERBATIM)
+    list(APPEND example_tables ${examples_dir}/${sky}.txt)
+endforeach()
 add_custom_target(tervala_examples ALL DEPENDS ${example_tables})
 install(FILES ${example_tables} DESTINATION ${CMAKE_INSTALL_DATADIR}/tervala/examples)
 
@@ -80,7 +89,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "sky/earth noise sphere tilted from 0 to 90 degrees and shows the average gain, the loss, "
     "pattern and total temperatures and G/T for every tilt in an 80 x 25 colour text window. "
     "tervala-report prints the same results for many tables at once as text, CSV or JSON, "
-    "with an SVG plot.")
+    "with an SVG plot and an HTML page, and adds a sky that varies with elevation, the "
+    "receiving system's noise, nec2c frequency sweeps and coarser pattern grids.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 set(CPACK_GENERATOR DEB TGZ)

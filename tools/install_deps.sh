@@ -16,6 +16,7 @@ test_packages=(
     python3 python3-xlib python3-pil sox
     clang-14 libclang-rt-14-dev nec2c
     dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base
+    chromium poppler-utils
 )
 case "${1:-test}" in
     build) packages=("${build_packages[@]}") ;;

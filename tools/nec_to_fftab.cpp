@@ -3,13 +3,15 @@
 //
 //   nec_to_fftab NEC_OUTPUT FFTAB
 //
-// The pattern must cover theta 0..180 and phi 0..360 in 1-degree steps (RP 0 181 361 1000 0 0 1
-// 1); over a ground nec2c computes theta 0..90 only and the directions below get -999.99 dBi.
+// The pattern must cover theta 0..180 and phi 0..360 in steps of 1, 2, 3 or 5 degrees (RP 0 181
+// 361 1000 0 0 1 1 for whole degrees), and the table has the pattern's grid; over a ground nec2c
+// computes theta 0..90 only and the directions below get -999.99 dBi. Of a frequency sweep the
+// first frequency is converted.
 // The input is read as tervala-report reads it (regular files of at most 256 MiB); the table is
 // written beside FFTAB and renamed into place, and FFTAB may not be the input itself.
 // Exit codes: 0 written, 2 usage (or FFTAB names the input), 3 a file cannot be read or written
-// (or is not a regular file), 4 no usable pattern (or an input too large), 5 not of 1-degree
-// resolution. Installed, it is tervala-nec-to-fftab; its messages name it as it was called.
+// (or is not a regular file), 4 no usable pattern (or an input too large), 5 not on a grid of
+// 1, 2, 3 or 5 degrees. Installed, it is tervala-nec-to-fftab; its messages name it as called.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,17 +33,18 @@ int main(int argc, char** argv) {
             "Usage: %s NEC_OUTPUT FFTAB\n"
             "Writes the radiation pattern of a nec2c output file as a far-field table for "
             "Tervala.\n"
-            "The pattern must cover theta 0..180 and phi 0..360 in 1-degree steps\n"
-            "(RP 0 181 361 1000 0 0 1 1); over a ground nec2c computes theta 0..90 only, and the\n"
-            "directions below get -999.99 dBi. The table is written beside FFTAB and renamed into\n"
-            "place; FFTAB may not be NEC_OUTPUT itself.\n"
+            "The pattern must cover theta 0..180 and phi 0..360 in steps of 1, 2, 3 or 5 degrees\n"
+            "(RP 0 181 361 1000 0 0 1 1 for whole degrees), and the table has the same grid; over\n"
+            "a ground nec2c computes theta 0..90 only, and the directions below get -999.99 dBi.\n"
+            "Of a frequency sweep the first frequency is converted. The table is written beside\n"
+            "FFTAB and renamed into place; FFTAB may not be NEC_OUTPUT itself.\n"
             "\n"
             "      --help     display this help and exit\n"
             "      --version  output version information and exit\n"
             "\n"
             "Exit status: 0 written; 2 wrong arguments (or FFTAB names the input); 3 a file cannot\n"
             "be read or written (or is not a regular file); 4 no usable pattern (or an input over\n"
-            "256 MiB); 5 not of 1-degree resolution.\n",
+            "256 MiB); 5 not on a grid of 1, 2, 3 or 5 degrees.\n",
             name);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 3;
     }
