@@ -207,9 +207,10 @@ bool accepted_step(int step) {
     return step == 1 || step == 2 || step == 3 || step == 5;
 }
 
-// Reads the data lines that follow the column header at `data` into `pattern`.
+// Reads the data lines that follow the column header at `data_offset` into `pattern`; a grid of
+// 2, 3 or 5 degrees is taken only when `any_grid` is set.
 nec_fault read_pattern_data(std::string_view bytes, std::size_t data_offset, std::string_view title,
-                            nec_pattern& pattern, std::string& detail) {
+                            bool any_grid, nec_pattern& pattern, std::string& detail) {
     pattern = {};
     pattern.title = printable_text(cut_text(title, title_limit));
     // The gains as they come (views into the bytes), set out by direction only once the pattern
@@ -265,8 +266,9 @@ nec_fault read_pattern_data(std::string_view bytes, std::size_t data_offset, std
     // The grid: the smallest step seen in phi, the same in theta, every multiple up to the
     // largest angle seen and nothing between.
     const int step = smallest_step(phi_seen);
-    const bool on_grid = accepted_step(step) && smallest_step(theta_seen) == step &&
-                         whole_grid(theta_seen, step) && whole_grid(phi_seen, step);
+    const bool on_grid = (step == 1 || (any_grid && accepted_step(step))) &&
+                         smallest_step(theta_seen) == step && whole_grid(theta_seen, step) &&
+                         whole_grid(phi_seen, step);
     const int grid_step = on_grid ? step : 1;
     const long phis = 360 / grid_step + 1;
     const long sphere = (180 / grid_step + 1) * phis, hemisphere = (90 / grid_step + 1) * phis;
@@ -286,8 +288,11 @@ nec_fault read_pattern_data(std::string_view bytes, std::size_t data_offset, std
     // Angles with gaps between them mean a grid that is not taken; otherwise directions are
     // missing.
     if (!on_grid && (has_gaps(theta_seen) || has_gaps(phi_seen))) {
-        detail = "the radiation pattern is not on a grid of 1, 2, 3 or 5 degrees (theta 0..180 "
-                 "or 0..90 over a ground, phi 0..360, the same step in both)";
+        detail = any_grid ? "the radiation pattern is not on a grid of 1, 2, 3 or 5 degrees "
+                            "(theta 0..180 or 0..90 over a ground, phi 0..360, the same step in "
+                            "both)"
+                          : "the radiation pattern is not of 1 degree resolution (theta 0..180 "
+                            "or 0..90 over a ground, phi 0..360, 1-degree steps)";
         return nec_fault::not_one_degree;
     }
     if (grid_step == 1)
@@ -326,13 +331,13 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
         detail = "no radiation pattern in the nec2c output";
         return nec_fault::no_pattern;
     }
-    return read_pattern_data(bytes, layout.data, layout.title, pattern, detail);
+    return read_pattern_data(bytes, layout.data, layout.title, false, pattern, detail);
 }
 
 nec_fault read_nec_section(std::string_view bytes, const nec_section& section, nec_pattern& pattern,
                            std::string& detail) {
     const nec_layout layout = layout_of(bytes);
-    return read_pattern_data(bytes, section.data, layout.title, pattern, detail);
+    return read_pattern_data(bytes, section.data, layout.title, true, pattern, detail);
 }
 
 std::vector<nec_section> nec_sections(std::string_view bytes) {

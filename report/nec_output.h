@@ -38,7 +38,8 @@ struct nec_pattern {
     int step = 1;                   // the grid step in degrees, the same for theta and phi
 };
 
-// Reads the first radiation pattern of the file; `detail` tells what is wrong on a fault.
+// Reads the first radiation pattern of the file on a 1-degree grid (the calculator's tables);
+// `detail` tells what is wrong on a fault.
 nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::string& detail);
 
 // One pattern of a frequency sweep: where its data begin and the frequency it was computed at.
@@ -52,7 +53,8 @@ struct nec_section {
 // nec2c output with a pattern.
 std::vector<nec_section> nec_sections(std::string_view bytes);
 
-// Reads the pattern of one section, as read_nec_pattern reads the first.
+// Reads the pattern of one section, as read_nec_pattern reads the first, on a grid of 1, 2, 3 or
+// 5 degrees.
 nec_fault read_nec_section(std::string_view bytes, const nec_section& section, nec_pattern& pattern,
                            std::string& detail);
 

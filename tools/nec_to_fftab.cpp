@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/version.h"
 #include "report/nec_output.h"
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
             "      --help     display this help and exit\n"
             "      --version  output version information and exit\n"
             "\n"
-            "Exit status: 0 written; 2 wrong arguments (or FFTAB names the input); 3 a file cannot\n"
+            "Exit status: 0 written; 2 wrong arguments (or FFTAB names the input); 3 a file "
+            "cannot\n"
             "be read or written (or is not a regular file); 4 no usable pattern (or an input over\n"
             "256 MiB); 5 not on a grid of 1, 2, 3 or 5 degrees.\n",
             name);
@@ -81,7 +83,11 @@ int main(int argc, char** argv) {
 
     nec_pattern pattern;
     std::string detail;
-    const nec_fault fault = read_nec_pattern(bytes, pattern, detail);
+    // The first frequency's pattern on its own grid; without one, the reader says what is wrong.
+    const std::vector<nec_section> sections = nec_sections(bytes);
+    const nec_fault fault = sections.empty()
+                                ? read_nec_pattern(bytes, pattern, detail)
+                                : read_nec_section(bytes, sections.front(), pattern, detail);
     if (fault != nec_fault::none) {
         std::fprintf(stderr, "%s: %s: %s\n", name, shown_input.c_str(), detail.c_str());
         return fault == nec_fault::not_one_degree ? 5 : 4;
