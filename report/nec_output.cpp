@@ -343,8 +343,11 @@ nec_fault read_nec_section(std::string_view bytes, const nec_section& section, n
 std::vector<nec_section> nec_sections(std::string_view bytes) {
     std::vector<nec_section> sections;
     if (!looks_like_nec_output(bytes)) return sections;
+    // From the banner on, as layout_of reads: the first section is the pattern it finds.
     text_lines lines(bytes);
     std::string_view line;
+    while (lines.count() < banner_lines && lines.next(line))
+        if (line.find(banner) != std::string_view::npos) break;
     double frequency = 0;
     bool taken = false; // the current frequency has its pattern
     bool in_frequency = false;

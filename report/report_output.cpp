@@ -23,13 +23,6 @@ std::string json_number(double value) {
     return std::isfinite(value) ? full_precision(value) : "null";
 }
 
-// A frequency for text: 280, 144.1.
-std::string frequency_text(double mhz) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.6g", mhz);
-    return text;
-}
-
 // A frequency for CSV and JSON: null (empty in CSV) when nec2c gave none.
 std::string frequency_number(double mhz) {
     return mhz > 0 ? shortest_text(mhz) : "null";
@@ -74,6 +67,12 @@ std::string full_precision(double value) {
     return text;
 }
 
+std::string frequency_label(double mhz) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6g MHz", mhz);
+    return text;
+}
+
 std::string shortest_text(double value) {
     char text[40];
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
@@ -104,7 +103,7 @@ const char* status_word(report_status status) {
 
 std::string report_text(const table_report& report) {
     std::string text = "FFTab: " + visible_text(report.name);
-    if (report.extras.swept) text += ", " + frequency_text(report.extras.frequency_mhz) + " MHz";
+    if (report.extras.swept) text += ", " + frequency_label(report.extras.frequency_mhz);
     text += "\n";
     for (const report_line& line : report.lines)
         text += line.text() + "\n";

@@ -52,6 +52,9 @@ const char* status_word(report_status status);
 std::string full_precision(double value);
 std::string full_precision(float value);
 
+// A frequency as the text, the plot and the messages show it: "280 MHz", "144.1 MHz".
+std::string frequency_label(double mhz);
+
 // The shortest decimal text that reads back to the same double (for values given by a user or
 // a file, such as a frequency: 144.1, not 144.09999999999999).
 std::string shortest_text(double value);

@@ -17,6 +17,8 @@ namespace {
 constexpr int32_t full_turn = 360;
 constexpr int32_t half_turn = 180;
 constexpr int32_t horizon_theta = 90;
+constexpr std::string_view nec_banner = "NUMERICAL ELECTROMAGNETICS CODE";
+constexpr std::size_t nec_banner_window = 64 << 10; // far more than nec2c's first lines
 
 report_item plain(std::string text) {
     return {std::move(text), false, error_code::none};
@@ -222,17 +224,16 @@ void take_cuts(table_report& r, const pattern_grid& grid) {
 // One table's text (a far-field table, or the table of one nec2c pattern).
 table_report evaluate(const std::string& name, std::string_view bytes,
                       const report_settings& settings, report_storage& storage) {
-    const int32_t step = table_step(bytes);
     pattern_grid grid;
-    table_report r;
-    if (step > 1 && is_grid_step(step)) {
-        r = coarse_report(name, bytes, settings, grid);
-    } else {
-        r = make_table_report_from_bytes(name, bytes, settings.t_sky, settings.t_earth, storage);
+    table_report r =
+        make_table_report_from_bytes(name, bytes, settings.t_sky, settings.t_earth, storage);
+    if (r.status == report_status::resolution) {
+        // Not of 1-degree resolution: a grid of 2, 3 or 5 degrees is read on its own.
+        const int32_t step = table_step(bytes);
+        if (step > 1 && is_grid_step(step)) r = coarse_report(name, bytes, settings, grid);
+    } else if (r.status == report_status::ok && (settings.sky != nullptr || settings.keep_cuts)) {
         // The gains once more on a grid, for what the 1-degree integration does not give.
-        const bool grid_needed = settings.sky != nullptr || settings.keep_cuts;
-        if (r.status == report_status::ok && grid_needed &&
-            read_grid_table(bytes, grid).fault == table_fault::none && settings.sky != nullptr)
+        if (read_grid_table(bytes, grid).fault == table_fault::none && settings.sky != nullptr)
             apply_sky(r, grid, settings);
     }
     if (r.status != report_status::ok) return r;
@@ -262,11 +263,19 @@ std::vector<table_report> make_result_sets_from_bytes(const std::string& name,
                                                       const report_settings& settings,
                                                       report_storage& storage) {
     std::vector<table_report> sets;
-    if (!looks_like_nec_output(bytes)) {
+    // nec2c's banner stands in its first lines: a file without it near the start goes straight
+    // to the table reader, which looks at the layout itself.
+    if (bytes.substr(0, nec_banner_window).find(nec_banner) == std::string_view::npos ||
+        !looks_like_nec_output(bytes)) {
         sets.push_back(evaluate(name, bytes, settings, storage));
         return sets;
     }
     const std::vector<nec_section> sections = nec_sections(bytes);
+    if (sections.empty()) { // cannot happen for bytes laid out as nec2c output; the reader says why
+        sets.push_back(
+            make_table_report_from_bytes(name, bytes, settings.t_sky, settings.t_earth, storage));
+        return sets;
+    }
     for (const nec_section& section : sections) {
         nec_pattern pattern;
         std::string detail;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "report/output_escape.h"
+#include "report/report_output.h"
 
 namespace tervala {
 
@@ -194,7 +195,9 @@ void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
                 std::string_view label, std::size_t index) {
     const pattern_cut& az = r.extras.azimuth_cut;
     const pattern_cut& vert = r.extras.vertical_cut;
-    const double top_db = std::ceil(static_cast<double>(r.max_gain_db) / 10) * 10;
+    // The top ring at the maximum rounded up to 10 dB; the scale stays finite for any gain.
+    double top_db = std::ceil(static_cast<double>(r.max_gain_db) / 10) * 10;
+    if (!(std::fabs(top_db) < 1e15)) top_db = 0;
     const double floor_db = top_db - polar_range_db;
     const double cx = x0 + 20 + polar_radius + 40, cy = y0 + 80 + polar_radius;
     auto radius = [&](double db) {
@@ -260,12 +263,6 @@ void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
 std::string temperature_text(float t) {
     char text[40];
     std::snprintf(text, sizeof text, "%.2f K", static_cast<double>(t));
-    return text;
-}
-
-std::string frequency_label(double mhz) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.6g MHz", mhz);
     return text;
 }
 

@@ -321,7 +321,10 @@ int main(int argc, char** argv) {
         out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system}));
     run_table_reports(tables, settings, jobs, [&](table_report&& r) {
         if (r.status != report_status::ok) {
-            std::fprintf(stderr, "tervala-report: %s: %s\n", visible_text(r.name).c_str(),
+            // A frequency of a sweep is named with its frequency, as in the text.
+            std::string shown = visible_text(r.name);
+            if (r.extras.swept) shown += ", " + frequency_label(r.extras.frequency_mhz);
+            std::fprintf(stderr, "tervala-report: %s: %s\n", shown.c_str(),
                          visible_text(r.message).c_str());
             if (exit_code == 0) exit_code = static_cast<int>(r.status);
         }
