@@ -365,20 +365,19 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     }
 
     const std::string title =
-        system ? "G/T and noise temperature, of the antenna and of the receiving system, against "
-                 "the tilt alpha of the sky/earth boundary"
+        system ? "G/T and noise temperature, with the receiving system, against the tilt alpha"
                : "G/T and total noise temperature against the tilt alpha of the sky/earth "
                  "boundary";
-    std::string subtitle = conditions_text(run);
-    if (system) subtitle += "; " + system_text(*run.system) + " (T_sys, G/T_sys: dotted)";
-
+    std::vector<std::string> subtitles = {conditions_text(run)};
+    if (system) subtitles.push_back(system_text(*run.system) + " (T_sys and G/T_sys dotted)");
     // Wide enough for the titles, the panels with the legend beside them and the polar plots.
     double legend_width = text_width("Tables", 13);
     for (const std::string& label : labels)
         legend_width = std::max(legend_width, 30 + text_width(label, label_size));
     double width = std::max({left + panel_width + legend_gap + legend_width + 20,
-                             left + text_width(title, title_size) + 20,
-                             left + text_width(subtitle, subtitle_size) + 20, 960.0});
+                             left + text_width(title, title_size) + 20, 960.0});
+    for (const std::string& subtitle : subtitles)
+        width = std::max(width, left + text_width(subtitle, subtitle_size) + 20);
     double polar_width = polar_size;
     for (const std::string& label : labels)
         polar_width = std::max(polar_width, 40 + text_width(label, 14));
@@ -386,7 +385,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     const std::size_t polar_columns =
         std::max<std::size_t>(1, static_cast<std::size_t>(width / polar_width));
     const std::size_t polar_rows = polar ? (tables.size() + polar_columns - 1) / polar_columns : 0;
-    const double header = 70;
+    const double header = 52 + 18 * static_cast<double>(subtitles.size());
     const double panels = (swept ? 3 : 2) * panel_height;
     const double legend_height = top + 40 + 20 * static_cast<double>(tables.size());
     const double height = header + std::max(panels, legend_height) +
@@ -401,7 +400,8 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     put(svg, {"<g id=\"title\">\n"});
     text_at(svg, left, 30, title_size, "", title, true);
-    text_at(svg, left, 52, subtitle_size, "", subtitle);
+    for (std::size_t k = 0; k < subtitles.size(); ++k)
+        text_at(svg, left, 52 + 18 * static_cast<double>(k), subtitle_size, "", subtitles[k]);
     svg += "</g>\n";
 
     // Per table the G/T and total temperature lines; with a system the dotted system lines.

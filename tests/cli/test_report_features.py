@@ -354,7 +354,7 @@ class report_features(unittest.TestCase):
         self.assertIn("G/T and noise temperature", title)
         self.assertIn("against the tilt alpha", title)
         self.assertNotIn("system noise temperature against", title)
-        self.assertIn("LNA 0.4 dB NF, 25 dB gain", texts[1])
+        self.assertIn("LNA 0.4 dB NF, 25 dB gain", texts[2])
         for unit in ("G/T (dB/K)", "T_total and T_sys (K)", "alpha (degrees)", "dBi"):
             self.assertTrue(any(unit in t for t in texts), unit)
         # Markers at every data point of every line, one line per table and figure.
@@ -443,7 +443,7 @@ class report_features(unittest.TestCase):
         for expected in ("G/T report", "T_sky = 10.00 K, T_earth = 290.00 K",
                          "receiving system: receiver 1.5 dB NF", "Summary", "zen.txt",
                          "dipole_sweep.out, 300 MHz", "not_found", "G/T and G/T_sys against the tilt",
-                         "against the tilt alpha of the sky/earth boundary",
+                         "with the receiving system, against the tilt alpha",
                          "G/T (dB/K)", "principal cuts through the maximum", "Results"):
             self.assertIn(expected, shown)
         # The screenshot shows the page: a white page with dark text, and the plot's lines in
