@@ -26,7 +26,7 @@ struct frame_bench {
 
     frame_bench() {
         fill_page(page, 0);
-        builder.build();
+        builder.build(0);
     }
 };
 
@@ -34,7 +34,7 @@ struct frame_bench {
 void BM_frame_unchanged(benchmark::State& state) {
     frame_bench b;
     for (auto _ : state)
-        benchmark::DoNotOptimize(b.builder.build());
+        benchmark::DoNotOptimize(b.builder.build(0));
 }
 BENCHMARK(BM_frame_unchanged);
 
@@ -48,7 +48,7 @@ void BM_frame_full_redraw(benchmark::State& state) {
     for (auto _ : state) {
         b.page.show_from(pages[next]);
         next ^= 1;
-        benchmark::DoNotOptimize(b.builder.build());
+        benchmark::DoNotOptimize(b.builder.build(0));
     }
 }
 BENCHMARK(BM_frame_full_redraw);
@@ -61,7 +61,7 @@ void BM_frame_one_cell(benchmark::State& state) {
         b.page.place_cursor(1, 1);
         b.page.print_text(std::string_view(&code, 1), false);
         code = static_cast<char>(code == 122 ? 33 : code + 1);
-        benchmark::DoNotOptimize(b.builder.build());
+        benchmark::DoNotOptimize(b.builder.build(0));
     }
 }
 BENCHMARK(BM_frame_one_cell);

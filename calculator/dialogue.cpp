@@ -9,7 +9,6 @@
 #include "core/statement_event.h"
 #include "core/version.h"
 #include "host/program_end.h"
-#include "platform/clock.h"
 #include "platform/fp_environment.h"
 #include "services/tone_stream.h"
 #include "text/number_to_text.h"
@@ -21,8 +20,6 @@ namespace {
 namespace L = step_line;
 
 constexpr double banner_pause_s = 2;
-// As often as line entry looks for keys: quick to the eye, and an idle wait stays cheap.
-constexpr uint32_t key_poll_ms = 10;
 
 // The file errors that mean the table could not be found or opened.
 bool is_not_found(int32_t e) {
@@ -52,7 +49,7 @@ void calculator::wait_for_key() {
         v_->key_text = key ? key_text(*key) : std::string();
         step_end(L::key_wait);
         if (!v_->key_text.empty()) return;
-        sleep_ms(key_poll_ms);
+        rt_->con.keys.wait_for_key(key_wait_limit);
     }
 }
 

@@ -12,10 +12,10 @@
 namespace tervala {
 
 struct console {
-    text_page page;                     // written by the program thread
-    window_state window;                // the window thread's
-    keyboard keys{window};              // fed by the window and display threads
-    frame_slots frames;                 // display thread to window thread
+    text_page page;                      // written by the program thread
+    window_state window;                 // the window thread's
+    keyboard keys{window};               // fed by the window and display threads
+    frame_slots frames;                  // display thread to window thread
     frame_builder builder{page, frames}; // the display thread's
 };
 

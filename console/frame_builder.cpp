@@ -13,15 +13,9 @@ const std::array<uint32_t, colour_count> standard_colors = {
     0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
 };
 
-namespace {
-
-constexpr int cursor_phase_bit = 3;
-
-} // namespace
-
-bool frame_builder::build() {
+bool frame_builder::build(int64_t now_ms) {
     page_.copy_cells(page_cells_);
-    const int phase = (blink_counter_.load(std::memory_order_relaxed) >> cursor_phase_bit) & 1;
+    const int64_t phase = (now_ms / blink_half_period_ms) & 1;
     const int cursor_col = page_.cursor_col() - 1;
     const int cursor_row = page_.cursor_row() - 1;
     const bool cursor_on = page_.cursor_visible() && phase == 1;
@@ -50,6 +44,7 @@ bool frame_builder::build() {
         }
     }
 
+    int first_row = page_rows, last_row = -1; // cell rows redrawn
     for (int row = 0; row < page_rows; ++row) {
         for (int col = 0; col < page_columns; ++col) {
             const std::size_t at = (static_cast<std::size_t>(row) * page_columns + col) * 2;
@@ -59,10 +54,12 @@ bool frame_builder::build() {
             if (compare && code == last_cells_[at] && attribute == last_cells_[at + 1] &&
                 draw_cursor == had_cursor)
                 continue;
+            first_row = std::min(first_row, row);
+            last_row = std::max(last_row, row);
             const uint32_t fg = standard_colors[attribute & 15];
             const uint32_t bg = standard_colors[(attribute >> 4) & 7];
-            uint32_t* origin =
-                pixels + static_cast<std::size_t>(row) * glyph_height * frame_width + col * glyph_width;
+            uint32_t* origin = pixels + static_cast<std::size_t>(row) * glyph_height * frame_width +
+                               col * glyph_width;
             for (int y = 0; y < glyph_height; ++y) {
                 uint32_t* out = origin + static_cast<std::size_t>(y) * frame_width;
                 if (draw_cursor && y == cursor_pixel_row) {
@@ -76,6 +73,8 @@ bool frame_builder::build() {
         }
     }
 
+    slots_[slot].first_changed = compare ? first_row * glyph_height : 0;
+    slots_[slot].last_changed = compare ? (last_row + 1) * glyph_height - 1 : frame_height - 1;
     last_cells_ = page_cells_;
     cursor_shown_ = cursor_on;
     cursor_col_ = cursor_col;

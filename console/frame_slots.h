@@ -36,6 +36,10 @@ struct frame_slot {
     int32_t width = 0;
     int32_t height = 0;
     int32_t capacity = 0; // bytes allocated for pixels
+    // The pixel rows first_changed..last_changed differ from the frame built before this one
+    // (the whole frame when there was none); written with the pixels.
+    int32_t first_changed = 0;
+    int32_t last_changed = -1;
 };
 
 class frame_slots {

@@ -28,4 +28,8 @@ std::optional<key_entry> key_ring::pop() {
     return entry;
 }
 
+bool key_ring::empty() const {
+    return head_.load(std::memory_order_relaxed) == tail_.load(std::memory_order_acquire);
+}
+
 } // namespace tervala

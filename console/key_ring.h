@@ -36,6 +36,8 @@ class key_ring {
 
     // Consumer side: takes the oldest entry, if any.
     std::optional<key_entry> pop();
+    // Consumer side: whether no entry waits.
+    bool empty() const;
 
     static constexpr int advance(int index) { return (index + 1) % slots; }
 

@@ -12,12 +12,12 @@ namespace tervala {
 // row's scan code); a code with bits 8-15 set stands for character 0 followed by code >> 8; 0
 // means the combination produces no key.
 struct key_translation {
-    int32_t base_code;      // character code, or scan code * 256 for an extended key
-    int32_t scan_code;      // the key's scan code; 0 for characters stored as themselves
-    int32_t plain;          // no modifier
-    int32_t with_shift;     // Shift held
-    int32_t with_ctrl;      // Ctrl held
-    int32_t with_alt;       // Alt held
+    int32_t base_code;  // character code, or scan code * 256 for an extended key
+    int32_t scan_code;  // the key's scan code; 0 for characters stored as themselves
+    int32_t plain;      // no modifier
+    int32_t with_shift; // Shift held
+    int32_t with_ctrl;  // Ctrl held
+    int32_t with_alt;   // Alt held
 
     // The code for modifier state 0 (none), 1 (Shift), 2 (Ctrl) or 3 (Alt).
     constexpr int32_t produced(int state) const {

@@ -60,6 +60,7 @@ keyboard::intake_action keyboard::take_key(int32_t code, key_entry& out) {
 
     if (code == key_code::break_key || (code == key_code::scroll_lock && ctrl)) {
         host_state.exit_requested.store(true);
+        host_state.display_wake.notify();
         return intake_action::none;
     }
     if (code == key_code::pause || (code == key_code::num_lock && ctrl)) {
@@ -117,7 +118,7 @@ void keyboard::key_down(int32_t code) {
         std::lock_guard guard(intake_lock_);
         action = take_key(code, entry);
         // A full ring drops the key silently.
-        if (action == intake_action::store) ring_.push(entry);
+        if (action == intake_action::store && ring_.push(entry)) key_wake_.notify();
     }
     if (action == intake_action::full_screen) {
         window_.advance_fullscreen_cycle();
@@ -159,6 +160,11 @@ void keyboard::poll_lock_keys() {
 
 std::optional<key_entry> keyboard::read_key() {
     return ring_.pop();
+}
+
+void keyboard::wait_for_key(std::chrono::milliseconds timeout) {
+    if (!ring_.empty()) return;
+    key_wake_.wait_for(timeout);
 }
 
 std::string key_text(const key_entry& entry) {

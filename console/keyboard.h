@@ -7,6 +7,7 @@
 // and Ctrl+Scroll Lock raise exit_requested; Alt+Enter advances the window's full-screen cycle.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -14,11 +15,16 @@
 #include <vector>
 
 #include "console/key_ring.h"
+#include "core/wake_signal.h"
 #include "platform/key_codes.h"
 
 namespace tervala {
 
 class window_state;
+
+// The longest a key wait sleeps before it looks again on its own: keys and stop requests end the
+// wait at once, so this only bounds a wait that nothing ends.
+inline constexpr std::chrono::milliseconds key_wait_limit{1000};
 
 class keyboard {
   public:
@@ -42,6 +48,12 @@ class keyboard {
     // The oldest waiting key, or none; never blocks. Program thread.
     std::optional<key_entry> read_key();
 
+    // Program thread: returns once a key waits in the ring, interrupt_wait was called, or timeout
+    // passed (whichever comes first); it may also return early without cause.
+    void wait_for_key(std::chrono::milliseconds timeout);
+    // Any thread: ends a wait_for_key at once (the exit sequence, to stop the program thread).
+    void interrupt_wait() { key_wake_.notify(); }
+
   private:
     enum class intake_action { none, store, full_screen };
     intake_action take_key(int32_t code, key_entry& out); // under the lock
@@ -53,6 +65,7 @@ class keyboard {
 
     window_state& window_;
     key_ring ring_;
+    wake_signal key_wake_; // rung when a key is stored
     std::mutex intake_lock_;
     std::vector<int32_t> held_keys_; // codes down and lock and Insert states on, no duplicates
 };

@@ -16,8 +16,8 @@ inline constexpr std::size_t longest_entry_line = 255;
 
 // What the screen must show after a key.
 struct line_edit {
-    bool bell = false;  // print the bell
-    bool echo = false;  // print `echoed` at the cursor
+    bool bell = false; // print the bell
+    bool echo = false; // print `echoed` at the cursor
     uint8_t echoed = 0;
     bool redraw = false; // show line() again from where the entry started
     bool done = false;   // Enter: the line is finished

@@ -8,14 +8,10 @@
 #include "console/line_editor.h"
 #include "core/host_state.h"
 #include "core/runtime_error.h"
-#include "platform/clock.h"
 
 namespace tervala {
 
 namespace {
-
-// As often as a person can notice: quick to the eye, and an idle wait stays cheap.
-constexpr uint32_t key_poll_ms = 10;
 
 // Stores the last item of a valid line into its variable; false when the line is invalid.
 bool check_line(std::span<const input_variable> variables, std::string_view line) {
@@ -66,10 +62,10 @@ void redraw(text_page& page, entry_start& start, const std::string& line) {
 // dropped.
 std::optional<uint8_t> next_key(keyboard& keys) {
     for (;;) {
-        sleep_ms(key_poll_ms);
         std::optional<key_entry> entry = keys.read_key();
         if (host_state.stop_now.load()) return std::nullopt;
         if (entry && (entry->character != 0 || entry->scan == 0)) return entry->character;
+        if (!entry) keys.wait_for_key(key_wait_limit);
     }
 }
 
@@ -78,8 +74,8 @@ std::optional<uint8_t> next_key(keyboard& keys) {
 void input_line(console& con, std::span<const input_variable> variables, bool newline) {
     if (error_pending()) return;
     text_page& page = con.page;
-    entry_start start{page.cursor_row(), page.cursor_col(), page.wrap_pending(),
-                      page.cursor_visible(), nullptr, nullptr};
+    entry_start start{page.cursor_row(),     page.cursor_col(), page.wrap_pending(),
+                      page.cursor_visible(), nullptr,           nullptr};
     start.saved.reset(new (std::nothrow) text_page);
     if (!start.saved) critical_error(error_code::entry_page_copy_failed);
     start.scratch.reset(new (std::nothrow) text_page);

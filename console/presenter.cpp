@@ -12,6 +12,7 @@ void paint_window(console& con) {
     const int slot = con.frames.take_newest(taken);
     if (slot < 0) return;
     window_state& window = con.window;
+    const bool resized = window.resized != 0;
     window.resized = 0;
     window.filter_changed = 0;
     const frame_slot& frame = con.frames[slot];
@@ -25,7 +26,23 @@ void paint_window(console& con) {
     const int32_t window_w = window.width, window_h = window.height;
     const frame_placement placement = frame_destination(
         window_w, window_h, w, h, window.fullscreen_mode, window.smooth_fullscreen != 0);
-    draw_frame({frame.pixels.get(), w, h}, taken, placement, window_w, window_h);
+    // A frame that follows the one uploaded last needs only its changed rows; after frames were
+    // skipped, or for the first one, the whole frame goes up.
+    frame_rows upload;
+    const uint64_t order = frame.order.load();
+    if (taken) {
+        if (order == con.window.uploaded_order + 1) {
+            upload.first = frame.first_changed;
+            upload.last = frame.last_changed;
+        } else {
+            upload.all = true;
+        }
+        con.window.uploaded_order = order;
+    }
+    // The back buffer still holds the last paint when nothing moved the window's contents.
+    const bool rows_only =
+        !resized && !actions.reshape && !actions.enter_fullscreen && back_buffer_age() == 1;
+    draw_frame({frame.pixels.get(), w, h}, upload, placement, window_w, window_h, rows_only);
     if (!host_state.paused.load()) show_back_buffer();
 }
 

@@ -1,6 +1,7 @@
 // Printing, clearing and cursor placement on the text page.
 #include "console/text_page.h"
 
+#include "core/host_state.h"
 #include "core/runtime_error.h"
 #include "platform/clock.h"
 
@@ -39,6 +40,7 @@ void text_page::show_from(const text_page& other) {
         store(&cells_[i], load(&other.cells_[i]));
     cursor_row_.store(other.cursor_row_.load());
     cursor_col_.store(other.cursor_col_.load());
+    shown_changed();
 }
 
 void text_page::copy_cells(cells_t& out) const {
@@ -99,6 +101,7 @@ void text_page::print_text(std::string_view text, bool newline) {
         }
     }
     if (newline && !row_break) print_newline();
+    shown_changed();
 }
 
 void text_page::print_fit_check(int32_t length) {
@@ -122,6 +125,7 @@ void text_page::clear_screen() {
     cursor_col_.store(1);
     fill_rows(top_row_, bottom_row_);
     if (page_rows > bottom_row_) fill_rows(page_rows, page_rows);
+    shown_changed();
 }
 
 void text_page::set_color(int32_t foreground) {
@@ -147,6 +151,16 @@ void text_page::place_cursor(int row, int col, bool wrap_pending) {
     cursor_row_.store(static_cast<int16_t>(row));
     cursor_col_.store(static_cast<int16_t>(col));
     pending_wrap_ = wrap_pending;
+    shown_changed();
+}
+
+void text_page::show_cursor(bool visible) {
+    cursor_visible_.store(visible, std::memory_order_relaxed);
+    shown_changed();
+}
+
+void text_page::shown_changed() {
+    host_state.display_wake.notify();
 }
 
 } // namespace tervala

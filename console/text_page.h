@@ -2,10 +2,11 @@
 // uses, and printing with the hard wrap at the right edge and the held cursor in the last column.
 //
 // The program thread writes the page while the display thread reads it to build frames, without
-// a lock. Cells are therefore single bytes read and written through relaxed atomic accesses, and
-// the cursor fields the display reads are atomics of their own: a frame may mix old and new
-// cells, but never shows a torn one, and the next frame shows the finished state. Everything else
-// belongs to the program thread.
+// a lock; every change that shows rings the display thread (host_state.display_wake). Cells are
+// therefore single bytes read and written through relaxed atomic accesses, and the cursor fields
+// the display reads are atomics of their own: a frame may mix old and new cells, but never shows a
+// torn one, and the next frame shows the finished state. Everything else belongs to the program
+// thread.
 #pragma once
 
 #include <array>
@@ -58,7 +59,7 @@ class text_page {
     void set_color(int32_t foreground);
     // Moves the cursor; error 5 outside the print region's rows (row 25 is accepted) or columns.
     void locate_cursor(int32_t row, int32_t col);
-    void show_cursor(bool visible) { cursor_visible_.store(visible, std::memory_order_relaxed); }
+    void show_cursor(bool visible);
     int foreground() const { return foreground_; }
     bool wrap_pending() const { return pending_wrap_; }
     // Confines printing and scrolling to rows top..bottom (the end prompt's bottom row alone).
@@ -82,6 +83,8 @@ class text_page {
         return cells_.data() + (static_cast<std::size_t>(row - 1) * page_columns + (col - 1)) * 2;
     }
     void put_glyph(uint8_t code);
+    // Tells the display thread that what the page shows has changed.
+    static void shown_changed();
     void fill_rows(int first, int last);
     uint8_t attribute() const { return attribute_of(foreground_, 0); }
 

@@ -34,12 +34,10 @@ window_actions window_state::apply_window_rules(int32_t w, int32_t h) {
     window_actions actions;
     const int32_t request = fullscreen_request;
     if (fullscreen_mode == 0 && request == -1) {
-        const bool target_changed =
-            target_width != w || target_height != h;
+        const bool target_changed = target_width != w || target_height != h;
         target_width = w;
         target_height = h;
-        if ((width != w || height != h) &&
-            (window_locked != 0 || target_changed)) {
+        if ((width != w || height != h) && (window_locked != 0 || target_changed)) {
             actions.reshape = true;
             actions.reshape_width = w;
             actions.reshape_height = h;
@@ -65,7 +63,7 @@ window_actions window_state::apply_window_rules(int32_t w, int32_t h) {
 }
 
 frame_placement frame_destination(int32_t window_w, int32_t window_h, int32_t w, int32_t h,
-                                   int32_t fullscreen_mode, bool smooth) {
+                                  int32_t fullscreen_mode, bool smooth) {
     frame_placement d;
     d.linear = fullscreen_mode != 0 && smooth;
     if ((window_w == w && window_h == h) || fullscreen_mode == 0) {

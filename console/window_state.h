@@ -45,11 +45,12 @@ class window_state {
     std::atomic<int32_t> fullscreen_mode{0};     // 0 windowed, 1 stretched, 2 kept aspect
     std::atomic<int32_t> fullscreen_request{-1}; // requested fullscreen_mode, -1 none
     std::atomic<int32_t> smooth_fullscreen{0};   // linear filtering in full screen
+    uint64_t uploaded_order = 0;                 // the frame whose pixels the window holds
     std::atomic<int32_t> filter_changed{0};      // smoothing changed, cleared by the next paint
 };
 
 // Where a frame of w x h goes in a window of W x H.
 frame_placement frame_destination(int32_t window_w, int32_t window_h, int32_t w, int32_t h,
-                                   int32_t fullscreen_mode, bool smooth);
+                                  int32_t fullscreen_mode, bool smooth);
 
 } // namespace tervala

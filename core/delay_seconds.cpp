@@ -14,7 +14,7 @@ namespace tervala {
 namespace {
 
 constexpr double longest_delay_s = 2147483.647; // the millisecond count must fit 31 bits
-constexpr int32_t slice_ms = 9;               // longest sleep between two statement events
+constexpr int32_t slice_ms = 9;                 // longest sleep between two statement events
 
 } // namespace
 

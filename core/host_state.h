@@ -15,9 +15,15 @@
 // Once raised a flag stays raised, except event_pending and paused. Writers that publish data
 // before raising a flag use release stores and readers acquire loads (the defaults); a late read
 // only delays the reaction to the next look.
+//
+// The display thread sleeps between passes; whoever gives it work (a changed page, a tone, a close
+// or exit request) rings display_wake, so it reacts at once rather than at its next look. The
+// program thread waits for stop_now with stop_now.wait(false); the exit sequence notifies it.
 #pragma once
 
 #include <atomic>
+
+#include "core/wake_signal.h"
 
 namespace tervala {
 
@@ -29,6 +35,7 @@ struct host_state_t {
     std::atomic<bool> stop_now{false};
     std::atomic<bool> program_parked{false};
     std::atomic<bool> trapped{false};
+    wake_signal display_wake; // rung when the display thread has work
 
     // Back to the start values; only while no other thread of the runtime runs.
     void reset();

@@ -88,6 +88,7 @@ void dispatch_error(int32_t step_line) {
     const int32_t button = platform_message_box(text, caption, box_style::yes_no_system_modal);
     if (button == button_no || button == button_ok) {
         host_state.exit_requested.store(true);
+        host_state.display_wake.notify();
         park_program_thread();
     }
     state.pending = error_code::none;

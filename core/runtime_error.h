@@ -11,21 +11,21 @@ namespace tervala {
 
 // Every error the runtime raises, with its number and message: one table, read by error_message.
 #define TERVALA_ERRORS(X)                                                                          \
-    X(illegal_function_call, 5, "Illegal function call")                                          \
-    X(division_by_zero, 11, "Division by zero")                                                   \
-    X(type_mismatch, 13, "Type mismatch")                                                         \
-    X(out_of_string_space, 14, "Out of string space")                                             \
-    X(resume_without_error, 20, "RESUME without error")                                           \
-    X(internal_error, 51, "Internal error")                                                       \
-    X(bad_file_name_or_number, 52, "Bad file name or number")                                     \
-    X(file_not_found, 53, "File not found")                                                       \
-    X(file_already_open, 55, "File already open")                                                 \
-    X(input_past_end_of_file, 62, "Input past end of file")                                       \
-    X(bad_file_name, 64, "Bad file name")                                                         \
-    X(permission_denied, 70, "Permission denied")                                                 \
-    X(path_file_access_error, 75, "Path/File access error")                                       \
-    X(path_not_found, 76, "Path not found")                                                       \
-    X(entry_page_copy_failed, 516, "Out of memory")                                               \
+    X(illegal_function_call, 5, "Illegal function call")                                           \
+    X(division_by_zero, 11, "Division by zero")                                                    \
+    X(type_mismatch, 13, "Type mismatch")                                                          \
+    X(out_of_string_space, 14, "Out of string space")                                              \
+    X(resume_without_error, 20, "RESUME without error")                                            \
+    X(internal_error, 51, "Internal error")                                                        \
+    X(bad_file_name_or_number, 52, "Bad file name or number")                                      \
+    X(file_not_found, 53, "File not found")                                                        \
+    X(file_already_open, 55, "File already open")                                                  \
+    X(input_past_end_of_file, 62, "Input past end of file")                                        \
+    X(bad_file_name, 64, "Bad file name")                                                          \
+    X(permission_denied, 70, "Permission denied")                                                  \
+    X(path_file_access_error, 75, "Path/File access error")                                        \
+    X(path_not_found, 76, "Path not found")                                                        \
+    X(entry_page_copy_failed, 516, "Out of memory")                                                \
     X(entry_scratch_copy_failed, 517, "Out of memory")
 
 enum class error_code : int32_t {

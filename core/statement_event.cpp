@@ -8,10 +8,9 @@ namespace tervala {
 
 namespace {
 
-// How often a paused or parked program thread looks at its flags: well within the exit
-// sequence's own wait, and seldom enough to cost nothing.
+// How often a paused program thread looks at its flags: quick to the eye once the pause ends.
 constexpr uint32_t pause_poll_ms = 10;
-constexpr uint32_t park_poll_ms = 16;
+constexpr uint32_t park_sleep_ms = 1000;
 
 } // namespace
 
@@ -27,10 +26,10 @@ void statement_event(int32_t line) {
 
 void park_program_thread() {
     host_state.program_parked.store(true);
-    while (!host_state.stop_now.load())
-        sleep_ms(park_poll_ms);
+    host_state.stop_now.wait(false);
+    // The exit sequence ends the process soon after; until then the thread only sleeps.
     for (;;)
-        sleep_ms(park_poll_ms);
+        sleep_ms(park_sleep_ms);
 }
 
 } // namespace tervala

@@ -43,8 +43,14 @@ bool shift_held() {
     return the_runtime->con.keys.shift_held();
 }
 // The close button, and a request to terminate: both end the program through the exit sequence.
+// Also called from a signal handler: a lock-free store only; the display thread sees it within
+// its longest sleep.
 void close_requested() {
     host_state.close_request.store(true);
+}
+void close_button() {
+    close_requested();
+    host_state.display_wake.notify();
 }
 void record_trap() {
     host_state.trapped.store(true);
@@ -76,7 +82,8 @@ void enter_program_folder() {
 } // namespace
 
 int run_desktop_program(program_logic& logic) {
-    const window_events events{&paint, &woken, &resized, &key_down, &key_up, &shift_held, &close_requested};
+    const window_events events{&paint,  &woken,      &resized,     &key_down,
+                               &key_up, &shift_held, &close_button};
     std::string why;
     if (!open_window_system(events, why)) {
         std::fprintf(stderr, "tervala: %s\n", why.c_str());
@@ -87,17 +94,10 @@ int run_desktop_program(program_logic& logic) {
     the_logic = &logic;
     runtime& rt = *the_runtime;
 
-    audio_failure failure = audio_failure::none;
-    rt.audio = open_audio_output(failure);
-    if (failure == audio_failure::no_device)
-        startup_failure(111, "no audio output device could be opened (OpenAL)");
-    if (failure == audio_failure::no_context)
-        startup_failure(222, "no audio context could be created on the audio device (OpenAL)");
-
+    // The window first, the rest behind it: the display thread opens the sound device, and the
+    // window thread reports the keys already held once the window exists.
     enter_program_folder();
     rt.con.keys.reset();
-    report_keys_already_down();
-    rt.con.keys.poll_lock_keys();
     on_arithmetic_trap(&record_trap);
     on_termination_request(&close_requested);
 

@@ -1,5 +1,13 @@
 // The display thread's loop and the exit sequence.
+//
+// The thread sleeps until it has something to do: a changed page (host_state.display_wake), the
+// cursor's next blink, a tone to feed, a close or exit request. It builds at most one frame every
+// frame_interval_ms, as a person can see, and feeds the sound device every pass while tones play.
 #include "host/display_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "core/host_state.h"
 #include "core/runtime_error.h"
@@ -11,37 +19,78 @@ namespace tervala {
 
 namespace {
 
-// One pass every 16 ms: frames on every other pass (about 30 a second), the keys the window
-// misses on the passes between.
-constexpr uint32_t pass_sleep_ms = 15;
-constexpr uint32_t pass_settle_ms = 1;
+constexpr int64_t frame_interval_ms = 32; // about 30 frames a second at most
+constexpr int64_t sound_pass_ms = 16;     // while tones play: the device's queue stays fed
+constexpr int64_t idle_look_ms = 250;     // a look when nothing rings: lock keys, signals' requests
+constexpr int64_t rest_after_ms = 1000;   // the sound device may stop after this long unused
 constexpr uint32_t park_poll_ms = 16;
+
+// Opens the sound device; without one the process ends with its exit code.
+void open_sound(runtime& rt) {
+    if (rt.audio) return;
+    audio_failure failure = audio_failure::none;
+    rt.audio = open_audio_output(failure);
+    if (failure == audio_failure::none) return;
+    std::fputs(failure == audio_failure::no_device
+                   ? "tervala: no audio output device could be opened (OpenAL)\n"
+                   : "tervala: no audio context could be created on the audio device (OpenAL)\n",
+               stderr);
+    process_exit(static_cast<int>(failure));
+}
 
 } // namespace
 
 void display_loop(runtime& rt) {
-    bool frame_pass = false;
+    // The window is up by now or on its way: the sound device opens behind it.
+    open_sound(rt);
+    rt.con.keys.poll_lock_keys();
+    int64_t last_frame_ms = clock_ms() - frame_interval_ms;
+    int64_t last_sound_ms = clock_ms();
+    bool sound_resting = false;
+    bool frame_wanted = true;
     for (;;) {
-        if (host_state.close_request.load()) exit_sequence(rt);
-        sleep_ms(pass_sleep_ms);
-        sleep_ms(pass_settle_ms);
-        if (host_state.exit_requested.load()) exit_sequence(rt);
+        int64_t now = clock_ms();
+        int64_t wait = idle_look_ms;
+        if (rt.tones.active())
+            wait = sound_pass_ms;
+        else if (!sound_resting)
+            wait = std::max<int64_t>(0, last_sound_ms + rest_after_ms - now);
+        if (rt.con.page.cursor_visible())
+            wait = std::min(wait, frame_builder::next_blink_change(now) - now);
+        if (frame_wanted)
+            wait = std::min(wait, std::max<int64_t>(0, last_frame_ms + frame_interval_ms - now));
+        if (host_state.display_wake.wait_for(std::chrono::milliseconds(wait))) frame_wanted = true;
+
+        if (host_state.close_request.load() || host_state.exit_requested.load()) exit_sequence(rt);
         if (host_state.trapped.load()) critical_error(error_code::division_by_zero);
-        if (rt.audio) rt.tones.update(*rt.audio);
-        frame_pass = !frame_pass;
-        if (frame_pass) {
-            if (rt.con.builder.build()) wake_window();
-            rt.con.builder.blink_tick();
-        } else {
-            poll_system_keys();
-            rt.con.keys.poll_lock_keys();
+
+        now = clock_ms();
+        if (rt.tones.active()) {
+            rt.tones.update(*rt.audio);
+            last_sound_ms = now;
+            sound_resting = false;
+        } else if (!sound_resting && now >= last_sound_ms + rest_after_ms) {
+            rt.audio->rest();
+            sound_resting = true;
         }
+
+        // The cursor's blink shows as a new frame; changes quicker than a person can see are
+        // shown together.
+        if (frame_builder::next_blink_change(last_frame_ms) <= now) frame_wanted = true;
+        if (frame_wanted && now >= last_frame_ms + frame_interval_ms) {
+            frame_wanted = false;
+            last_frame_ms = now;
+            if (rt.con.builder.build(now)) wake_window();
+        }
+        rt.con.keys.poll_lock_keys();
     }
 }
 
 void exit_sequence(runtime& rt) {
     host_state.stop_now.store(true);
+    host_state.stop_now.notify_all();
     host_state.event_pending.store(true);
+    rt.con.keys.interrupt_wait();
     const int64_t deadline = clock_ms() + exit_wait_ms;
     while (!host_state.program_parked.load() && clock_ms() < deadline)
         sleep_ms(park_poll_ms);

@@ -7,12 +7,6 @@
 
 namespace tervala {
 
-namespace {
-
-constexpr uint32_t key_poll_ms = 100;
-
-} // namespace
-
 void end_program(runtime& rt) {
     rt.files.close_all();
     text_page& page = rt.con.page;
@@ -24,7 +18,7 @@ void end_program(runtime& rt) {
     while (rt.con.keys.read_key())
         sleep_ms(0);
     do {
-        sleep_ms(key_poll_ms);
+        rt.con.keys.wait_for_key(key_wait_limit);
         park_if_stopping();
     } while (!rt.con.keys.read_key());
     exit_program();
@@ -32,6 +26,7 @@ void end_program(runtime& rt) {
 
 void exit_program() {
     host_state.exit_requested.store(true);
+    host_state.display_wake.notify();
     park_program_thread();
 }
 

@@ -20,6 +20,10 @@ class audio_output {
     // Queues `bytes` bytes of interleaved left/right samples (copied) and starts playing when the
     // device has run dry. At most audio_blocks_in_flight blocks may wait at a time.
     virtual void queue_block(const int16_t* frames, int32_t bytes) = 0;
+
+    // Nothing is queued and nothing will be for a while: the device may stop mixing (saving its
+    // thread's wake-ups) until the next queue_block.
+    virtual void rest() {}
 };
 
 // Why the sound device could not be opened; each is a process exit code.

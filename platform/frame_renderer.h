@@ -20,9 +20,19 @@ struct frame_placement {
     bool linear = false;
 };
 
+// The pixel rows of a frame that must be uploaded before it is drawn.
+struct frame_rows {
+    int32_t first = 0;
+    int32_t last = -1; // none when last < first
+    bool all = false;  // the whole frame, whatever was uploaded before
+};
+
 // Window thread, inside a paint: draws the frame into the back buffer of a window of
-// window_w x window_h. A new frame's pixels are uploaded; otherwise the last upload is drawn again.
-void draw_frame(const frame_view& frame, bool new_frame, const frame_placement& placement,
-                int32_t window_w, int32_t window_h);
+// window_w x window_h. The given rows of the frame are uploaded over the last upload (all of them
+// the first time or when the size changed). With rows_only, the back buffer still holds the frame
+// drawn last in the same place, so only the uploaded rows are drawn again.
+void draw_frame(const frame_view& frame, const frame_rows& upload,
+                const frame_placement& placement, int32_t window_w, int32_t window_h,
+                bool rows_only);
 
 } // namespace tervala

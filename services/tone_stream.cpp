@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/delay_seconds.h"
+#include "core/host_state.h"
 
 namespace tervala {
 
@@ -50,6 +51,8 @@ void tone_stream::queue_tone(const tone_buffer& tone) {
     }
     last_append_ms_ = now_();
     flush_pending_ = true;
+    pending_.store(true);
+    host_state.display_wake.notify();
 }
 
 bool tone_stream::tail_is_idle() const {
@@ -67,6 +70,9 @@ void tone_stream::update(audio_output& output) {
             flush_pending_ = false;
             pad_next_ = true;
         }
+        // A tone that ended on a block's end leaves no tail to complete.
+        if (ring_.empty() && flush_pending_ && fill_ == 0) flush_pending_ = false;
+        if (ring_.empty() && !flush_pending_) pending_.store(false);
         if (ring_.empty() || in_flight_ >= audio_blocks_in_flight) return;
         output.queue_block(ring_.front().data(), block_bytes);
         ring_.pop_front();

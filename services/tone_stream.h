@@ -7,6 +7,7 @@
 // the display loop never waits for the program thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -18,9 +19,9 @@
 
 namespace tervala {
 
-inline constexpr int32_t block_frames = 4'096;             // frames per block
-inline constexpr int32_t block_bytes = block_frames * 4;   // left and right 16-bit samples
-inline constexpr int32_t ring_capacity = 65'535;           // completed blocks that may wait
+inline constexpr int32_t block_frames = 4'096;           // frames per block
+inline constexpr int32_t block_bytes = block_frames * 4; // left and right 16-bit samples
+inline constexpr int32_t ring_capacity = 65'535;         // completed blocks that may wait
 inline constexpr int64_t flush_delay_ms = 20; // idle time before a tone's tail is completed
 
 class tone_stream {
@@ -37,6 +38,9 @@ class tone_stream {
     // gets played; then hands completed blocks to the output, audio_blocks_in_flight at most.
     void update(audio_output& output);
 
+    // Display thread: whether tones wait or play, so that update is wanted every pass.
+    bool active() const { return in_flight_ > 0 || pending_.load(); }
+
   private:
     using block = std::vector<int16_t>;
 
@@ -47,13 +51,14 @@ class tone_stream {
 
     const clock now_;
     std::mutex mutex_;
-    block filling_;                        // the block being filled, block_frames * 2 samples
-    int32_t fill_ = 0;                     // samples already written into filling_
-    std::deque<block> ring_;               // completed blocks, oldest first
-    int64_t last_append_ms_ = 0;           // clock of the last frame appended
-    bool pad_next_ = true;                 // pad the next tone at its front
-    bool flush_pending_ = false;           // a tone's tail has not been completed yet
-    int32_t in_flight_ = 0;                // display thread: blocks queued on the output
+    block filling_;                    // the block being filled, block_frames * 2 samples
+    int32_t fill_ = 0;                 // samples already written into filling_
+    std::deque<block> ring_;           // completed blocks, oldest first
+    int64_t last_append_ms_ = 0;       // clock of the last frame appended
+    bool pad_next_ = true;             // pad the next tone at its front
+    bool flush_pending_ = false;       // a tone's tail has not been completed yet
+    int32_t in_flight_ = 0;            // display thread: blocks queued on the output
+    std::atomic<bool> pending_{false}; // a tone's frames have not all reached the output
 };
 
 // Queues a 783.99 Hz tone of 0.2 s and pauses the program thread for 0.25 s. The tone is queued

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reports the CPU time the calculator uses, all threads together, while it waits for the user:
-at the sky prompt, at the file prompt and at the results screen, 5 s each, under a private
-Xvfb. Target: below 5% of one core at each.
+at the sky prompt, at the file prompt and at the results screen, 10 s each, under a private
+Xvfb. Target: at most 1% of one core at each.
 
     /usr/bin/python3 tools/measure_idle_cpu.py [BUILD_DIR]      (default: build)
 """
@@ -44,7 +44,7 @@ def thread_seconds(pid):
     return threads
 
 
-def measure(pid, seconds=5.0):
+def measure(pid, seconds=10.0):
     """(percent of one core for the process, [(thread, percent)] of the threads that used any)."""
     start_cpu, start_threads, start = cpu_seconds(pid), thread_seconds(pid), time.monotonic()
     time.sleep(seconds)

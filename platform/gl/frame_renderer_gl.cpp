@@ -29,6 +29,8 @@ struct frame_texture {
     GLuint name = 0;
     int32_t texture_w = 0; // the texture's own size (a power of two after the fallback)
     int32_t texture_h = 0;
+    int32_t frame_w = 0; // the frame the texture was made for
+    int32_t frame_h = 0;
 };
 
 frame_texture texture;
@@ -44,6 +46,8 @@ void upload_frame(const frame_view& frame) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const int32_t w = frame.width, h = frame.height;
+    texture.frame_w = w;
+    texture.frame_h = h;
     while (glGetError() != GL_NO_ERROR) {
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, frame.pixels);
@@ -84,11 +88,26 @@ void draw_quad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const GLfloat* te
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// Uploads rows first..last of the frame into the texture it was uploaded to before.
+void upload_rows(const frame_view& frame, int32_t first, int32_t last) {
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, frame.width, last - first + 1, GL_BGRA,
+                    GL_UNSIGNED_BYTE, frame.pixels + static_cast<std::size_t>(first) * frame.width);
+}
+
 } // namespace
 
-void draw_frame(const frame_view& frame, bool new_frame, const frame_placement& d,
-                int32_t window_w, int32_t window_h) {
+void draw_frame(const frame_view& frame, const frame_rows& upload, const frame_placement& d,
+                int32_t window_w, int32_t window_h, bool rows_only) {
     const int32_t w = frame.width, h = frame.height;
+    // Drawing only the new rows needs the frame shown one to one and a texture to draw from.
+    const bool one_to_one = d.x0 == 0 && d.y0 == 0 && d.x1 == w - 1 && d.y1 == h - 1 &&
+                            window_w == w && window_h == h && !d.letterbox;
+    const bool partial = rows_only && one_to_one && !upload.all && texture.name != 0 &&
+                         texture.frame_w == w && texture.frame_h == h;
+    if (partial && upload.last < upload.first) return; // the back buffer is already right
     glDrawBuffer(GL_BACK);
     glViewport(0, 0, window_w, window_h);
     glMatrixMode(GL_PROJECTION);
@@ -98,6 +117,11 @@ void draw_frame(const frame_view& frame, bool new_frame, const frame_placement& 
     glTranslatef(0, static_cast<GLfloat>(-window_h), 0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    if (partial) {
+        // Window coordinates count rows from the bottom.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, window_h - 1 - upload.last, w, upload.last - upload.first + 1);
+    }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
@@ -105,7 +129,13 @@ void draw_frame(const frame_view& frame, bool new_frame, const frame_placement& 
     glDisable(GL_CULL_FACE);
 
     glEnable(GL_TEXTURE_2D);
-    if (new_frame || texture.name == 0) upload_frame(frame);
+    // Only a texture of the frame's own size can take a part of it; the fallbacks upload whole.
+    const bool same_texture = texture.name != 0 && texture.frame_w == w && texture.frame_h == h &&
+                              texture.texture_w == w && texture.texture_h == h;
+    if (upload.all || !same_texture)
+        upload_frame(frame);
+    else if (upload.last >= upload.first)
+        upload_rows(frame, upload.first, upload.last);
     glBindTexture(GL_TEXTURE_2D, texture.name);
     const GLint filter = d.linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -132,6 +162,7 @@ void draw_frame(const frame_view& frame, bool new_frame, const frame_placement& 
         }
         glColor4f(1, 1, 1, 1);
     }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 } // namespace tervala

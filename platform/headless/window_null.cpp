@@ -10,7 +10,6 @@ bool open_window_system(const window_events&, std::string& why) {
     why = "this build has no window system";
     return false;
 }
-void report_keys_already_down() {}
 void run_window(int32_t, int32_t, const char*) {
     for (;;) {
     }
@@ -20,10 +19,13 @@ void resize_window(int32_t, int32_t) {}
 void enter_full_screen() {}
 void request_paint() {}
 void show_back_buffer() {}
+int32_t back_buffer_age() {
+    return 0;
+}
 void wake_window() {}
-void poll_system_keys() {}
 
-void draw_frame(const frame_view&, bool, const frame_placement&, int32_t, int32_t) {}
+void draw_frame(const frame_view&, const frame_rows&, const frame_placement&, int32_t, int32_t,
+                bool) {}
 
 std::unique_ptr<audio_output> open_audio_output(audio_failure& failure) {
     failure = audio_failure::none;

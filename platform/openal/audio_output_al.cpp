@@ -1,8 +1,10 @@
 // The sound device through OpenAL Soft: one source fed with a queue of buffers.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/audio_output.h"
@@ -15,6 +17,16 @@ namespace {
 class openal_output final : public audio_output {
   public:
     openal_output(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
+        // OpenAL Soft's wave writer overwrites its file's header when it restarts after a pause,
+        // so it is never paused. An open device's full name tells which output it is.
+        const char* name = alcGetString(device_, ALC_ALL_DEVICES_SPECIFIER);
+        const bool file_writer = name != nullptr && std::strcmp(name, "Wave File Writer") == 0;
+        if (!file_writer && alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) {
+            pause_ = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+                alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+            resume_ = reinterpret_cast<LPALCDEVICERESUMESOFT>(
+                alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+        }
         alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
         alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
         alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
@@ -43,6 +55,10 @@ class openal_output final : public audio_output {
 
     void queue_block(const int16_t* frames, int32_t bytes) override {
         if (free_.empty()) return;
+        if (resting_) {
+            resume_(device_);
+            resting_ = false;
+        }
         const ALuint buffer = free_.back();
         free_.pop_back();
         alBufferData(buffer, AL_FORMAT_STEREO16, frames, bytes, audio_sample_rate);
@@ -52,12 +68,21 @@ class openal_output final : public audio_output {
         if (state != AL_PLAYING) alSourcePlay(source_);
     }
 
+    void rest() override {
+        if (resting_ || pause_ == nullptr || resume_ == nullptr) return;
+        pause_(device_);
+        resting_ = true;
+    }
+
   private:
     ALCdevice* device_;
     ALCcontext* context_;
     ALuint source_ = 0;
     std::array<ALuint, audio_blocks_in_flight> buffers_{};
-    std::vector<ALuint> free_; // buffers not queued on the source
+    std::vector<ALuint> free_;             // buffers not queued on the source
+    LPALCDEVICEPAUSESOFT pause_ = nullptr; // where the library can stop mixing while idle
+    LPALCDEVICERESUMESOFT resume_ = nullptr;
+    bool resting_ = false;
 };
 
 } // namespace

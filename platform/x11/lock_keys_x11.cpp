@@ -1,4 +1,4 @@
-// The lock-key states from the X server's named indicators.
+// The lock-key states from the X server's keyboard indicators, on a connection of their own.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
@@ -10,15 +10,22 @@
 namespace tervala {
 namespace {
 
-// Start-up (window thread) and the display loop both read; the connection is shared under a lock.
+// Only the display thread reads; the lock keeps a second reader safe all the same.
 std::mutex connection_mutex;
 Display* connection = nullptr;
-Atom indicator_atoms[3] = {};
+int caps_index = -1; // the indicators' numbers, looked up once by name
+int num_index = -1;
+int scroll_index = -1;
 
-bool indicator_on(Atom name) {
-    Bool state = False;
-    if (!XkbGetNamedIndicator(connection, name, nullptr, &state, nullptr, nullptr)) return false;
-    return state != False;
+int indicator_index(const char* name) {
+    int index = -1;
+    const Atom atom = XInternAtom(connection, name, False);
+    if (!XkbGetNamedIndicator(connection, atom, &index, nullptr, nullptr, nullptr)) return -1;
+    return index;
+}
+
+bool lit(unsigned int state, int index) {
+    return index >= 0 && (state >> index & 1u) != 0;
 }
 
 } // namespace
@@ -28,14 +35,17 @@ lock_key_states x11::lock_keys() {
     if (connection == nullptr) {
         connection = XOpenDisplay(nullptr);
         if (connection == nullptr) return {};
-        indicator_atoms[0] = XInternAtom(connection, "Caps Lock", False);
-        indicator_atoms[1] = XInternAtom(connection, "Num Lock", False);
-        indicator_atoms[2] = XInternAtom(connection, "Scroll Lock", False);
+        caps_index = indicator_index("Caps Lock");
+        num_index = indicator_index("Num Lock");
+        scroll_index = indicator_index("Scroll Lock");
     }
+    // One round trip for all three.
+    unsigned int state = 0;
+    if (XkbGetIndicatorState(connection, XkbUseCoreKbd, &state) != Success) return {};
     lock_key_states states;
-    states.caps_lock = indicator_on(indicator_atoms[0]);
-    states.num_lock = indicator_on(indicator_atoms[1]);
-    states.scroll_lock = indicator_on(indicator_atoms[2]);
+    states.caps_lock = lit(state, caps_index);
+    states.num_lock = lit(state, num_index);
+    states.scroll_lock = lit(state, scroll_index);
     return states;
 }
 

@@ -1,14 +1,12 @@
 // The keys freeglut never reports: Pause, Break, Scroll Lock and Shift+Tab. A display connection
 // of the keyboard's own selects KeyPress and KeyRelease on freeglut's window (key events may be
-// selected by several clients; freeglut keeps receiving all keys on its own connection).
-// Start-up uses the connection before the threads run and the window thread selects the events
-// once; after that only the display thread reads it.
+// selected by several clients; freeglut keeps receiving all keys on its own connection). Only the
+// window thread uses it, waiting on its descriptor beside freeglut's.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -19,8 +17,7 @@ namespace tervala {
 
 namespace {
 
-Display* connection = nullptr;           // opened at start-up, never closed
-std::atomic<bool> watching{false};       // set once the window's key events are selected
+Display* connection = nullptr;           // opened with the window, never closed
 std::map<unsigned int, int32_t> pressed; // key code -> intake code reported on its press
 
 bool key_down_in(const char keys[32], KeySym sym) {
@@ -50,9 +47,9 @@ int32_t system_key_code(const XKeyEvent& event) {
 
 } // namespace
 
-void x11::open_keyboard_connection(void (*key_down)(int32_t)) {
+int x11::open_keyboard_connection(XID window, void (*key_down)(int32_t)) {
     connection = XOpenDisplay(nullptr);
-    if (connection == nullptr) return;
+    if (connection == nullptr) return -1;
     // Without this every auto-repeated press would arrive with a release before it.
     XkbSetDetectableAutoRepeat(connection, True, nullptr);
     char keys[32] = {};
@@ -65,17 +62,13 @@ void x11::open_keyboard_connection(void (*key_down)(int32_t)) {
     };
     for (const auto& [sym, code] : modifiers)
         if (key_down_in(keys, sym)) key_down(code);
-}
-
-void x11::watch_window(XID window) {
-    if (connection == nullptr || window == None) return;
     XSelectInput(connection, window, KeyPressMask | KeyReleaseMask);
     XFlush(connection);
-    watching.store(true, std::memory_order_release);
+    return ConnectionNumber(connection);
 }
 
 void x11::poll_keyboard_connection(const window_events& events) {
-    if (connection == nullptr || !watching.load(std::memory_order_acquire)) return;
+    if (connection == nullptr) return;
     while (XPending(connection) > 0) {
         XEvent event;
         XNextEvent(connection, &event);

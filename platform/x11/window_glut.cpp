@@ -1,6 +1,7 @@
 // The window on X11 through freeglut and GLX. The window thread runs its own event loop around
-// freeglut's single-pass glutMainLoopEvent: it sleeps in poll() on the X connection and on a
-// wake pipe, so a window with nothing new to show costs no wake-ups at all.
+// freeglut's single-pass glutMainLoopEvent: it sleeps in poll() on freeglut's X connection, the
+// keyboard's own connection and a wake pipe, so a window with nothing new to show costs no
+// wake-ups at all.
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -41,9 +43,9 @@ static_assert(GLUT_KEY_SHIFT_L == glut_special::shift_l &&
 
 namespace {
 
-window_events events;          // set once before any thread starts
-int wake_pipe[2] = {-1, -1};   // written by any thread, read by the window thread
-bool work_posted = false;      // window thread: freeglut has work queued for its next pass
+window_events events;        // set once before any thread starts
+int wake_pipe[2] = {-1, -1}; // written by any thread, read by the window thread
+bool work_posted = false;    // window thread: freeglut has work queued for its next pass
 
 // freeglut destroys its window on WM_DELETE_WINDOW whatever its close action says. The request is
 // taken out of freeglut's own connection where Xlib converts the wire event, before freeglut can
@@ -125,15 +127,19 @@ bool take_wake_ups() {
     return woken;
 }
 
-[[noreturn]] void event_loop(Display* display) {
-    pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+[[noreturn]] void event_loop(Display* display, int keyboard_fd) {
+    pollfd watched[3] = {{ConnectionNumber(display), POLLIN, 0},
+                         {wake_pipe[0], POLLIN, 0},
+                         {keyboard_fd, POLLIN, 0}};
+    const nfds_t count = keyboard_fd >= 0 ? 3 : 2;
     for (;;) {
         work_posted = false;
         glutMainLoopEvent();
+        x11::poll_keyboard_connection(events);
         if (take_wake_ups()) events.woken();
         // What the callbacks or `woken` asked of freeglut is done on its next pass.
         if (work_posted || XPending(display) > 0) continue;
-        while (poll(watched, 2, -1) < 0 && errno == EINTR) {
+        while (poll(watched, count, -1) < 0 && errno == EINTR) {
         }
     }
 }
@@ -162,10 +168,6 @@ bool open_window_system(const window_events& given, std::string& why) {
     return true;
 }
 
-void report_keys_already_down() {
-    x11::open_keyboard_connection(events.key_down);
-}
-
 void run_window(int32_t width, int32_t height, const char* caption) {
     static char program_name[] = "tervala";
     char* argv[] = {program_name, nullptr};
@@ -190,7 +192,7 @@ void run_window(int32_t width, int32_t height, const char* caption) {
     // The close request is hooked as soon as the window exists, before anything reads events.
     hook_close_request(display);
     glutCloseFunc(&close_callback);
-    x11::watch_window(window);
+    const int keyboard_fd = x11::open_keyboard_connection(window, events.key_down);
 
     glutDisplayFunc(events.paint);
     glutReshapeFunc(&reshape_callback);
@@ -198,7 +200,7 @@ void run_window(int32_t width, int32_t height, const char* caption) {
     glutKeyboardUpFunc(&keyboard_up_callback);
     glutSpecialFunc(&special_callback);
     glutSpecialUpFunc(&special_up_callback);
-    event_loop(display);
+    event_loop(display, keyboard_fd);
 }
 
 void set_window_caption(const char* caption) {
@@ -224,15 +226,26 @@ void show_back_buffer() {
     glutSwapBuffers();
 }
 
+int32_t back_buffer_age() {
+    static const bool known = [] {
+        Display* display = glXGetCurrentDisplay();
+        const char* extensions = display != nullptr
+                                     ? glXQueryExtensionsString(display, DefaultScreen(display))
+                                     : nullptr;
+        return extensions != nullptr && std::strstr(extensions, "GLX_EXT_buffer_age") != nullptr;
+    }();
+    if (!known) return 0;
+    unsigned int age = 0;
+    glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_BACK_BUFFER_AGE_EXT,
+                     &age);
+    return static_cast<int32_t>(age);
+}
+
 void wake_window() {
     if (wake_pipe[1] < 0) return;
     const char byte = 1;
     // A full pipe already holds a wake-up.
     [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);
-}
-
-void poll_system_keys() {
-    x11::poll_keyboard_connection(events);
 }
 
 } // namespace tervala

@@ -19,11 +19,10 @@ int32_t message_box(std::string_view text, std::string_view caption, box_style s
 // The lock states from the X server's named indicators, on a connection of its own.
 lock_key_states lock_keys();
 
-// The keyboard's own connection: opened at start-up; reports the modifiers already held through
-// `key_down`; watch_window (window thread, once the window exists) selects its key events;
-// poll (display thread) hands on the keys freeglut never reports.
-void open_keyboard_connection(void (*key_down)(int32_t));
-void watch_window(XID window);
+// The keyboard's own connection, all on the window thread: opened once the window exists, it
+// reports the modifiers already held, selects the window's key events and gives the descriptor
+// to wait on (-1 without a connection); poll hands on the keys freeglut never reports.
+int open_keyboard_connection(XID window, void (*key_down)(int32_t));
 void poll_keyboard_connection(const window_events& events);
 
 } // namespace tervala::x11

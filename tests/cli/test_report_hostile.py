@@ -1,4 +1,4 @@
-"""tervala-report fed hostile input: every case must end within 10 s, inside 1 GiB of address
+"""tervala-report fed hostile input: every case must end (none may hang), inside 1 GiB of address
 space, with its own exit code and message, while the good tables around it still get their
 reports from several workers."""
 import json
@@ -19,10 +19,16 @@ def limited():
     resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
 
 
+# A hang (a FIFO waiting for a writer, /dev/zero read for ever) never ends; every case ends in a
+# fraction of a second on an idle machine. The limit leaves room for a CI machine whose cores are
+# busy with other tests while two 255 MiB files are read.
+HANG_SECONDS = 30
+
+
 def run(*args, stdout=subprocess.PIPE):
-    """Exit code, standard output and standard error; a hang past 10 s fails the test."""
-    p = subprocess.run([REPORT, *args], stdout=stdout, stderr=subprocess.PIPE, timeout=10,
-                       preexec_fn=limited)
+    """Exit code, standard output and standard error; a hang fails the test."""
+    p = subprocess.run([REPORT, *args], stdout=stdout, stderr=subprocess.PIPE,
+                       timeout=HANG_SECONDS, preexec_fn=limited)
     return p.returncode, (p.stdout or b"").decode(errors="replace"), p.stderr.decode(
         errors="replace")
 

@@ -20,6 +20,8 @@ using test::cell_matches;
 using test::cell_pixel;
 
 constexpr uint32_t black = 0xFF000000u;
+// The display loop builds at most one frame every 32 ms: the cursor turns every eighth pass.
+constexpr int64_t pass_ms = 32;
 constexpr uint32_t light_grey = 0xFFAAAAAAu;
 
 // A fresh page, three fresh slots and a builder over them; passes made like the display loop's.
@@ -30,14 +32,13 @@ class FrameBuilder : public ::testing::Test {
         host_state.reset();
     }
 
-    // One display-loop pass that builds: build, then the blink tick. True for a new frame.
+    // One display-loop pass that builds, pass_ms after the one before. True for a new frame.
     bool pass() {
-        const bool built = builder.build();
-        builder.blink_tick();
+        const bool built = builder.build(passes * pass_ms);
         ++passes;
         return built;
     }
-    // Passes until the blink counter reaches n.
+    // Passes until the pass counter reaches n.
     void run_until_counter(int n) {
         while (passes < n)
             pass();
@@ -65,11 +66,11 @@ class FrameBuilder : public ::testing::Test {
     text_page page;
     frame_slots frames;
     frame_builder builder{page, frames};
-    int passes = 0; // the blink counter
+    int passes = 0; // passes made so far
 };
 
 TEST_F(FrameBuilder, FirstFrameDrawsEveryCellLightGreyOnBlack) {
-    EXPECT_TRUE(builder.build());
+    EXPECT_TRUE(builder.build(0));
     const frame_slot& frame = newest();
     EXPECT_EQ(frame.state, slot_ready);
     EXPECT_EQ(frame.width, 640);
@@ -87,7 +88,7 @@ TEST_F(FrameBuilder, TextIsDrawnFromTheGlyphsInTheStandardColours) {
     page.print_text("\xDB", false);
     page.set_color(1);
     page.print_text("\xDB", true);
-    EXPECT_TRUE(builder.build());
+    EXPECT_TRUE(builder.build(0));
     expect_frame_matches_page();
     const frame_slot& frame = newest();
     // Full blocks in light grey, light red, white and blue.
@@ -134,10 +135,8 @@ TEST_F(FrameBuilder, NewFramesOnlyWhenTheVisibleCursorBlinks) {
         own_page.print_text("X", false);
         own_page.show_cursor(c.visible);
         std::vector<int> counters;
-        for (int counter = 0; counter < 26; ++counter) {
-            if (own_builder.build()) counters.push_back(counter);
-            own_builder.blink_tick();
-        }
+        for (int counter = 0; counter < 26; ++counter)
+            if (own_builder.build(counter * pass_ms)) counters.push_back(counter);
         EXPECT_EQ(counters, c.frame_counters);
     }
 }
@@ -193,10 +192,8 @@ TEST_F(FrameBuilder, CursorHeldInTheLastColumnIsDrawnThere) {
         own_page.print_text(std::string(80, '_'), false);
         ASSERT_TRUE(own_page.wrap_pending());
         own_page.show_cursor(true);
-        for (int counter = 0; counter <= 8; ++counter) {
-            own_builder.build();
-            own_builder.blink_tick();
-        }
+        for (int counter = 0; counter <= 8; ++counter)
+            own_builder.build(counter * pass_ms);
         const frame_slot& frame = *test::newest_frame(own_frames);
         EXPECT_TRUE(cell_matches(frame, row, 80, '_', 7, true));
         EXPECT_TRUE(cell_matches(frame, row, 79, '_', 7));
@@ -209,7 +206,7 @@ TEST_F(FrameBuilder, CursorHeldInTheLastColumnIsDrawnThere) {
 TEST_F(FrameBuilder, UnchangedPageBuildsNoFrameAndWritesNoPixels) {
     for (int i = 0; i < 3; ++i) {
         page.print_text("frame", true);
-        ASSERT_TRUE(builder.build()); // gives every slot a buffer
+        ASSERT_TRUE(builder.build(0)); // gives every slot a buffer
     }
     bool taken = false;
     frames.take_newest(taken); // the window frees the two older frames
@@ -223,7 +220,7 @@ TEST_F(FrameBuilder, UnchangedPageBuildsNoFrameAndWritesNoPixels) {
             std::fill(frames[i].pixels.get(), frames[i].pixels.get() + 640 * 400, 0x12345678u);
     }
     for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(builder.build()); // same phase, same page
+        EXPECT_FALSE(builder.build(0)); // same phase, same page
     for (int i = 0; i < frame_slots::count; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(frames[i].state, states[i]);
@@ -238,12 +235,12 @@ TEST_F(FrameBuilder, UnchangedPageBuildsNoFrameAndWritesNoPixels) {
 }
 
 TEST_F(FrameBuilder, AlertsWhenNoSlotOrNoPreviousFrame) {
-    ASSERT_TRUE(builder.build());
+    ASSERT_TRUE(builder.build(0));
     // The finished frame vanishes (as if freed) before the next changed page: drawn in full.
     for (int i = 0; i < frame_slots::count; ++i)
         frames[i].state = slot_free;
     page.print_text("again", false);
-    EXPECT_TRUE(builder.build());
+    EXPECT_TRUE(builder.build(0));
     EXPECT_EQ(capture.alerts,
               (std::vector<std::string>{"Alert: Text Screen Update: Failed to locate previous "
                                         "frame's data for comparison"}));
@@ -252,14 +249,14 @@ TEST_F(FrameBuilder, AlertsWhenNoSlotOrNoPreviousFrame) {
     for (int i = 0; i < frame_slots::count; ++i)
         frames[i].state = slot_building;
     page.print_text("more", false);
-    EXPECT_FALSE(builder.build());
+    EXPECT_FALSE(builder.build(0));
     EXPECT_EQ(capture.alerts, (std::vector<std::string>{"Alert: Software frame buffer: Failed to "
                                                         "find available frame"}));
     // Once a slot is free again, the change still reaches a frame, drawn over the last one.
     frames[1].state = slot_free;
     frames[2].state = slot_ready;
     capture.alerts.clear();
-    EXPECT_TRUE(builder.build());
+    EXPECT_TRUE(builder.build(0));
     expect_frame_matches_page();
     EXPECT_TRUE(capture.alerts.empty());
 }
