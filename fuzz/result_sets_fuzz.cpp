@@ -2,8 +2,9 @@
 // 5-degree grid with one to three frequencies (a sweep), or a far-field table on a 2, 3 or 5
 // degree grid, edited as the input says (lines replaced with odd words, dropped, the file cut),
 // evaluated with a sky table and a receiving system taken from the input. Every set must end in
-// one of the report's outcomes and keep its promises; an unedited file always gets complete sets,
-// one per frequency, with a sky the pattern sees inside the table's range.
+// one of the report's outcomes and keep its promises; an unedited file always gets one set per
+// frequency, complete unless sky and earth are at 0 K, with a sky the pattern sees inside the
+// table's range.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -156,7 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(r.name == "fuzz.out");
         FUZZ_CHECK(fuzz::all_shown(r.lines));
         FUZZ_CHECK(r.extras.swept == (sets.size() > 1));
-        if (!changed) FUZZ_CHECK(r.status == report_status::ok);
+        // Unedited, only a noise sphere at 0 K everywhere leaves a lossless pattern no G/T.
+        if (!changed && r.status != report_status::ok)
+            FUZZ_CHECK(r.status == report_status::computation && coldest == 0 &&
+                       settings.t_earth == 0);
         FUZZ_CHECK((r.status == report_status::ok) == r.message.empty());
         FUZZ_CHECK(r.tilts.size() <= static_cast<std::size_t>(tilt_count));
         for (const tilt_result& t : r.tilts)

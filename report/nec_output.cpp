@@ -377,7 +377,9 @@ std::vector<nec_section> nec_sections(std::string_view bytes) {
 
 std::string far_field_table_text(const nec_pattern& pattern, std::string_view source_name) {
     std::string text;
-    text.reserve(65893 * 40);
+    const std::size_t rows = 180 / static_cast<std::size_t>(pattern.step) + 1,
+                      columns = 360 / static_cast<std::size_t>(pattern.step) + 1;
+    text.reserve((9 + rows * (3 + columns)) * 40); // lines of at most 40 bytes
     auto line = [&text](std::string_view s) {
         text += s;
         text += '\n';
