@@ -262,9 +262,9 @@ int main(int argc, char** argv) {
             help.write(usage_text);
             return help.close() ? 0 : exit_output;
         } else if (a == "--version") {
-            checked_stdout version;
-            version.write("tervala-report (Tervala) " TERVALA_VERSION "\n" TERVALA_VERSION_NOTICE);
-            return version.close() ? 0 : exit_output;
+            checked_stdout answer;
+            answer.write("tervala-report (Tervala) " TERVALA_VERSION "\n" TERVALA_VERSION_NOTICE);
+            return answer.close() ? 0 : exit_output;
         } else
             usage("unknown option " + std::string(a));
     }
