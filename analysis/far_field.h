@@ -19,7 +19,7 @@ inline constexpr int32_t block_header_lines = 3;     // free lines heading each 
 inline constexpr int32_t resolution_skip_lines = 12; // lines before the first two data lines
 inline constexpr int32_t table_line_count =
     table_header_lines + theta_count * (block_header_lines + phi_count); // 65,893
-inline constexpr float no_maximum_db = -1000.0f; // maximum search starts below any gain
+inline constexpr float no_maximum_db = -1000.0f;     // maximum search starts below any gain
 inline constexpr long double pi = 3.141592653589793; // the double value of pi, widened
 
 // Index of the direction (theta, phi) in gain_db and cell_weight.
@@ -63,9 +63,21 @@ inline bool is_last_data_line(std::string_view line) {
     return azimuth_label(line) == "360";
 }
 
+// The value of a gain field made only of blanks, at most one leading sign, at most 18 digits and
+// at most one point (what tables hold), exactly as string_to_number reads it but without
+// allocating; false for any other field, which string_to_number then reads.
+bool plain_decimal(std::string_view text, long double& value);
+
 // Linear gain times the solid angle of a 1 x 1 degree step at polar angle theta, evaluated in
-// extended precision and rounded to double.
+// extended precision and rounded to double: double(sin * 10^(gain / 10) * (pi / 180)^2) with
+// the power from powl and the products rounded to long double.
 double cell_weight_of(double gain_db, int32_t theta);
+
+// The same weight, the two ways cell_weight_of chooses between: the long double evaluation,
+// and a double-double estimate that yields the weight only when its rounding to double is
+// certain (false otherwise). Both give cell_weight_of's result whenever they give one.
+double cell_weight_reference(double gain_db, int32_t theta);
+bool cell_weight_if_certain(double gain_db, int32_t theta, double& weight);
 
 // Starts loading a table: the maximum search begins again at -1000 dBi.
 inline void begin_loading(far_field& table) {

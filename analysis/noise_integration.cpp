@@ -57,6 +57,114 @@ void sky_and_earth(std::span<const double> cell_weight, integration_arrays& arra
         static_cast<double>(static_cast<ext>(earth_part_1) + earth_part_2 + earth_part_3);
 }
 
+namespace {
+
+constexpr int32_t tilt_rows = tilt_last / tilt_step + 1;
+
+// The trapezoidal column sums of one polar range per tilt, summed over the azimuths of one
+// region in region_integral's order: the first and last column kept for the half-weight ends,
+// the others added up as they come.
+struct region_sums {
+    int32_t phi_from, phi_to;
+    double first[tilt_rows], last[tilt_rows], outer[tilt_rows];
+
+    void take(int32_t phi, const double* column_sums) {
+        for (int32_t k = 0; k < tilt_rows; ++k) {
+            if (phi == phi_from)
+                first[k] = column_sums[k];
+            else if (phi == phi_to)
+                last[k] = column_sums[k];
+            else
+                outer[k] = add(outer[k], column_sums[k]);
+        }
+    }
+    double value(int32_t k) const {
+        ext ends = static_cast<ext>(first[k]) + last[k];
+        return static_cast<double>(ends / 2 + outer[k]);
+    }
+};
+
+// The column sum of theta_from..theta_to given the running sum of the rows between them.
+inline double column_ends(const double* column, double inner_sum, int32_t theta_from,
+                          int32_t theta_to) {
+    inner_sum = static_cast<double>(static_cast<ext>(column[theta_from]) / 2 + inner_sum);
+    return static_cast<double>(static_cast<ext>(column[theta_to]) / 2 + inner_sum);
+}
+
+// Sky column sums (theta 0..bound[k]) of one column. Each starts at theta 0, so each is a
+// prefix of the longest one: one running sum serves every tilt.
+void sky_columns(const double* column, const int32_t (&bound)[tilt_rows], double* sums) {
+    double prefix[last_theta + 1]; // prefix[t]: rows 1..t-1 added in order
+    double running = 0;
+    prefix[0] = prefix[1] = 0;
+    for (int32_t theta = 1; theta < last_theta; ++theta) {
+        running = add(running, column[theta]);
+        prefix[theta + 1] = running;
+    }
+    for (int32_t k = 0; k < tilt_rows; ++k)
+        sums[k] = column_ends(column, prefix[bound[k]], 0, bound[k]);
+}
+
+// Earth column sums (theta start[k]..180) of one column, start[] ascending. The running sums
+// are independent, so they advance side by side, each in its own order.
+void earth_columns(const double* column, const int32_t (&start)[tilt_rows], double* sums) {
+    double running[tilt_rows] = {};
+    int32_t active = 0;
+    for (int32_t theta = start[0] + 1; theta < last_theta; ++theta) {
+        while (active < tilt_rows && start[active] < theta)
+            ++active;
+        const ext w = column[theta];
+        for (int32_t k = 0; k < active; ++k)
+            running[k] = static_cast<double>(running[k] + w);
+    }
+    for (int32_t k = 0; k < tilt_rows; ++k)
+        sums[k] = column_ends(column, running[k], start[k], last_theta);
+}
+
+} // namespace
+
+void sky_and_earth_all_tilts(std::span<const double> cell_weight, integration_arrays& arrays) {
+    // Polar bounds per tilt k (alpha = 5 k): the sides facing the tilt (azimuths 0..90 and
+    // 270..360) meet the horizon at 90 + alpha, the far side (90..270) at 90 - alpha. Earth
+    // starts are kept ascending for earth_columns, hence the far side's in reverse.
+    int32_t near_bound[tilt_rows], far_bound[tilt_rows], far_start[tilt_rows];
+    for (int32_t k = 0; k < tilt_rows; ++k) {
+        near_bound[k] = 90 + k * tilt_step;
+        far_bound[k] = 90 - k * tilt_step;
+        far_start[k] = k * tilt_step; // far_bound[tilt_rows - 1 - k]
+    }
+    region_sums sky[3] = {{0, 90, {}, {}, {}}, {270, 360, {}, {}, {}}, {90, 270, {}, {}, {}}};
+    region_sums earth[3] = {{0, 90, {}, {}, {}}, {270, 360, {}, {}, {}}, {90, 270, {}, {}, {}}};
+    double sums[tilt_rows], reversed[tilt_rows];
+    for (int32_t phi = 0; phi <= last_phi; ++phi) {
+        const double* column = cell_weight.data() + cell_index(phi, 0);
+        const bool near_side = phi <= 90 || phi >= 270, far_side = phi >= 90 && phi <= 270;
+        region_sums& near_sky = phi <= 90 ? sky[0] : sky[1];
+        region_sums& near_earth = phi <= 90 ? earth[0] : earth[1];
+        if (near_side) {
+            sky_columns(column, near_bound, sums);
+            near_sky.take(phi, sums);
+            earth_columns(column, near_bound, sums);
+            near_earth.take(phi, sums);
+        }
+        if (far_side) {
+            sky_columns(column, far_bound, sums);
+            sky[2].take(phi, sums);
+            earth_columns(column, far_start, reversed);
+            for (int32_t k = 0; k < tilt_rows; ++k)
+                sums[k] = reversed[tilt_rows - 1 - k];
+            earth[2].take(phi, sums);
+        }
+    }
+    for (int32_t k = 0; k < tilt_rows; ++k) {
+        const int32_t alpha = k * tilt_step;
+        arrays.sky_sum[alpha] = static_cast<double>(static_cast<ext>(sky[0].value(k)) +
+                                                    sky[1].value(k) + sky[2].value(k));
+        arrays.earth_sum[alpha] = static_cast<double>(static_cast<ext>(earth[0].value(k)) +
+                                                      earth[1].value(k) + earth[2].value(k));
+    }
+}
+
 efficiency compute_efficiency(double sky_sum_0, double earth_sum_0) {
     efficiency e;
     float sky_total_0 = static_cast<float>(sky_sum_0);

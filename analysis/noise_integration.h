@@ -36,6 +36,11 @@ double region_integral(std::span<const double> cell_weight, std::span<double> co
 // The sky and earth integrals of tilt alpha, stored into sky_sum[alpha] and earth_sum[alpha].
 void sky_and_earth(std::span<const double> cell_weight, integration_arrays& arrays, int32_t alpha);
 
+// The sky and earth integrals of every tilt alpha = 0, 5, ..., 90 into sky_sum[alpha] and
+// earth_sum[alpha]: bit for bit what sky_and_earth gives for each, in one pass over the cells.
+// column_sum is left as it was.
+void sky_and_earth_all_tilts(std::span<const double> cell_weight, integration_arrays& arrays);
+
 // Average gain and loss temperature of a table, from its tilt-0 integrals.
 struct efficiency {
     double average_gain = 0;    // radiation efficiency

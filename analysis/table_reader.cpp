@@ -30,7 +30,9 @@ class bytes_source final : public table_source {
 
 bool take_data_line(far_field& table, int32_t theta, int32_t phi, std::string_view line) {
     gain_field field = cut_gain_field(line);
-    double gain_db = static_cast<double>(string_to_number(field.view()));
+    long double value;
+    if (!plain_decimal(field.view(), value)) value = string_to_number(field.view());
+    const double gain_db = static_cast<double>(value);
     record_gain(table, theta, phi, gain_db);
     return field.comma_replaced;
 }
@@ -75,8 +77,7 @@ table_check read_gains(table_source& source, far_field& table) {
         }
         for (int32_t phi = 0; phi <= last_phi; ++phi) {
             source.checkpoint(checkpoint::data_line);
-            if (!source.next_line(line, L::data_line_read))
-                return {table_fault::ends_in_blocks, 0};
+            if (!source.next_line(line, L::data_line_read)) return {table_fault::ends_in_blocks, 0};
             const bool comma = take_data_line(table, theta, phi, line);
             source.step(L::gain_field_cut);
             if (comma && theta == last_theta && phi == 0) source.comma_found();

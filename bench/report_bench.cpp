@@ -1,5 +1,6 @@
-// tervala-report's throughput: tables per second for 16 tables, on one worker and on all cores
-// (items per second = tables per second; real time, since the work runs on worker threads).
+// tervala-report's throughput: tables per second for a batch of 200 tables on one worker, on two
+// and on all cores (items per second = tables per second; real time, since the work runs on
+// worker threads). Two workers should reach at least 1.8 times the tables per second of one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,15 +18,16 @@ using namespace tervala;
 
 namespace {
 
-constexpr int table_count = 16;
+constexpr int file_count = 20;
+constexpr int table_count = 200; // each file ten times
 
-// Sixteen directional tables with different beam widths, written once into the temporary folder
-// and removed at exit.
+// Twenty directional tables with different beam widths, written once into the temporary folder
+// and removed at exit; the batch names each of them ten times.
 struct bench_tables {
-    std::vector<std::string> names;
+    std::vector<std::string> files, names;
     bench_tables() {
         std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        for (int t = 0; t < table_count; ++t) {
+        for (int t = 0; t < file_count; ++t) {
             nec_pattern pattern;
             pattern.title = "bench lobe " + std::to_string(t);
             pattern.gains.resize(181 * 361);
@@ -46,11 +48,13 @@ struct bench_tables {
             std::FILE* f = std::fopen(name.c_str(), "wb");
             std::fwrite(text.data(), 1, text.size(), f);
             std::fclose(f);
-            names.push_back(name);
+            files.push_back(name);
         }
+        for (int t = 0; t < table_count; ++t)
+            names.push_back(files[static_cast<std::size_t>(t % file_count)]);
     }
     ~bench_tables() {
-        for (const std::string& name : names)
+        for (const std::string& name : files)
             std::remove(name.c_str());
     }
 };
@@ -80,6 +84,8 @@ void tables_per_second(benchmark::State& state) {
 BENCHMARK(tables_per_second)
     ->ArgName("workers")
     ->Arg(1)
+    ->Arg(2)
     ->Arg(0)
     ->UseRealTime()
+    ->MeasureProcessCPUTime() // CPU: all workers together, so CPU / 200 is the cost of a table
     ->Unit(benchmark::kMillisecond);

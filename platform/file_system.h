@@ -13,7 +13,8 @@ enum class file_fault : uint8_t {
     none,
     file_not_found,    // the folder exists, the file does not
     path_not_found,    // a folder on the way does not exist or is not a folder
-    access_denied,     // permissions, or a folder named as a file
+    access_denied,     // permissions
+    is_folder,         // a folder named as a file
     not_a_file,        // a FIFO, a device or anything else that is not a regular file
     too_many_open,     // descriptor limits
     io_fault,          // the device failed a read
@@ -25,7 +26,8 @@ using platform_file = int64_t; // an open file of the platform; negative for non
 
 struct file_system {
     // Opens a 0-terminated name (UTF-8) for reading, sharing it with other readers and writers.
-    // Only regular files open, and opening never blocks. A negative result sets *fault.
+    // Only regular files open: anything else is refused by its type before it is opened, and
+    // opening never blocks. A negative result sets *fault.
     platform_file (*open_for_reading)(const char* name, file_fault* fault);
     // Reads up to count bytes at offset; returns the bytes read (0 at the end) or -1 with *fault.
     int64_t (*read_at)(platform_file file, int64_t offset, uint8_t* buffer, int64_t count,

@@ -1,149 +1,91 @@
+// Reading tables into memory through the platform's files, with the bounds of the batch tools.
 #include "report/report_files.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/file_system.h"
 
 namespace tervala {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string system_reason(int error) {
-    return std::strerror(error);
-}
-
-// A path made absolute, with the links of its existing part resolved and dots removed.
-fs::path resolved(const std::string& name) {
-    std::error_code error;
-    fs::path p = fs::weakly_canonical(fs::path(name), error);
-    if (!error) return p;
-    return fs::absolute(fs::path(name), error).lexically_normal();
-}
-
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
+// Why a file could not be read, in the C library's words, so every platform says the same.
+std::string fault_reason(file_fault fault) {
+    switch (fault) {
+    case file_fault::file_not_found:
+    case file_fault::path_not_found:
+        return std::strerror(ENOENT);
+    case file_fault::access_denied:
+        return std::strerror(EACCES);
+    case file_fault::is_folder:
+        return std::strerror(EISDIR);
+    case file_fault::not_a_file:
+        return "not a regular file";
+    case file_fault::too_many_open:
+        return std::strerror(EMFILE);
+    case file_fault::bad_name:
+        return std::strerror(ENAMETOOLONG);
+    default:
+        return std::strerror(EIO);
     }
-    return true;
 }
 
 } // namespace
 
+char* file_buffer::room(std::size_t size) {
+    size_ = 0;
+    if (size > block_.size()) {
+        block_ = large_block(); // the old block goes before the new one is taken
+        block_ = large_block(size);
+    }
+    return static_cast<char*>(block_.data());
+}
+
 read_outcome read_table_file(const std::string& name, std::string& bytes, std::string& reason) {
-    bytes.clear();
-    // A FIFO or a device is refused by its type before any open: opening one may block or have
-    // effects of its own, and reading one may never end.
-    struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) {
-        reason = system_reason(errno);
-        return read_outcome::cannot_open;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        reason = system_reason(EISDIR);
-        return read_outcome::cannot_open;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-        return read_outcome::cannot_open;
-    }
-    // Non-blocking, in case the name was replaced by a FIFO since; its type is checked again on
-    // what was opened.
-    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = system_reason(errno);
+    file_buffer buffer;
+    const read_outcome outcome = read_table_file(name, buffer, reason);
+    bytes.assign(buffer.view());
+    return outcome;
+}
+
+read_outcome read_table_file(const std::string& name, file_buffer& bytes, std::string& reason) {
+    bytes.set_size(0);
+    const file_system& files = platform_files();
+    file_fault fault = file_fault::none;
+    const platform_file file = files.open_for_reading(name.c_str(), &fault);
+    if (file < 0) {
+        reason = fault_reason(fault);
         return read_outcome::cannot_open;
     }
     read_outcome outcome = read_outcome::ok;
-    if (::fstat(fd, &info) != 0) {
-        reason = system_reason(errno);
+    const int64_t size = files.size(file, &fault);
+    if (size < 0) {
+        reason = fault_reason(fault);
         outcome = read_outcome::cannot_open;
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-        outcome = read_outcome::cannot_open;
-    } else if (info.st_size > max_table_file_bytes) {
-        reason = std::to_string(info.st_size) + " bytes; at most " +
+    } else if (size > max_table_file_bytes) {
+        reason = std::to_string(size) + " bytes; at most " +
                  std::to_string(max_table_file_bytes >> 20) + " MiB";
         outcome = read_outcome::too_large;
     } else {
         // Exactly the length found: a file that grows meanwhile is read as it was.
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
+        char* const data = bytes.room(static_cast<std::size_t>(size));
+        int64_t got = 0;
+        while (got < size) {
+            const int64_t n = files.read_at(file, got, reinterpret_cast<uint8_t*>(data) + got,
+                                            size - got, &fault);
             if (n < 0) {
-                reason = system_reason(errno);
+                reason = fault_reason(fault);
                 outcome = read_outcome::cannot_open;
                 break;
             }
             if (n == 0) break; // shrunk meanwhile
-            got += static_cast<std::size_t>(n);
+            got += n;
         }
-        bytes.resize(outcome == read_outcome::ok ? got : 0);
+        bytes.set_size(outcome == read_outcome::ok ? static_cast<std::size_t>(got) : 0);
     }
-    ::close(fd);
+    files.close(file);
     return outcome;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat first {
-    }, second{};
-    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    return resolved(a) == resolved(b);
-}
-
-bool write_file_atomically(const std::string& name, std::string_view text, std::string& reason) {
-    // Through a link, the file it names is replaced, not the link.
-    fs::path target(name);
-    std::error_code error;
-    if (fs::is_symlink(target, error)) {
-        fs::path followed = fs::canonical(target, error);
-        if (!error) target = followed;
-    }
-    fs::path folder = target.parent_path();
-    std::string pattern =
-        (folder.empty() ? fs::path(".") : folder) / ("." + target.filename().string() + ".XXXXXX");
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        reason = system_reason(errno);
-        return false;
-    }
-    struct stat info {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &info) == 0) {
-        mode = info.st_mode & 07777;
-    } else {
-        // The umask can only be read by setting it; the tools have no other thread then.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = write_all(fd, text) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    int write_error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        write_error = errno;
-    }
-    if (ok && ::rename(pattern.c_str(), target.c_str()) != 0) {
-        ok = false;
-        write_error = errno;
-    }
-    if (!ok) {
-        reason = system_reason(write_error);
-        ::unlink(pattern.c_str());
-    }
-    return ok;
 }
 
 } // namespace tervala

@@ -1,11 +1,15 @@
 // Files of the batch tools: an input read into memory with bounds (regular files only, and no
-// larger than any real table), and an output written beside its final name and renamed into
-// place, so that a failed write never leaves a broken file and never replaces a good one.
+// larger than any real table). Outputs are written with platform/output_files.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/large_block.h"
+#include "platform/output_files.h"
 
 namespace tervala {
 
@@ -20,19 +24,24 @@ enum class read_outcome {
     too_large,   // a regular file larger than max_table_file_bytes, left unread
 };
 
+// Room for a file's bytes that is kept from one file to the next and never cleared: a batch
+// worker reads table after table into the same memory, and the read is the only copy made.
+class file_buffer {
+  public:
+    std::string_view view() const { return {static_cast<const char*>(block_.data()), size_}; }
+    // Room for `size` bytes; what it held before is gone.
+    char* room(std::size_t size);
+    void set_size(std::size_t size) { size_ = size; }
+
+  private:
+    large_block block_;
+    std::size_t size_ = 0;
+};
+
 // Reads file `name` whole into `bytes` (one buffer sized from the file's length). A file that is
 // not a regular file is refused before it is opened, and the open itself never blocks. On
-// failure `reason` tells why.
+// failure `reason` tells why, in the same words on every platform, and `bytes` is empty.
+read_outcome read_table_file(const std::string& name, file_buffer& bytes, std::string& reason);
 read_outcome read_table_file(const std::string& name, std::string& bytes, std::string& reason);
-
-// True when `a` and `b` name the same file: the same device and inode when both exist, else the
-// same absolute path after resolving the folders that exist.
-bool same_file(const std::string& a, const std::string& b);
-
-// Writes `text` to a new file in the folder of `name`, then renames it to `name`: readers see the
-// old file or the whole new one. A new file gets the usual mode (0666 less the umask); a
-// replaced one keeps its mode. False with the reason when anything fails (`name` is then as it
-// was).
-bool write_file_atomically(const std::string& name, std::string_view text, std::string& reason);
 
 } // namespace tervala

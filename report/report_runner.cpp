@@ -1,4 +1,4 @@
-// Reports of many tables on worker threads, handed back in argument order.
+// The batch workers: tables handed out one at a time, reports handed back in argument order.
 #include "report/report_runner.h"
 
 #include <atomic>
@@ -6,6 +6,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "platform/fp_environment.h"
 
 namespace tervala {
 
@@ -29,6 +31,7 @@ void run_table_reports(const std::vector<std::string>& names, const report_setti
     if (workers == 0) workers = all_cores();
     if (workers > count) workers = static_cast<unsigned>(count);
     if (workers == 1) {
+        use_extended_precision();
         report_storage storage;
         for (const std::string& name : names)
             for (table_report& set : make_result_sets(name, settings, storage))
@@ -44,6 +47,8 @@ void run_table_reports(const std::vector<std::string>& names, const report_setti
     threads.reserve(workers);
     for (unsigned w = 0; w < workers; ++w) {
         threads.emplace_back([&] {
+            // Long double arithmetic with its full mantissa, whatever a new thread starts with.
+            use_extended_precision();
             report_storage storage; // this worker's own
             for (std::size_t i = next++; i < count; i = next++) {
                 std::vector<table_report> sets = make_result_sets(names[i], settings, storage);

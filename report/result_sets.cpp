@@ -252,10 +252,12 @@ report_status status_of(nec_fault fault) {
 
 std::vector<table_report> make_result_sets(const std::string& name, const report_settings& settings,
                                            report_storage& storage) {
-    std::string bytes, reason;
-    if (read_table_file(name, bytes, reason) != read_outcome::ok)
+    // Into the worker's own buffer, as make_table_report reads; it also says why a file cannot
+    // be read.
+    std::string reason;
+    if (read_table_file(name, storage.bytes, reason) != read_outcome::ok)
         return {make_table_report(name, settings.t_sky, settings.t_earth, storage)};
-    return make_result_sets_from_bytes(name, bytes, settings, storage);
+    return make_result_sets_from_bytes(name, storage.bytes.view(), settings, storage);
 }
 
 std::vector<table_report> make_result_sets_from_bytes(const std::string& name,

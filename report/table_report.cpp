@@ -46,10 +46,10 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
 
 table_report make_table_report(const std::string& name, float t_sky, float t_earth,
                                report_storage& storage) {
-    std::string bytes, reason;
-    switch (read_table_file(name, bytes, reason)) {
+    std::string reason;
+    switch (read_table_file(name, storage.bytes, reason)) {
     case read_outcome::ok:
-        return make_table_report_from_bytes(name, bytes, t_sky, t_earth, storage);
+        return make_table_report_from_bytes(name, storage.bytes.view(), t_sky, t_earth, storage);
     case read_outcome::cannot_open: {
         table_report r;
         r.name = name;
@@ -91,14 +91,14 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
         bytes = converted;
     }
 
-    if (storage.gain_db.empty()) {
-        storage.gain_db.resize(cell_array_size);
-        storage.cell_weight.resize(cell_array_size);
+    if (storage.weights.size() == 0) {
+        storage.weights = large_block(2 * sizeof(double) * cell_array_size);
         storage.column_sum.resize(column_array_size);
         storage.sky_sum.resize(tilt_array_size);
         storage.earth_sum.resize(tilt_array_size);
     }
-    far_field table{storage.gain_db, storage.cell_weight};
+    double* const cells = static_cast<double*>(storage.weights.data());
+    far_field table{{cells, cell_array_size}, {cells + cell_array_size, cell_array_size}};
     table_check check = load_table_bytes(bytes, table);
     if (check.fault != table_fault::none) {
         r.status = status_of(check.fault);
@@ -116,7 +116,7 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
     std::vector<double>& sky = storage.sky_sum;
     std::vector<double>& earth = storage.earth_sum;
     integration_arrays arrays{storage.column_sum, sky, earth};
-    sky_and_earth(table.cell_weight, arrays, 0);
+    sky_and_earth_all_tilts(table.cell_weight, arrays);
     r.losses = compute_efficiency(sky[0], earth[0]);
     if (r.losses.log_failed) {
         r.status = report_status::computation;
@@ -138,7 +138,6 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
     }
     r.lines.push_back(header_line());
     for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
-        sky_and_earth(table.cell_weight, arrays, alpha);
         tilt_values v =
             compute_tilt(sky[alpha], earth[alpha], t_sky, t_earth, r.losses, table.max_gain_db);
         if (v.log_failed) {
@@ -151,9 +150,10 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
         report_line row = tilt_line(alpha, v, r.losses.t_loss);
         if (!showable(row)) {
             r.status = report_status::computation;
-            r.message = "The row alpha = " + std::to_string(alpha) +
-                        " has a value that is not a finite number: no G/T (the calculator reports " +
-                        calculator_error(step_line::tilt_row) + ")";
+            r.message =
+                "The row alpha = " + std::to_string(alpha) +
+                " has a value that is not a finite number: no G/T (the calculator reports " +
+                calculator_error(step_line::tilt_row) + ")";
             return r;
         }
         r.tilts.push_back({alpha, sky[alpha], earth[alpha], v});

@@ -11,6 +11,7 @@
 
 #include "analysis/noise_integration.h"
 #include "analysis/results_report.h"
+#include "report/report_files.h"
 #include "report/result_extras.h"
 
 namespace tervala {
@@ -48,11 +49,13 @@ struct table_report {
 };
 
 // Storage for evaluating tables, owned by the caller and reused from one table to the next (a
-// worker keeps one): the gains and weights of 65,341 directions and the integration's sums.
-// Empty until first used. Cells of a previous table are never read: a load that succeeds writes
-// every cell the integration reads.
+// worker keeps one): the file's bytes, the gains and weights of 65,341 directions and the
+// integration's sums. Empty until first used. Cells of a previous table are never read: a load that
+// succeeds writes every cell the integration reads.
 struct report_storage {
-    std::vector<double> gain_db, cell_weight, column_sum, sky_sum, earth_sum;
+    file_buffer bytes;   // the table file's bytes
+    large_block weights; // gain_db and cell_weight, cell_array_size each, uninitialised
+    std::vector<double> column_sum, sky_sum, earth_sum;
 };
 
 // Reads and evaluates table `name` with the two temperatures (already validated).

@@ -16,6 +16,7 @@ error_code open_error(file_fault fault) {
     case file_fault::path_not_found:
         return error_code::path_not_found;
     case file_fault::access_denied:
+    case file_fault::is_folder:
         return error_code::permission_denied;
     case file_fault::bad_name:
         return error_code::bad_file_name;

@@ -34,8 +34,9 @@ file_fault open_fault(int error, const char* name) {
         return file_fault::path_not_found;
     case EACCES:
     case EPERM:
-    case EISDIR:
         return file_fault::access_denied;
+    case EISDIR:
+        return file_fault::is_folder;
     case ENXIO:
     case ENODEV:
         return file_fault::not_a_file;
@@ -68,7 +69,19 @@ platform_file open_for_reading(const char* name, file_fault* fault) {
         *fault = file_fault::bad_name;
         return -1;
     }
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    // A FIFO or a device is refused by its type before any open: opening one may block or have
+    // effects of its own, and reading one may never end.
+    struct stat info {};
+    if (stat(name, &info) != 0) {
+        *fault = open_fault(errno, name);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *fault = S_ISDIR(info.st_mode) ? file_fault::is_folder : file_fault::not_a_file;
+        return -1;
+    }
+    // O_NONBLOCK, in case the name was replaced by a FIFO since: opening one for reading would
+    // wait for a writer. What was opened is checked again.
     int fd;
     do {
         fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -77,9 +90,8 @@ platform_file open_for_reading(const char* name, file_fault* fault) {
         *fault = open_fault(errno, name);
         return -1;
     }
-    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *fault = S_ISDIR(info.st_mode) ? file_fault::access_denied : file_fault::not_a_file;
+        *fault = S_ISDIR(info.st_mode) ? file_fault::is_folder : file_fault::not_a_file;
         ::close(fd);
         return -1;
     }

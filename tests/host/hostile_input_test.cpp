@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 
 #include "core/delay_seconds.h"
 #include "core/statement_event.h"
@@ -183,24 +184,79 @@ TEST_F(hostile_input_test, a_ctrl_z_inside_the_blocks_ends_the_table_early) {
     expect_end_with(format_text);
 }
 
-TEST_F(hostile_input_test, a_folder_as_the_name_is_not_found) {
+// Names of things that are not table files are refused at once, without reading them and
+// without waiting for them: the same "not found" a missing table gets.
+TEST_F(hostile_input_test, folders_fifos_and_devices_are_not_found) {
     fs::create_directory("folder");
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
     start();
-    s->type_line("folder");
-    expect_not_found();
+    for (const char* name : {"folder", "fifo", "/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(name);
+        s->type_line(name);
+        expect_not_found();
+    }
+}
+
+// A file far beyond any table is refused before it is read, with "Out of string space" at the
+// opening step, instead of growing the process's memory with it.
+TEST_F(hostile_input_test, a_gigabyte_file_is_refused_at_its_opening) {
+    {
+        std::ofstream out("sparse.txt", std::ios::binary);
+        out.seekp((std::streamoff{1} << 30) - 1);
+        out.put('\n');
+    }
+    start();
+    s->type_line("sparse.txt");
+    expect_error_report("Error 14 at line 306");
+    fs::remove("sparse.txt");
+}
+
+// Gains so large that the integrals are not finite stop where the summary is printed.
+TEST_F(hostile_input_test, a_gain_too_large_for_the_integrals_ends_in_the_error_report) {
+    generate_table("table.txt", {"--pattern", "isotropic"});
+    std::string text = read_file("table.txt");
+    // The first data line's gain field (columns 26-35) reads 9999999999.
+    const std::size_t first_data = [&] {
+        std::size_t at = 0;
+        for (int line = 1; line < 13; ++line)
+            at = text.find('\n', at) + 1;
+        return at;
+    }();
+    text.replace(first_data + 25, 10, "9999999999");
+    write_file("table.txt", text);
+    start();
+    s->type_line("table.txt");
+    // The report follows what the summary had printed of its first line.
+    ASSERT_NE(s->wait_for_text("Average Gain = Error 5 at line 471", table_time), 0)
+        << s->page_dump();
+    ASSERT_NE(s->wait_for_row(" Press any key to close the windows!"), 0) << s->page_dump();
+    s->press(' ');
+    EXPECT_EQ(s->host().wait_for_exit(10s), 0);
+}
+
+// The keyboard gives Latin-1 characters; the file system holds the name in UTF-8.
+TEST_F(hostile_input_test, a_name_with_a_latin1_character_opens_its_utf8_file) {
+    generate_table("t\xC3\xBCr.txt", {});
+    start();
+    s->type_line("t\xFCr.txt");
+    expect_results();
 }
 
 TEST_F(hostile_input_test, names_with_spaces_quotes_and_commas_open_their_tables) {
     // A comma needs a quoted item (the quotes are not part of the name); a quote inside an item
     // and spaces are typed as they are.
     generate_table("my table.txt", {});
+#ifndef _WIN32 // Windows allows no quote in a name
     generate_table("say \"hi\".txt", {});
+#endif
     generate_table("a,b.txt", {});
     start();
     s->type_line("my table.txt");
     expect_results();
+#ifndef _WIN32
     s->type_line("say \"hi\".txt");
     expect_results();
+#endif
     s->type_line("\"a,b.txt\"");
     expect_results();
     // Unquoted, the comma is refused at once and the rest is typed on: "ab.txt" does not exist.

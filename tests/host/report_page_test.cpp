@@ -84,6 +84,10 @@ TEST(report_page, extreme_temperatures_give_the_same_screen) {
 }
 
 TEST(report_page, nec2c_output_read_directly_equals_the_screen_of_its_converted_table) {
+#ifdef _WIN32
+    GTEST_SKIP() << "nec2c is a Linux program; tests/windows/ compares the Windows report of its "
+                    "output with the Linux one";
+#endif
     enter_table_folder();
     for (const char* deck : {"dipole", "yagi"}) {
         std::string out = run_nec2c(deck);

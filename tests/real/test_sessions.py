@@ -2,6 +2,7 @@
 another folder, keys typed with xdotool, the page read back from screenshots with screen_text,
 the caption, the exit code and the beeps recorded by OpenAL Soft's wave output."""
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -11,7 +12,7 @@ import uuid
 from Xlib import X
 
 from test_beep_audio import RATE, read_wav
-from xsession import BUILD_DIR, TERVALA_EXE, XSession, cp437_text, read_page, scratch_dir, wait_exit, wait_for
+from xsession import BUILD_DIR, TERVALA_COMMAND, TERVALA_EXE, XSession, cp437_text, read_page, scratch_dir, wait_exit, wait_for
 
 TITLE = "Tervala v1.56: G/T computed with noise sphere rotation"
 SKY_PROMPT = " Enter   Sky Temperature (K)?"
@@ -87,7 +88,7 @@ class SessionTest(unittest.TestCase):
         """Starts the calculator from another folder; returns the process and its window."""
         # Windows of an earlier session must not be mistaken for this one's.
         self.assertTrue(wait_for(lambda: not self.calculator_windows(), 5), "an earlier window stays")
-        program = self.x.start_program([TERVALA_EXE], cwd=self.elsewhere.name, **env)
+        program = self.x.start_program(TERVALA_COMMAND, cwd=self.elsewhere.name, **env)
         self.addCleanup(self.end, program)
         window = self.x.find_window(predicate=lambda name: name.startswith("Tervala v1.56"), timeout=15)
         if window is None:
@@ -284,7 +285,19 @@ class SessionTest(unittest.TestCase):
             self.assertTrue(wait_for(lambda: row_10() != blank, 10, 0.002), "no loading line")
             self.loading_shot = self.x.screenshot(window)
 
-        for stage in (during_the_pause, at_the_first_prompt, during_line_entry, during_loading):
+        def after_naming_a_fifo(window):
+            # A FIFO is refused at once, never waited on for a writer.
+            fifo = os.path.join(self.tmp.name, "fifo")
+            if not os.path.exists(fifo):
+                os.mkfifo(fifo)
+            self.enter_temperatures(window, "100", "100")
+            self.type_line(fifo)
+            self.wait_row(window, " The FF Table file has not been found!")
+
+        stages = [during_the_pause, at_the_first_prompt, during_line_entry, during_loading]
+        if not os.environ.get("TERVALA_LAUNCHER"):  # a FIFO is a Linux file
+            stages.append(after_naming_a_fifo)
+        for stage in stages:
             with self.subTest(stage.__name__):
                 program, window = self.start()
                 stage(window)
@@ -294,6 +307,15 @@ class SessionTest(unittest.TestCase):
                     self.assertIn(LOADING, rows)
                     self.assertNotIn(KEY_PROMPT, rows)
                 print(f"  {stage.__name__}: closed in {elapsed:.3f} s", file=sys.stderr)
+
+    @unittest.skipIf(os.environ.get("TERVALA_LAUNCHER"), "a signal to the program itself")
+    def test_a_request_to_terminate_ends_through_the_exit_sequence_with_code_0(self):
+        for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal_number.name):
+                program, window = self.start()
+                self.wait_row(window, SKY_PROMPT)
+                program.send_signal(signal_number)
+                self.assertEqual(wait_exit(program, 5), 0)
 
     def test_pause_and_a_key_alt_enter_five_times_then_break(self):
         program, window = self.start()

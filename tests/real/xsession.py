@@ -2,6 +2,7 @@
 the window operations a user would perform (find, screenshot, keys, close)."""
 
 import os
+import shlex
 import subprocess
 import tempfile
 import time
@@ -11,6 +12,9 @@ from Xlib import X, Xatom, display as xdisplay, protocol
 BUILD_DIR = os.environ.get("TERVALA_BUILD_DIR", "")
 TERVALA_EXE = os.environ.get("TERVALA_EXE", os.path.join(BUILD_DIR, "tervala"))
 TEST_APP_EXE = os.environ.get("TERVALA_TEST_APP", os.path.join(BUILD_DIR, "tests", "real", "tervala_test_app"))
+# The command that starts the calculator: the executable itself, or the executable under a
+# launcher (TERVALA_LAUNCHER, a command and its arguments; the Windows build runs under wine).
+TERVALA_COMMAND = [*shlex.split(os.environ.get("TERVALA_LAUNCHER", "")), TERVALA_EXE]
 
 
 def wait_for(condition, timeout=10.0, interval=0.02):

@@ -8,19 +8,13 @@
 
 #include "console/key_ring.h"
 #include "platform/key_codes.h"
+#include "support/report_run.h"
 
 namespace tervala::test {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string shell_quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 // Keys that may wait in the ring beside the Enter that ends a line.
 constexpr std::size_t keys_per_part = key_ring::capacity - 1;
@@ -31,6 +25,8 @@ std::string enter_table_folder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     fs::path folder = fs::path(TERVALA_BINARY_DIR) / "tests" / "tables" /
                       (std::string(info->test_suite_name()) + "." + info->name());
+    // Out of the folder first: Windows removes no process's current folder.
+    fs::current_path(TERVALA_BINARY_DIR);
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::current_path(folder);
@@ -38,10 +34,9 @@ std::string enter_table_folder() {
 }
 
 void generate_table(const std::string& name, const std::vector<std::string>& options) {
-    std::string command = shell_quote(TERVALA_FFTAB_GEN) + " -o " + shell_quote(name);
-    for (const std::string& o : options)
-        command += " " + shell_quote(o);
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::string> args{"-o", name};
+    args.insert(args.end(), options.begin(), options.end());
+    ASSERT_EQ(run_command(TERVALA_FFTAB_GEN, args).exit_code, 0) << name;
 }
 
 void write_file(const std::string& name, std::string_view text) {

@@ -2,7 +2,9 @@
 #include "support/report_run.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -12,6 +14,17 @@ namespace tervala::test {
 
 namespace {
 
+#ifdef _WIN32
+// cmd.exe's quoting: every argument in double quotes (no test passes one that holds a quote),
+// and the whole line once more, which cmd /c strips.
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+std::string shell_line(const std::string& command) {
+    return "\"" + command + "\"";
+}
+constexpr const char* no_errors = " 2>NUL";
+#else
 std::string quoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
@@ -22,6 +35,11 @@ std::string quoted(const std::string& s) {
     }
     return q + "'";
 }
+std::string shell_line(const std::string& command) {
+    return command;
+}
+constexpr const char* no_errors = " 2>/dev/null";
+#endif
 
 } // namespace
 
@@ -30,16 +48,24 @@ command_result run_command(const std::string& program, const std::vector<std::st
     std::string command = quoted(program);
     for (const std::string& a : args)
         command += " " + quoted(a);
-    command += error_file.empty() ? " 2>/dev/null" : " 2>" + quoted(error_file);
+    command += error_file.empty() ? no_errors : " 2>" + quoted(error_file);
     command_result r;
-    std::FILE* pipe = popen(command.c_str(), "r");
+#ifdef _WIN32
+    std::FILE* pipe = _popen(shell_line(command).c_str(), "rb");
+#else
+    std::FILE* pipe = popen(shell_line(command).c_str(), "r");
+#endif
     if (pipe == nullptr) return r;
     char buffer[4096];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
         r.out.append(buffer, got);
+#ifdef _WIN32
+    r.exit_code = _pclose(pipe); // the program's exit code, through cmd's
+#else
     int status = pclose(pipe);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     return r;
 }
 

@@ -2,7 +2,11 @@
 // figure of merit, with sums rounded as stored.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "analysis/far_field.h"
@@ -144,4 +148,41 @@ TEST(tilt_values, loss_adds_290_kelvin_through_the_efficiency_and_zero_kelvin_fa
     efficiency lossless = compute_efficiency(4 * 3.141592653589793, 0);
     EXPECT_TRUE(compute_tilt(1, 1, 0, 0, lossless, 0).log_failed);
     EXPECT_FALSE(compute_tilt(1, 1, 0, 0, lossy, 0).log_failed); // the loss alone is 145 K
+}
+
+TEST(all_tilts, every_tilt_bit_for_bit_as_integrated_alone) {
+    // Weights whose sums round differently in every order: a realistic lobe, values spread over
+    // sixty decades with both signs, and a field where a few large cells swamp the rest.
+    std::mt19937_64 random(19);
+    std::uniform_real_distribution<double> decades(-30, 30), unit(0, 1);
+    struct field {
+        const char* name;
+        std::function<double(int, int)> weight;
+    };
+    const field fields[] = {
+        {"lobe",
+         [](int theta, int phi) {
+             return cell_weight_of(theta < 60 ? 12 - 0.01 * phi : -25.5, theta);
+         }},
+        {"wide",
+         [&](int, int) { return (unit(random) < 0.5 ? -1 : 1) * std::pow(10, decades(random)); }},
+        {"spikes",
+         [&](int theta, int phi) { return (theta * 7 + phi) % 97 == 0 ? 1e16 : unit(random); }},
+    };
+    for (const field& w : fields) {
+        SCOPED_TRACE(w.name);
+        integration_fixture f;
+        f.fill(w.weight);
+        std::vector<double> sky(tilt_array_size, -1), earth(tilt_array_size, -1);
+        integration_arrays all{f.columns, sky, earth};
+        sky_and_earth_all_tilts(f.weights, all);
+        for (int alpha = 0; alpha <= 90; alpha += 5) {
+            SCOPED_TRACE(alpha);
+            sky_and_earth(f.weights, f.arrays, alpha);
+            EXPECT_EQ(std::bit_cast<uint64_t>(sky[alpha]), std::bit_cast<uint64_t>(f.sky[alpha]));
+            EXPECT_EQ(std::bit_cast<uint64_t>(earth[alpha]),
+                      std::bit_cast<uint64_t>(f.earth[alpha]));
+        }
+        EXPECT_EQ(sky[1], -1); // only the tilts' own entries are written
+    }
 }

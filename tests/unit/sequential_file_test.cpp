@@ -179,6 +179,7 @@ TEST_F(sequential_file_test, failed_opens_raise_their_number_and_leave_it_free) 
     EXPECT_EQ(all_lines(1), std::vector<std::string>{"x"});
 }
 
+#ifndef _WIN32 // no FIFOs on Windows (a device name is refused in tests/windows/)
 // A FIFO with no writer would block a plain open for good; it is refused as not found at once.
 // Should the open block after all, the test fails and opens the writing end to release it.
 TEST_F(sequential_file_test, a_fifo_is_refused_as_not_found_without_blocking) {
@@ -195,6 +196,8 @@ TEST_F(sequential_file_test, a_fifo_is_refused_as_not_found_without_blocking) {
     EXPECT_EQ(opened.get(), error_code::file_not_found);
     EXPECT_FALSE(is_open(1));
 }
+
+#endif
 
 TEST_F(sequential_file_test, reopening_an_open_number_leaves_that_file_as_it_was) {
     files.open_input(1, write("first.txt", "one\ntwo\n"));

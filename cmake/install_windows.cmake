@@ -1,0 +1,36 @@
+# What the Windows ZIP holds, the archive a user downloads and unzips: both programs at its top,
+# the read-me and licence as text and example tables, written at build time by the generator (under the
+# emulator when cross-compiling). `cmake --build build-windows --target package` writes it.
+install(TARGETS tervala tervala-report RUNTIME DESTINATION .)
+
+set(example_zenith --pattern zenith --exponent 4 --efficiency 0.8)
+set(example_horizon --pattern horizon --exponent 6 --efficiency 0.7)
+set(example_isotropic --pattern isotropic)
+set(examples_dir ${CMAKE_BINARY_DIR}/examples)
+file(MAKE_DIRECTORY ${examples_dir})
+set(example_tables)
+foreach(example IN ITEMS zenith horizon isotropic)
+    add_custom_command(OUTPUT ${examples_dir}/${example}.txt
+        COMMAND fftab_gen -o ${examples_dir}/${example}.txt ${example_${example}}
+        DEPENDS fftab_gen
+        COMMENT "Writing the example table ${example}.txt"
+        VERBATIM)
+    list(APPEND example_tables ${examples_dir}/${example}.txt)
+endforeach()
+add_custom_target(tervala_examples ALL DEPENDS ${example_tables})
+install(FILES ${example_tables} DESTINATION examples)
+
+# Text files with CR LF line ends, which every Windows editor shows as lines.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt
+    @ONLY NEWLINE_STYLE WIN32)
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY
+    NEWLINE_STYLE WIN32)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME Tervala)
+set(CPACK_PACKAGE_VENDOR "The Tervala developers")
+set(CPACK_PACKAGE_FILE_NAME Tervala-${PROJECT_VERSION}-windows-x64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
