@@ -182,9 +182,14 @@ efficiency compute_efficiency(double sky_sum_0, double earth_sum_0) {
 
 tilt_values compute_tilt(double sky_sum, double earth_sum, float t_sky, float t_earth,
                          const efficiency& e, float max_gain_db) {
-    tilt_values v;
     ext sky = sky_sum, earth = earth_sum;
-    v.t_pattern = static_cast<double>((sky * t_sky + earth * t_earth) / (sky + earth));
+    return tilt_of_pattern(static_cast<double>((sky * t_sky + earth * t_earth) / (sky + earth)), e,
+                           max_gain_db);
+}
+
+tilt_values tilt_of_pattern(double t_pattern, const efficiency& e, float max_gain_db) {
+    tilt_values v;
+    v.t_pattern = t_pattern;
     v.t_total = static_cast<double>(
         (static_cast<ext>(v.t_pattern) - loss_reference_k) * e.average_gain + loss_reference_k);
     if (e.lossless) v.t_total = v.t_pattern;

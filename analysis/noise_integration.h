@@ -61,5 +61,7 @@ struct tilt_values {
 };
 tilt_values compute_tilt(double sky_sum, double earth_sum, float t_sky, float t_earth,
                          const efficiency& e, float max_gain_db);
+// The same from a pattern temperature found otherwise (compute_tilt's t_pattern gives its row).
+tilt_values tilt_of_pattern(double t_pattern, const efficiency& e, float max_gain_db);
 
 } // namespace tervala

@@ -14,4 +14,13 @@ foreach(example IN ITEMS zenith horizon isotropic)
         VERBATIM)
     list(APPEND example_tables ${examples_dir}/${example}.txt)
 endforeach()
+# Sky tables for tervala-report --sky-table, kept as data: each says where its numbers come from.
+foreach(sky IN ITEMS sky_cold_microwave sky_vhf_galactic)
+    add_custom_command(OUTPUT ${examples_dir}/${sky}.txt
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/examples/${sky}.txt
+                ${examples_dir}/${sky}.txt
+        DEPENDS ${CMAKE_SOURCE_DIR}/packaging/examples/${sky}.txt
+        VERBATIM)
+    list(APPEND example_tables ${examples_dir}/${sky}.txt)
+endforeach()
 add_custom_target(tervala_examples ALL DEPENDS ${example_tables})

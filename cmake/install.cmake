@@ -66,7 +66,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "sky/earth noise sphere tilted from 0 to 90 degrees and shows the average gain, the loss, "
     "pattern and total temperatures and G/T for every tilt in an 80 x 25 colour text window. "
     "tervala-report prints the same results for many tables at once as text, CSV or JSON, "
-    "with an SVG plot.")
+    "with an SVG plot and an HTML page, and adds a sky that varies with elevation, the "
+    "receiving system's noise, nec2c frequency sweeps and coarser pattern grids.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 set(CPACK_GENERATOR DEB TGZ)

@@ -1,7 +1,9 @@
 // tervala-report's SVG plot fed reports built from the input: any bytes as table names, any
-// status, finite values from the smallest subnormal to the ends of the double range. The plot
-// must be well-formed XML in valid UTF-8, without control characters, with '<' and '&' only as
-// markup and entities, and with plain numbers for every coordinate and size.
+// status, finite values from the smallest subnormal to the ends of the double range, and what
+// the batch options add (frequencies of a sweep, the receiving system's values, principal cuts
+// of any gains). The plot must be well-formed XML in valid UTF-8, without control characters,
+// with '<' and '&' only as markup and entities, and with plain numbers for every coordinate and
+// size.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -127,7 +129,41 @@ CHECKER bool well_formed_svg(std::string_view s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz_input in(data, size);
-    const auto [t_sky, t_earth, reports] = batch_from(in);
-    FUZZ_CHECK(well_formed_svg(svg_plot(reports, t_sky, t_earth)));
+    fuzzed_batch batch = batch_from(in);
+    const uint8_t options = in.byte();
+    for (table_report& r : batch.reports) {
+        result_extras& extras = r.extras;
+        if (options & 1) {
+            extras.swept = true;
+            extras.frequency_mhz = finite_value(in);
+        }
+        if (options & 2)
+            for (std::size_t t = 0; t < r.tilts.size(); ++t)
+                extras.system.push_back({finite_value(in), finite_value(in), false});
+        if (options & 4) {
+            const int step = 1 + in.byte() % 5;
+            for (int angle = 0; angle <= 360; angle += step) {
+                extras.azimuth_cut.angle_deg.push_back(angle);
+                extras.azimuth_cut.gain_db.push_back(finite_value(in));
+                extras.vertical_cut.angle_deg.push_back(angle);
+                extras.vertical_cut.gain_db.push_back(finite_value(in));
+            }
+        }
+    }
+    plot_run run;
+    run.t_sky = batch.t_sky;
+    run.t_earth = batch.t_earth;
+    receiving_chain chain;
+    chain.has_receiver = true;
+    chain.receiver_noise_figure_db = in.byte() / 5.0;
+    if (options & 2) run.system = &chain;
+    sky_profile sky;
+    sky.elevation_deg = {0, 90};
+    sky.t_k = {batch.t_sky, batch.t_earth};
+    if (options & 8) {
+        run.sky = &sky;
+        run.sky_name = std::string(in.text(in.byte() % 40));
+    }
+    FUZZ_CHECK(well_formed_svg(svg_plot(batch.reports, run)));
     return 0;
 }

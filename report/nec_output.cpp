@@ -181,25 +181,44 @@ bool looks_like_nec_output(std::string_view bytes) {
     return layout.banner && layout.data != nec_layout::npos;
 }
 
-nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::string& detail) {
-    pattern = {};
-    const nec_layout layout = layout_of(bytes);
-    if (!layout.banner) {
-        detail = "not a nec2c output file (no nec2c banner at its start)";
-        return nec_fault::no_pattern;
-    }
-    if (layout.data == nec_layout::npos) {
-        detail = "no radiation pattern in the nec2c output";
-        return nec_fault::no_pattern;
-    }
-    pattern.title = printable_text(cut_text(layout.title, title_limit));
+namespace {
 
+// The seen angles are exactly 0, step, 2 step, ... up to the largest seen.
+bool whole_grid(const std::vector<bool>& seen, int step) {
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < seen.size(); ++k)
+        if (seen[k]) {
+            if (k % static_cast<std::size_t>(step) != 0) return false;
+            last = k;
+        }
+    for (std::size_t k = 0; k <= last; k += static_cast<std::size_t>(step))
+        if (!seen[k]) return false;
+    return true;
+}
+
+// The smallest angle above 0 that was seen; 0 when none was.
+int smallest_step(const std::vector<bool>& seen) {
+    for (std::size_t k = 1; k < seen.size(); ++k)
+        if (seen[k]) return static_cast<int>(k);
+    return 0;
+}
+
+bool accepted_step(int step) {
+    return step == 1 || step == 2 || step == 3 || step == 5;
+}
+
+// Reads the data lines that follow the column header at `data_offset` into `pattern`; a grid of
+// 2, 3 or 5 degrees is taken only when `any_grid` is set.
+nec_fault read_pattern_data(std::string_view bytes, std::size_t data_offset, std::string_view title,
+                            bool any_grid, nec_pattern& pattern, std::string& detail) {
+    pattern = {};
+    pattern.title = printable_text(cut_text(title, title_limit));
     // The gains as they come (views into the bytes), set out by direction only once the pattern
     // is known to be whole: a file with a few data lines costs a few entries, and one that
     // repeats directions no more than one entry per direction.
     std::vector<std::pair<int, std::string_view>> entries;
     std::vector<int32_t> entry_of(181 * phi_count, -1);
-    text_lines lines(bytes.substr(layout.data));
+    text_lines lines(bytes.substr(data_offset));
     std::string_view line;
     bool in_data = false;
     long given = 0;
@@ -244,57 +263,153 @@ nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::st
         detail = "the radiation pattern has no data lines";
         return nec_fault::no_pattern;
     }
-    long sphere = 181L * phi_count, hemisphere = 91L * phi_count;
-    if (given == sphere || (max_theta <= 90 && given == hemisphere)) {
+    // The grid: the smallest step seen in phi, the same in theta, every multiple up to the
+    // largest angle seen and nothing between.
+    const int step = smallest_step(phi_seen);
+    const bool on_grid = (step == 1 || (any_grid && accepted_step(step))) &&
+                         smallest_step(theta_seen) == step && whole_grid(theta_seen, step) &&
+                         whole_grid(phi_seen, step);
+    const int grid_step = on_grid ? step : 1;
+    const long phis = 360 / grid_step + 1;
+    const long sphere = (180 / grid_step + 1) * phis, hemisphere = (90 / grid_step + 1) * phis;
+    if (on_grid && (given == sphere || (max_theta <= 90 && given == hemisphere))) {
+        pattern.step = grid_step;
         pattern.gains.assign(181 * phi_count, std::string());
         for (const auto& [direction, gain] : entries)
             pattern.gains[static_cast<std::size_t>(direction)] = gain;
-    }
-    if (given == sphere) return nec_fault::none;
-    if (max_theta <= 90 && given == hemisphere) {
+        if (given == sphere) return nec_fault::none;
         // Over a ground: nothing is radiated below the horizon.
         pattern.hemisphere = true;
-        for (int theta = 91; theta <= 180; ++theta)
-            for (int phi = 0; phi < phi_count; ++phi)
+        for (int theta = 90 + grid_step; theta <= 180; theta += grid_step)
+            for (int phi = 0; phi < phi_count; phi += grid_step)
                 pattern.gains[static_cast<std::size_t>(theta * phi_count + phi)] = no_gain_text;
         return nec_fault::none;
     }
-    // Angles with gaps between them mean a coarser step; otherwise directions are missing.
-    if (has_gaps(theta_seen) || has_gaps(phi_seen)) {
-        detail = "the radiation pattern is not of 1 degree resolution (theta 0..180 or 0..90 "
-                 "over a ground, phi 0..360, 1-degree steps)";
+    // Angles with gaps between them mean a grid that is not taken; otherwise directions are
+    // missing.
+    if (!on_grid && (has_gaps(theta_seen) || has_gaps(phi_seen))) {
+        detail = any_grid ? "the radiation pattern is not on a grid of 1, 2, 3 or 5 degrees "
+                            "(theta 0..180 or 0..90 over a ground, phi 0..360, the same step in "
+                            "both)"
+                          : "the radiation pattern is not of 1 degree resolution (theta 0..180 "
+                            "or 0..90 over a ground, phi 0..360, 1-degree steps)";
         return nec_fault::not_one_degree;
     }
-    detail = "the radiation pattern gives " + std::to_string(given) +
-             " of the 65341 directions (32851 over a ground)";
+    if (grid_step == 1)
+        detail = "the radiation pattern gives " + std::to_string(given) +
+                 " of the 65341 directions (32851 over a ground)";
+    else
+        detail = "the radiation pattern gives " + std::to_string(given) + " of the " +
+                 std::to_string(sphere) + " directions of its " + std::to_string(grid_step) +
+                 "-degree grid (" + std::to_string(hemisphere) + " over a ground)";
     return nec_fault::incomplete;
+}
+
+// The value of a frequency line such as "FREQUENCY : 1.4600E+02 MHz" (or "FREQUENCY= ..."); 0
+// when the line holds none.
+double frequency_of(std::string_view line) {
+    const std::string_view t = trimmed(line);
+    if (t.substr(0, 9) != "FREQUENCY") return 0;
+    const std::size_t sign = t.find_first_of(":=");
+    if (sign == std::string_view::npos) return 0;
+    std::string_view word[1];
+    double value = 0;
+    if (first_words(t.substr(sign + 1), word, 1) != 1 || !number_of(word[0], value)) return 0;
+    return value > 0 ? value : 0;
+}
+
+} // namespace
+
+nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::string& detail) {
+    pattern = {};
+    const nec_layout layout = layout_of(bytes);
+    if (!layout.banner) {
+        detail = "not a nec2c output file (no nec2c banner at its start)";
+        return nec_fault::no_pattern;
+    }
+    if (layout.data == nec_layout::npos) {
+        detail = "no radiation pattern in the nec2c output";
+        return nec_fault::no_pattern;
+    }
+    return read_pattern_data(bytes, layout.data, layout.title, false, pattern, detail);
+}
+
+nec_fault read_nec_section(std::string_view bytes, const nec_section& section, nec_pattern& pattern,
+                           std::string& detail) {
+    const nec_layout layout = layout_of(bytes);
+    return read_pattern_data(bytes, section.data, layout.title, true, pattern, detail);
+}
+
+std::vector<nec_section> nec_sections(std::string_view bytes) {
+    std::vector<nec_section> sections;
+    if (!looks_like_nec_output(bytes)) return sections;
+    // From the banner on, as layout_of reads: the first section is the pattern it finds.
+    text_lines lines(bytes);
+    std::string_view line;
+    while (lines.count() < banner_lines && lines.next(line))
+        if (line.find(banner) != std::string_view::npos) break;
+    double frequency = 0;
+    bool taken = false; // the current frequency has its pattern
+    bool in_frequency = false;
+    while (lines.next(line)) {
+        if (is_heading(line, "FREQUENCY")) {
+            frequency = 0;
+            taken = false;
+            in_frequency = true;
+            continue;
+        }
+        if (in_frequency && !trimmed(line).empty()) {
+            frequency = frequency_of(line);
+            in_frequency = false;
+        }
+        if (taken || !is_heading(line, "RADIATION PATTERNS")) continue;
+        text_lines header(bytes.substr(end_of(bytes, line)));
+        std::string_view next;
+        while (header.count() <= pattern_header_lines && header.next(next))
+            if (is_column_header(next)) {
+                sections.push_back({end_of(bytes, next), frequency});
+                taken = true;
+                break;
+            }
+    }
+    return sections;
 }
 
 std::string far_field_table_text(const nec_pattern& pattern, std::string_view source_name) {
     std::string text;
-    text.reserve(65893 * 40);
+    const std::size_t rows = 180 / static_cast<std::size_t>(pattern.step) + 1,
+                      columns = 360 / static_cast<std::size_t>(pattern.step) + 1;
+    text.reserve((9 + rows * (3 + columns)) * 40); // lines of at most 40 bytes
     auto line = [&text](std::string_view s) {
         text += s;
         text += '\n';
     };
-    line(" ***** FAR FIELD TABLE: total gain for every whole degree *****");
+    const std::string every = pattern.step == 1
+                                  ? std::string("for every whole degree")
+                                  : "every " + std::to_string(pattern.step) + " degrees";
+    line(" ***** FAR FIELD TABLE: total gain " + every + " *****");
     line("");
     line(" Model: " + (pattern.title.empty() ? std::string("(no comment)") : pattern.title));
     line(" From the nec2c output " + printable_text(source_name));
-    line(pattern.hemisphere ? " Over a ground: theta 91..180 set to -999.99 dBi (no gain)"
-                            : " Free space: the whole sphere as computed");
+    line(pattern.hemisphere ? " Over a ground: theta " + std::to_string(90 + pattern.step) +
+                                  "..180 set to -999.99 dBi (no gain)"
+                            : std::string(" Free space: the whole sphere as computed"));
     line(" Gains in dBi; Tot: total power gain");
-    line(" Theta blocks from 180 down to 0 deg., azimuth 0 to 360 deg.");
+    line(pattern.step == 1
+             ? std::string(" Theta blocks from 180 down to 0 deg., azimuth 0 to 360 deg.")
+             : " Theta blocks from 180 down to 0 deg., azimuth 0 to 360 deg., in " +
+                   std::to_string(pattern.step) + " deg. steps");
     line(" Converted by nec_to_fftab");
     line("");
     char buffer[96];
-    for (int theta = 180; theta >= 0; --theta) {
+    const int step = pattern.step;
+    for (int theta = 180; theta >= 0; theta -= step) {
         line("");
         std::snprintf(buffer, sizeof buffer, "Azimuth Pattern   Elevation angle = %d deg.",
                       90 - theta);
         line(buffer);
         line(" Deg                     Tot dB");
-        for (int phi = 0; phi < phi_count; ++phi) {
+        for (int phi = 0; phi < phi_count; phi += step) {
             const std::string& gain =
                 pattern.gains[static_cast<std::size_t>(theta * phi_count + phi)];
             // Azimuth in columns 1-3, the gain text right-aligned in columns 26-35.

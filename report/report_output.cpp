@@ -1,6 +1,7 @@
 // The text, CSV and JSON forms of the reports.
 #include "report/report_output.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -22,12 +23,60 @@ std::string json_number(double value) {
     return std::isfinite(value) ? full_precision(value) : "null";
 }
 
+// A frequency for CSV and JSON: null (empty in CSV) when nec2c gave none.
+std::string frequency_number(double mhz) {
+    return mhz > 0 ? shortest_text(mhz) : "null";
+}
+
+// The rows of a table whose run adds columns, written field by field.
+std::string csv_rows_with_extras(const table_report& report, float t_sky, float t_earth,
+                                 const output_columns& columns) {
+    const result_extras& extras = report.extras;
+    std::string name = csv_field(report.name) + ",";
+    if (columns.frequency)
+        name += (extras.swept && extras.frequency_mhz > 0 ? shortest_text(extras.frequency_mhz)
+                                                          : std::string()) +
+                ",";
+    std::string rows;
+    for (std::size_t k = 0; k < report.tilts.size(); ++k) {
+        const tilt_result& t = report.tilts[k];
+        append(rows, {name, std::to_string(t.alpha), ",", full_precision(t.values.t_pattern), ",",
+                      full_precision(report.losses.t_loss), ",", full_precision(t.values.t_total),
+                      ",", full_precision(t.values.g_over_t), ","});
+        if (columns.system)
+            append(rows,
+                   {k < extras.system.size() ? full_precision(extras.system[k].t_sys) : "", ",",
+                    k < extras.system.size() ? full_precision(extras.system[k].g_over_t_sys) : "",
+                    ","});
+        append(rows, {full_precision(report.losses.average_gain), ",",
+                      full_precision(report.losses.average_gain_db), ",",
+                      full_precision(report.max_gain_db), ",", std::to_string(report.max_phi), ",",
+                      std::to_string(90 - report.max_theta), ","});
+        rows += k < extras.t_sky_seen.size() ? full_precision(extras.t_sky_seen[k])
+                                             : full_precision(t_sky);
+        append(rows, {",", full_precision(t_earth), "\n"});
+    }
+    return rows;
+}
+
 } // namespace
 
 std::string full_precision(double value) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
+}
+
+std::string frequency_label(double mhz) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6g MHz", mhz);
+    return text;
+}
+
+std::string shortest_text(double value) {
+    char text[40];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 std::string full_precision(float value) {
@@ -53,18 +102,36 @@ const char* status_word(report_status status) {
 }
 
 std::string report_text(const table_report& report) {
-    std::string text = "FFTab: " + visible_text(report.name) + "\n";
+    std::string text = "FFTab: " + visible_text(report.name);
+    if (report.extras.swept) text += ", " + frequency_label(report.extras.frequency_mhz);
+    text += "\n";
     for (const report_line& line : report.lines)
         text += line.text() + "\n";
     return text;
 }
 
 std::string csv_header() {
-    return "table,alpha_deg,t_pattern_k,t_loss_k,t_total_k,g_over_t_db,average_gain,"
-           "average_gain_dbi,max_gain_dbi,max_azimuth_deg,max_elevation_deg,t_sky_k,t_earth_k\n";
+    return csv_header({});
+}
+
+std::string csv_header(const output_columns& columns) {
+    std::string header = "table,";
+    if (columns.frequency) header += "frequency_mhz,";
+    header += "alpha_deg,t_pattern_k,t_loss_k,t_total_k,g_over_t_db,";
+    if (columns.system) header += "t_sys_k,g_over_t_sys_db,";
+    return header + "average_gain,average_gain_dbi,max_gain_dbi,max_azimuth_deg,"
+                    "max_elevation_deg,t_sky_k,t_earth_k\n";
 }
 
 std::string csv_rows(const table_report& report, float t_sky, float t_earth) {
+    return csv_rows(report, t_sky, t_earth, {});
+}
+
+std::string csv_rows(const table_report& report, float t_sky, float t_earth,
+                     const output_columns& columns) {
+    const result_extras& extras = report.extras;
+    if (!extras.t_sky_seen.empty() || !extras.system.empty() || columns.frequency)
+        return csv_rows_with_extras(report, t_sky, t_earth, columns);
     // The fields that are the same on every row of the table, formatted once.
     const std::string name = csv_field(report.name) + ",",
                       t_loss = full_precision(report.losses.t_loss);
@@ -87,11 +154,46 @@ std::string json_begin(float t_sky, float t_earth) {
            ",\n  \"t_earth_k\": " + full_precision(t_earth) + ",\n  \"tables\": [";
 }
 
+std::string json_begin(float t_sky, float t_earth, const json_run& run) {
+    if (run.sky == nullptr && run.system == nullptr) return json_begin(t_sky, t_earth);
+    std::string j = "{\n  ";
+    if (run.sky != nullptr) {
+        j += "\"sky_table_k\": [";
+        for (std::size_t k = 0; k < run.sky->t_k.size(); ++k)
+            append(j, {k == 0 ? "[" : ", [", shortest_text(run.sky->elevation_deg[k]), ", ",
+                       full_precision(run.sky->t_k[k]), "]"});
+        j += "]";
+    } else {
+        j += "\"t_sky_k\": " + full_precision(t_sky);
+    }
+    j += ",\n  \"t_earth_k\": " + full_precision(t_earth);
+    if (run.system != nullptr) {
+        const receiving_chain& c = *run.system;
+        const chain_noise n = noise_of_chain(c);
+        j += ",\n  \"receiving_system\": {";
+        if (c.has_lna)
+            append(j, {"\"lna_noise_figure_db\": ", shortest_text(c.lna_noise_figure_db),
+                       ", \"lna_gain_db\": ", shortest_text(c.lna_gain_db),
+                       ", \"t_lna_k\": ", json_number(n.t_lna), ", "});
+        if (c.has_line)
+            append(j, {"\"line_loss_db\": ", shortest_text(c.line_loss_db),
+                       ", \"line_temperature_k\": ", shortest_text(c.line_temperature_k),
+                       ", \"t_line_k\": ", json_number(n.t_line), ", "});
+        if (c.has_receiver)
+            append(j, {"\"receiver_noise_figure_db\": ", shortest_text(c.receiver_noise_figure_db),
+                       ", \"t_receiver_k\": ", json_number(n.t_receiver), ", "});
+        append(j, {"\"t_behind_antenna_k\": ", json_number(n.t_behind), "}"});
+    }
+    return j + ",\n  \"tables\": [";
+}
+
 std::string json_table(const table_report& report, bool first) {
     std::string j = first ? "\n    {" : ",\n    {";
-    append(j,
-           {"\"table\": ", json_string(report.name), ", \"status\": \"", status_word(report.status),
-            "\", \"exit_code\": ", std::to_string(static_cast<int32_t>(report.status))});
+    const result_extras& extras = report.extras;
+    append(j, {"\"table\": ", json_string(report.name)});
+    if (extras.swept) append(j, {", \"frequency_mhz\": ", frequency_number(extras.frequency_mhz)});
+    append(j, {", \"status\": \"", status_word(report.status),
+               "\", \"exit_code\": ", std::to_string(static_cast<int32_t>(report.status))});
     if (report.status != report_status::ok)
         append(j, {", \"message\": ", json_string(report.message)});
     if (report.status == report_status::ok || !report.tilts.empty()) {
@@ -102,16 +204,24 @@ std::string json_table(const table_report& report, bool first) {
                    ", \"t_loss_k\": ", json_number(report.losses.t_loss),
                    ",\n     \"max_gain_dbi\": ", json_number(report.max_gain_db),
                    ", \"max_azimuth_deg\": ", std::to_string(report.max_phi),
-                   ", \"max_elevation_deg\": ", std::to_string(90 - report.max_theta),
-                   ",\n     \"rows\": ["});
-        bool first_row = true;
-        for (const tilt_result& t : report.tilts) {
-            append(j, {first_row ? "\n      " : ",\n      ",
-                       "{\"alpha_deg\": ", std::to_string(t.alpha),
-                       ", \"t_pattern_k\": ", json_number(t.values.t_pattern),
-                       ", \"t_total_k\": ", json_number(t.values.t_total),
-                       ", \"g_over_t_db\": ", json_number(t.values.g_over_t), "}"});
-            first_row = false;
+                   ", \"max_elevation_deg\": ", std::to_string(90 - report.max_theta)});
+        if (extras.grid_step != 1)
+            append(j, {", \"grid_step_deg\": ", std::to_string(extras.grid_step)});
+        j += ",\n     \"rows\": [";
+        for (std::size_t k = 0; k < report.tilts.size(); ++k) {
+            const tilt_result& t = report.tilts[k];
+            append(j, {k == 0 ? "\n      " : ",\n      ",
+                       "{\"alpha_deg\": ", std::to_string(t.alpha)});
+            if (k < extras.t_sky_seen.size())
+                append(j, {", \"t_sky_k\": ", json_number(extras.t_sky_seen[k])});
+            append(j, {", \"t_pattern_k\": ", json_number(t.values.t_pattern),
+                       ", \"t_total_k\": ", json_number(t.values.t_total)});
+            if (k < extras.system.size())
+                append(j, {", \"t_sys_k\": ", json_number(extras.system[k].t_sys)});
+            append(j, {", \"g_over_t_db\": ", json_number(t.values.g_over_t)});
+            if (k < extras.system.size())
+                append(j, {", \"g_over_t_sys_db\": ", json_number(extras.system[k].g_over_t_sys)});
+            j += "}";
         }
         j += "]";
     }

@@ -18,6 +18,14 @@ unsigned all_cores() {
 
 void run_table_reports(const std::vector<std::string>& names, float t_sky, float t_earth,
                        unsigned workers, const std::function<void(table_report&&)>& deliver) {
+    report_settings settings;
+    settings.t_sky = t_sky;
+    settings.t_earth = t_earth;
+    run_table_reports(names, settings, workers, deliver);
+}
+
+void run_table_reports(const std::vector<std::string>& names, const report_settings& settings,
+                       unsigned workers, const std::function<void(table_report&&)>& deliver) {
     const std::size_t count = names.size();
     if (count == 0) return;
     if (workers == 0) workers = all_cores();
@@ -26,11 +34,12 @@ void run_table_reports(const std::vector<std::string>& names, float t_sky, float
         use_extended_precision();
         report_storage storage;
         for (const std::string& name : names)
-            deliver(make_table_report(name, t_sky, t_earth, storage));
+            for (table_report& set : make_result_sets(name, settings, storage))
+                deliver(std::move(set));
         return;
     }
 
-    std::vector<std::optional<table_report>> done(count);
+    std::vector<std::optional<std::vector<table_report>>> done(count);
     std::mutex mutex;
     std::condition_variable finished;
     std::atomic<std::size_t> next{0};
@@ -42,9 +51,9 @@ void run_table_reports(const std::vector<std::string>& names, float t_sky, float
             use_extended_precision();
             report_storage storage; // this worker's own
             for (std::size_t i = next++; i < count; i = next++) {
-                table_report report = make_table_report(names[i], t_sky, t_earth, storage);
+                std::vector<table_report> sets = make_result_sets(names[i], settings, storage);
                 std::lock_guard lock(mutex);
-                done[i] = std::move(report);
+                done[i] = std::move(sets);
                 finished.notify_all();
             }
         });
@@ -52,10 +61,11 @@ void run_table_reports(const std::vector<std::string>& names, float t_sky, float
     for (std::size_t i = 0; i < count; ++i) {
         std::unique_lock lock(mutex);
         finished.wait(lock, [&] { return done[i].has_value(); });
-        table_report report = std::move(*done[i]);
+        std::vector<table_report> sets = std::move(*done[i]);
         done[i].reset();
         lock.unlock();
-        deliver(std::move(report));
+        for (table_report& set : sets)
+            deliver(std::move(set));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "report/result_sets.h"
 #include "report/table_report.h"
 
 namespace tervala {
@@ -20,6 +21,11 @@ unsigned all_cores();
 // runs on the calling thread for each report in the order of `names`, as soon as that report and
 // all before it are done.
 void run_table_reports(const std::vector<std::string>& names, float t_sky, float t_earth,
+                       unsigned workers, const std::function<void(table_report&&)>& deliver);
+
+// The same with the batch tool's settings: a file gives one report per result set (one per
+// frequency of a nec2c sweep), delivered in the file's order.
+void run_table_reports(const std::vector<std::string>& names, const report_settings& settings,
                        unsigned workers, const std::function<void(table_report&&)>& deliver);
 
 } // namespace tervala

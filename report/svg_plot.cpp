@@ -1,3 +1,4 @@
+// The SVG plot: panels against the tilt and the frequency, polar plots of the principal cuts.
 #include "report/svg_plot.h"
 
 #include <algorithm>
@@ -8,15 +9,24 @@
 #include <string_view>
 
 #include "report/output_escape.h"
+#include "report/report_output.h"
 
 namespace tervala {
 
 namespace {
 
-constexpr double width = 960, panel_height = 360, title_height = 50;
-constexpr double left = 90, right = 260, top = 30, bottom = 55; // margins inside a panel
+constexpr double panel_width = 620, panel_height = 360;
+constexpr double left = 90, top = 46, bottom = 55, legend_gap = 30; // margins of a panel
+constexpr double title_size = 18, subtitle_size = 13, label_size = 12;
+// Wider than the average glyph of a sans-serif face, so that estimated widths are never short.
+constexpr double glyph_width = 0.62;
+constexpr double marker_radius = 3;
+constexpr double polar_size = 600, polar_height = 480, polar_radius = 150;
+constexpr double polar_range_db = 40; // the centre of a polar plot lies this far below its top
+constexpr int sweep_tilts[] = {0, 30, 90};
 constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
+constexpr double pi = 3.141592653589793;
 
 // A coordinate or a tick label; a label too wide for fixed notation in exponent form.
 std::string number(double v, int decimals = 2) {
@@ -26,6 +36,18 @@ std::string number(double v, int decimals = 2) {
     else
         std::snprintf(text, sizeof text, "%.*f", decimals, v);
     return text;
+}
+
+// Characters as a reader counts them: UTF-8 continuation bytes add nothing.
+double characters(std::string_view text) {
+    double n = 0;
+    for (char c : text)
+        n += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
+    return n;
+}
+
+double text_width(std::string_view text, double size) {
+    return characters(text) * size * glyph_width;
 }
 
 // Round tick positions covering [low, high], counted in steps: tick k stands at (first + k) *
@@ -70,109 +92,433 @@ void put(std::string& svg, std::initializer_list<std::string_view> parts) {
         svg += part;
 }
 
+std::string_view line_colour(std::size_t i) {
+    return palette[i % std::size(palette)];
+}
+
 std::string_view dashes(std::size_t i) {
     return i >= std::size(palette) ? " stroke-dasharray=\"6 3\"" : "";
 }
 
-void panel(std::string& svg, const std::vector<const table_report*>& tables, double y0,
-           std::string_view id, std::string_view title, std::string_view unit,
-           const std::function<double(const tilt_values&)>& value) {
-    double low = INFINITY, high = -INFINITY;
-    for (const table_report* r : tables)
-        for (const tilt_result& t : r->tilts) {
-            double v = value(t.values);
-            if (std::isfinite(v)) low = std::min(low, v), high = std::max(high, v);
-        }
+void text_at(std::string& svg, double x, double y, double size, std::string_view anchor,
+             std::string_view text, bool bold = false) {
+    put(svg, {"<text x=\"", number(x), "\" y=\"", number(y), "\" font-size=\"", number(size, 0),
+              "\"", anchor.empty() ? "" : " text-anchor=\"", anchor, anchor.empty() ? "" : "\"",
+              bold ? " font-weight=\"bold\"" : "", ">", xml_text(text), "</text>\n"});
+}
+
+// One line of a panel: a polyline and a marker at each point.
+struct series {
+    std::string css_class, table, stroke, dash;
+    std::vector<double> x, y;
+};
+
+struct axes {
+    std::string id, title, note, x_label, y_label;
+    double x_low = 0, x_high = 90; // the x range (fixed for alpha)
+    bool x_fixed = true;           // ticks every 5, labelled every 10 (alpha)
+};
+
+void panel(std::string& svg, double x0, double y0, const axes& a,
+           const std::vector<series>& lines) {
+    double low = INFINITY, high = -INFINITY, x_low = a.x_low, x_high = a.x_high;
+    for (const series& s : lines)
+        for (std::size_t k = 0; k < s.y.size(); ++k)
+            if (std::isfinite(s.y[k])) low = std::min(low, s.y[k]), high = std::max(high, s.y[k]);
     if (!std::isfinite(low)) low = 0, high = 1;
     ticks yt = nice_ticks(low, high);
-    double px0 = left, px1 = width - right, py0 = y0 + top, py1 = y0 + panel_height - bottom;
-    auto x_of = [&](double alpha) { return px0 + (px1 - px0) * alpha / 90; };
+    ticks xt = nice_ticks(x_low, x_high);
+    if (!a.x_fixed) x_low = xt.first * xt.step, x_high = (xt.first + xt.count - 1) * xt.step;
+    const double px0 = x0 + left, px1 = x0 + left + panel_width, py0 = y0 + top,
+                 py1 = y0 + panel_height - bottom;
+    auto x_of = [&](double x) {
+        return a.x_fixed ? px0 + (px1 - px0) * (x - x_low) / (x_high - x_low)
+                         : px0 + (px1 - px0) * xt.fraction(x);
+    };
     auto y_of = [&](double v) { return py1 - (py1 - py0) * yt.fraction(v); };
 
-    put(svg, {"<g id=\"", id, "\">\n"});
-    put(svg, {"<text x=\"", number(px0, 0), "\" y=\"", number(y0 + 18, 0),
-              "\" font-size=\"15\" font-weight=\"bold\">", xml_text(title), "</text>\n"});
+    put(svg, {"<g id=\"", a.id, "\">\n"});
+    text_at(svg, px0, y0 + 18, 15, "", a.title, true);
+    if (!a.note.empty()) text_at(svg, px0, y0 + 36, label_size, "", a.note);
     put(svg, {"<rect x=\"", number(px0), "\" y=\"", number(py0), "\" width=\"", number(px1 - px0),
               "\" height=\"", number(py1 - py0), "\" fill=\"none\" stroke=\"#000\"/>\n"});
-    for (int k = 0; k <= 18; ++k) { // alpha every 5 degrees, labelled every 10
-        double x = x_of(k * 5);
-        put(svg, {"<line x1=\"", number(x), "\" y1=\"", number(py1), "\" x2=\"", number(x),
-                  "\" y2=\"", number(k % 2 == 0 ? py0 : py1 - 4), "\" stroke=\"",
-                  k % 2 == 0 ? "#ddd" : "#000", "\"/>\n"});
-        if (k % 2 == 0)
-            put(svg, {"<text x=\"", number(x), "\" y=\"", number(py1 + 18),
-                      "\" font-size=\"12\" text-anchor=\"middle\">", std::to_string(k * 5),
-                      "</text>\n"});
+    if (a.x_fixed) {
+        for (int k = 0; k <= 18; ++k) { // alpha every 5 degrees, labelled every 10
+            double x = x_of(k * 5);
+            put(svg, {"<line x1=\"", number(x), "\" y1=\"", number(py1), "\" x2=\"", number(x),
+                      "\" y2=\"", number(k % 2 == 0 ? py0 : py1 - 4), "\" stroke=\"",
+                      k % 2 == 0 ? "#ddd" : "#000", "\"/>\n"});
+            if (k % 2 == 0) text_at(svg, x, py1 + 18, label_size, "middle", std::to_string(k * 5));
+        }
+    } else {
+        for (int k = 0; k < xt.count; ++k) {
+            double v = (xt.first + k) * xt.step, x = px0 + (px1 - px0) * k / (xt.count - 1);
+            put(svg, {"<line x1=\"", number(x), "\" y1=\"", number(py1), "\" x2=\"", number(x),
+                      "\" y2=\"", number(py0), "\" stroke=\"#ddd\"/>\n"});
+            if (std::isfinite(v))
+                text_at(svg, x, py1 + 18, label_size, "middle", number(v, xt.decimals));
+        }
     }
     for (int k = 0; k < yt.count; ++k) {
         double v = (yt.first + k) * yt.step, y = py1 - (py1 - py0) * k / (yt.count - 1);
         put(svg, {"<line x1=\"", number(px0), "\" y1=\"", number(y), "\" x2=\"", number(px1),
                   "\" y2=\"", number(y), "\" stroke=\"#ddd\"/>\n"});
         if (std::isfinite(v))
-            put(svg,
-                {"<text x=\"", number(px0 - 6), "\" y=\"", number(y + 4),
-                 "\" font-size=\"12\" text-anchor=\"end\">", number(v, yt.decimals), "</text>\n"});
+            text_at(svg, px0 - 6, y + 4, label_size, "end", number(v, yt.decimals));
     }
-    put(svg, {"<text x=\"", number((px0 + px1) / 2), "\" y=\"", number(py1 + 40),
-              "\" font-size=\"13\" text-anchor=\"middle\">tilt of the sky/earth boundary, alpha "
-              "(degrees)</text>\n"});
-    put(svg,
-        {"<text transform=\"translate(", number(24), ",", number((py0 + py1) / 2),
-         ") rotate(-90)\" font-size=\"13\" text-anchor=\"middle\">", xml_text(unit), "</text>\n"});
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        put(svg, {"<polyline class=\"", id, "\" data-table=\"", xml_text(tables[i]->name),
-                  "\" fill=\"none\" stroke-width=\"2\" stroke=\"", palette[i % std::size(palette)],
-                  "\"", dashes(i), " points=\""});
+    text_at(svg, (px0 + px1) / 2, py1 + 40, 13, "middle", a.x_label);
+    put(svg, {"<text transform=\"translate(", number(x0 + 24), ",", number((py0 + py1) / 2),
+              ") rotate(-90)\" font-size=\"13\" text-anchor=\"middle\">", xml_text(a.y_label),
+              "</text>\n"});
+    for (const series& s : lines) {
+        put(svg, {"<polyline class=\"", s.css_class, "\" data-table=\"", xml_text(s.table),
+                  "\" fill=\"none\" stroke-width=\"2\" stroke=\"", s.stroke, "\"", s.dash,
+                  " points=\""});
+        std::string markers;
         bool first = true;
-        for (const tilt_result& t : tables[i]->tilts) {
-            double v = value(t.values);
-            if (!std::isfinite(v)) continue;
-            put(svg, {first ? "" : " ", number(x_of(t.alpha)), ",", number(y_of(v))});
+        for (std::size_t k = 0; k < s.x.size(); ++k) {
+            if (!std::isfinite(s.y[k])) continue;
+            const std::string x = number(x_of(s.x[k])), y = number(y_of(s.y[k]));
+            put(svg, {first ? "" : " ", x, ",", y});
+            put(markers, {"<circle class=\"marker\" cx=\"", x, "\" cy=\"", y, "\" r=\"",
+                          number(marker_radius, 0), "\" fill=\"", s.stroke, "\"/>\n"});
             first = false;
         }
         svg += "\"/>\n";
+        svg += markers;
     }
     svg += "</g>\n";
 }
 
+// A polar plot of the two principal cuts of one table.
+void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
+                std::string_view label, std::size_t index) {
+    const pattern_cut& az = r.extras.azimuth_cut;
+    const pattern_cut& vert = r.extras.vertical_cut;
+    // The top ring at the maximum rounded up to 10 dB; the scale stays finite for any gain.
+    double top_db = std::ceil(static_cast<double>(r.max_gain_db) / 10) * 10;
+    if (!(std::fabs(top_db) < 1e15)) top_db = 0;
+    const double floor_db = top_db - polar_range_db;
+    const double cx = x0 + 20 + polar_radius + 40, cy = y0 + 80 + polar_radius;
+    auto radius = [&](double db) {
+        const double v = std::isfinite(db) ? std::clamp(db, floor_db, top_db) : floor_db;
+        return polar_radius * (v - floor_db) / polar_range_db;
+    };
+    put(svg, {"<g class=\"polar\" data-table=\"", xml_text(r.name), "\">\n"});
+    text_at(svg, x0 + 20, y0 + 20, 14, "", std::string(label), true);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "principal cuts through the maximum, %.2f dBi at azimuth %d°, "
+                  "elevation %d°",
+                  static_cast<double>(r.max_gain_db), r.max_phi, 90 - r.max_theta);
+    text_at(svg, x0 + 20, y0 + 38, 11, "", line);
+    for (int ring = 0; ring <= 4; ++ring) {
+        const double rr = polar_radius * ring / 4;
+        put(svg, {"<circle cx=\"", number(cx), "\" cy=\"", number(cy), "\" r=\"", number(rr),
+                  "\" fill=\"none\" stroke=\"#ccc\"/>\n"});
+        if (ring > 0)
+            text_at(svg, cx + 3, cy - rr - 2, 10, "",
+                    number(floor_db + polar_range_db * ring / 4, 0) + " dBi");
+    }
+    for (int spoke = 0; spoke < 12; ++spoke) {
+        const double a = spoke * 30 * pi / 180;
+        const double ex = cx + polar_radius * std::cos(a), ey = cy - polar_radius * std::sin(a);
+        put(svg, {"<line x1=\"", number(cx), "\" y1=\"", number(cy), "\" x2=\"", number(ex),
+                  "\" y2=\"", number(ey), "\" stroke=\"#e4e4e4\"/>\n"});
+        text_at(svg, cx + (polar_radius + 14) * std::cos(a),
+                cy - (polar_radius + 14) * std::sin(a) + 4, 10, "middle",
+                std::to_string(spoke * 30) + "°");
+    }
+    auto cut = [&](const pattern_cut& c, std::string_view css, std::string_view stroke,
+                   std::string_view dash) {
+        put(svg, {"<polyline class=\"", css, "\" fill=\"none\" stroke-width=\"2\" stroke=\"",
+                  stroke, "\"", dash, " points=\""});
+        for (std::size_t k = 0; k < c.angle_deg.size(); ++k) {
+            const double a = c.angle_deg[k] * pi / 180, rr = radius(c.gain_db[k]);
+            put(svg, {k == 0 ? "" : " ", number(cx + rr * std::cos(a)), ",",
+                      number(cy - rr * std::sin(a))});
+        }
+        svg += "\"/>\n";
+    };
+    const std::string_view main_colour = line_colour(index);
+    cut(az, "azimuth_cut", main_colour, "");
+    cut(vert, "vertical_cut", "#444", " stroke-dasharray=\"5 3\"");
+    const double ky = cy + polar_radius + 40;
+    put(svg,
+        {"<line x1=\"", number(x0 + 20), "\" y1=\"", number(ky - 4), "\" x2=\"", number(x0 + 44),
+         "\" y2=\"", number(ky - 4), "\" stroke-width=\"2\" stroke=\"", main_colour, "\"/>\n"});
+    std::snprintf(line, sizeof line, "azimuth cut at elevation %d° (angle: azimuth)",
+                  90 - r.max_theta);
+    text_at(svg, x0 + 50, ky, 11, "", line);
+    put(svg, {"<line x1=\"", number(x0 + 20), "\" y1=\"", number(ky + 14), "\" x2=\"",
+              number(x0 + 44), "\" y2=\"", number(ky + 14),
+              "\" stroke-width=\"2\" stroke=\"#444\" stroke-dasharray=\"5 3\"/>\n"});
+    std::snprintf(line, sizeof line,
+                  "vertical cut through azimuth %d° (angle: elevation toward it, 90° = zenith)",
+                  r.max_phi);
+    text_at(svg, x0 + 50, ky + 18, 11, "", line);
+    svg += "</g>\n";
+}
+
+std::string temperature_text(float t) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.2f K", static_cast<double>(t));
+    return text;
+}
+
 } // namespace
 
+std::vector<std::string> plot_labels(const std::vector<const table_report*>& reports) {
+    // The path components of each name, last first.
+    std::vector<std::vector<std::string_view>> parts;
+    for (const table_report* r : reports) {
+        std::vector<std::string_view> p;
+        std::string_view name = r->name;
+        while (!name.empty()) {
+            const std::size_t slash = name.find_last_of('/');
+            if (slash == std::string_view::npos) {
+                p.push_back(name);
+                break;
+            }
+            if (slash + 1 < name.size()) p.push_back(name.substr(slash + 1));
+            name = name.substr(0, slash);
+        }
+        parts.push_back(std::move(p));
+    }
+    auto tail = [&](std::size_t i, std::size_t n) {
+        const std::string& name = reports[i]->name;
+        if (n > parts[i].size() || parts[i].empty()) return name;
+        // From the start of the n-th component from the end.
+        const std::string_view first = parts[i][n - 1];
+        return name.substr(static_cast<std::size_t>(first.data() - name.data()));
+    };
+    std::vector<std::size_t> depth(reports.size(), 1);
+    std::vector<std::string> labels(reports.size());
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i < reports.size(); ++i)
+            labels[i] = tail(i, depth[i]);
+        for (std::size_t i = 0; i < reports.size(); ++i)
+            for (std::size_t j = 0; j < reports.size(); ++j)
+                if (i != j && labels[i] == labels[j] && reports[i]->name != reports[j]->name &&
+                    depth[i] < parts[i].size()) {
+                    ++depth[i];
+                    changed = true;
+                    break;
+                }
+    }
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        if (reports[i]->extras.swept)
+            labels[i] += ", " + frequency_label(reports[i]->extras.frequency_mhz);
+    return labels;
+}
+
+std::string system_text(const receiving_chain& c) {
+    std::string text;
+    char part[120];
+    if (c.has_lna) {
+        std::snprintf(part, sizeof part, "LNA %g dB NF, %g dB gain", c.lna_noise_figure_db,
+                      c.lna_gain_db);
+        text += part;
+    }
+    if (c.has_line) {
+        std::snprintf(part, sizeof part, "%sline %g dB at %g K", text.empty() ? "" : "; ",
+                      c.line_loss_db, c.line_temperature_k);
+        text += part;
+    }
+    if (c.has_receiver) {
+        std::snprintf(part, sizeof part, "%sreceiver %g dB NF", text.empty() ? "" : "; ",
+                      c.receiver_noise_figure_db);
+        text += part;
+    }
+    return "receiving system: " + text;
+}
+
+std::string conditions_text(const plot_run& run) {
+    std::string text;
+    if (run.sky != nullptr)
+        text = "T_sky by elevation from " + run.sky_name + " (" +
+               temperature_text(run.sky->t_k.front()) + " at 0° to " +
+               temperature_text(run.sky->t_k.back()) + " at 90°)";
+    else
+        text = "T_sky = " + temperature_text(run.t_sky);
+    return text + ", T_earth = " + temperature_text(run.t_earth);
+}
+
 std::string svg_plot(const std::vector<table_report>& reports, float t_sky, float t_earth) {
+    plot_run run;
+    run.t_sky = t_sky;
+    run.t_earth = t_earth;
+    return svg_plot(reports, run);
+}
+
+std::string svg_plot(const std::vector<table_report>& reports, const plot_run& run) {
     std::vector<const table_report*> tables;
     for (const table_report& r : reports)
         if (r.status == report_status::ok) tables.push_back(&r);
-    double legend_rows = static_cast<double>(tables.size());
-    double height = std::max(title_height + 2 * panel_height, title_height + 40 + 20 * legend_rows);
+    const std::vector<std::string> labels = plot_labels(tables);
+    const bool system = run.system != nullptr;
+    bool swept = false, polar = false;
+    for (const table_report* r : tables) {
+        swept = swept || r->extras.swept;
+        polar = polar || !r->extras.azimuth_cut.angle_deg.empty();
+    }
+
+    const std::string title =
+        system ? "G/T and noise temperature, with the receiving system, against the tilt alpha"
+               : "G/T and total noise temperature against the tilt alpha of the sky/earth "
+                 "boundary";
+    std::vector<std::string> subtitles = {conditions_text(run)};
+    if (system) subtitles.push_back(system_text(*run.system) + " (T_sys and G/T_sys dotted)");
+    // Wide enough for the titles, the panels with the legend beside them and the polar plots.
+    double legend_width = text_width("Tables", 13);
+    for (const std::string& label : labels)
+        legend_width = std::max(legend_width, 30 + text_width(label, label_size));
+    double width = std::max({left + panel_width + legend_gap + legend_width + 20,
+                             left + text_width(title, title_size) + 20, 960.0});
+    for (const std::string& subtitle : subtitles)
+        width = std::max(width, left + text_width(subtitle, subtitle_size) + 20);
+    double polar_width = polar_size;
+    for (const std::string& label : labels)
+        polar_width = std::max(polar_width, 40 + text_width(label, 14));
+    width = std::max(width, polar_width);
+    const std::size_t polar_columns =
+        std::max<std::size_t>(1, static_cast<std::size_t>(width / polar_width));
+    const std::size_t polar_rows = polar ? (tables.size() + polar_columns - 1) / polar_columns : 0;
+    const double header = 52 + 18 * static_cast<double>(subtitles.size());
+    const double panels = (swept ? 3 : 2) * panel_height;
+    const double legend_height = top + 40 + 20 * static_cast<double>(tables.size());
+    const double height = header + std::max(panels, legend_height) +
+                          static_cast<double>(polar_rows) * polar_height + 20;
 
     std::string svg;
-    svg.reserve(12000 + 800 * tables.size());
+    svg.reserve(20000 + 3000 * tables.size());
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     put(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", number(width, 0),
               "\" height=\"", number(height, 0), "\" viewBox=\"0 0 ", number(width, 0), " ",
               number(height, 0), "\" font-family=\"sans-serif\">\n"});
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    put(svg, {"<text x=\"", number(left, 0),
-              "\" y=\"28\" font-size=\"18\" font-weight=\"bold\">G/T and system noise temperature "
-              "against noise sphere tilt (T_sky = ",
-              number(t_sky), " K, T_earth = ", number(t_earth), " K)</text>\n"});
-    panel(svg, tables, title_height, "g_over_t", "G/T", "G/T (dB/K)",
-          [](const tilt_values& v) { return v.g_over_t; });
-    panel(svg, tables, title_height + panel_height, "t_total", "Total temperature", "T_total (K)",
-          [](const tilt_values& v) { return v.t_total; });
+    put(svg, {"<g id=\"title\">\n"});
+    text_at(svg, left, 30, title_size, "", title, true);
+    for (std::size_t k = 0; k < subtitles.size(); ++k)
+        text_at(svg, left, 52 + 18 * static_cast<double>(k), subtitle_size, "", subtitles[k]);
+    svg += "</g>\n";
+
+    // Per table the G/T and total temperature lines; with a system the dotted system lines.
+    std::vector<series> gt, temperature, frequency;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const table_report& r = *tables[i];
+        series g{"g_over_t", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
+        series t{"t_total", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
+        series gs{"g_over_t_sys",
+                  r.name,
+                  std::string(line_colour(i)),
+                  " stroke-dasharray=\"2 3\"",
+                  {},
+                  {}};
+        series ts{"t_sys", r.name, std::string(line_colour(i)), " stroke-dasharray=\"2 3\"",
+                  {},      {}};
+        for (std::size_t k = 0; k < r.tilts.size(); ++k) {
+            const tilt_result& tilt = r.tilts[k];
+            g.x.push_back(tilt.alpha);
+            g.y.push_back(tilt.values.g_over_t);
+            t.x.push_back(tilt.alpha);
+            t.y.push_back(tilt.values.t_total);
+            if (k < r.extras.system.size()) {
+                gs.x.push_back(tilt.alpha);
+                gs.y.push_back(r.extras.system[k].g_over_t_sys);
+                ts.x.push_back(tilt.alpha);
+                ts.y.push_back(r.extras.system[k].t_sys);
+            }
+        }
+        gt.push_back(std::move(g));
+        temperature.push_back(std::move(t));
+        if (system) {
+            gt.push_back(std::move(gs));
+            temperature.push_back(std::move(ts));
+        }
+    }
+    const std::string alpha_label = "tilt of the sky/earth boundary, alpha (degrees)";
+    panel(svg, 0, header,
+          {"g_over_t", system ? "G/T and G/T_sys against the tilt" : "G/T against the tilt", "",
+           alpha_label, "G/T (dB/K)"},
+          gt);
+    panel(svg, 0, header + panel_height,
+          {"t_total",
+           system ? "Total and system noise temperature against the tilt"
+                  : "Total noise temperature against the tilt",
+           "", alpha_label, system ? "T_total and T_sys (K)" : "T_total (K)"},
+          temperature);
+    if (swept) {
+        // One line per swept file and tilt: the sets of a file follow one another.
+        double f_low = INFINITY, f_high = -INFINITY;
+        for (std::size_t i = 0; i < tables.size();) {
+            const table_report& r = *tables[i];
+            std::size_t end = i;
+            while (end < tables.size() && tables[end]->name == r.name && tables[end]->extras.swept)
+                ++end;
+            if (end == i) {
+                ++i;
+                continue;
+            }
+            for (std::size_t n = 0; n < std::size(sweep_tilts); ++n) {
+                const int alpha = sweep_tilts[n];
+                series s{"g_over_t_frequency",
+                         r.name,
+                         std::string(line_colour(i)),
+                         n == 0   ? ""
+                         : n == 1 ? " stroke-dasharray=\"6 3\""
+                                  : " stroke-dasharray=\"2 3\"",
+                         {},
+                         {}};
+                for (std::size_t k = i; k < end; ++k) {
+                    const table_report& set = *tables[k];
+                    const std::size_t row = static_cast<std::size_t>(alpha / tilt_step);
+                    if (row >= set.tilts.size()) continue;
+                    s.x.push_back(set.extras.frequency_mhz);
+                    s.y.push_back(set.tilts[row].values.g_over_t);
+                    f_low = std::min(f_low, set.extras.frequency_mhz);
+                    f_high = std::max(f_high, set.extras.frequency_mhz);
+                }
+                s.table += ", alpha = " + std::to_string(alpha);
+                frequency.push_back(std::move(s));
+            }
+            i = end;
+        }
+        if (!std::isfinite(f_low)) f_low = 0, f_high = 1;
+        axes a{"g_over_t_frequency",
+               "G/T against frequency at alpha = 0, 30 and 90 degrees",
+               "alpha = 0: solid, 30: dashed, 90: dotted",
+               "frequency (MHz)",
+               "G/T (dB/K)",
+               f_low,
+               f_high,
+               false};
+        panel(svg, 0, header + 2 * panel_height, a, frequency);
+    }
 
     svg += "<g id=\"legend\">\n";
-    double lx = width - right + 20, ly = title_height + top + 10;
-    put(svg, {"<text x=\"", number(lx), "\" y=\"", number(ly),
-              "\" font-size=\"13\" font-weight=\"bold\">Tables</text>\n"});
+    double lx = left + panel_width + legend_gap, ly = header + top + 10;
+    text_at(svg, lx, ly, 13, "", "Tables", true);
     for (std::size_t i = 0; i < tables.size(); ++i) {
         double y = ly + 20 * static_cast<double>(i + 1);
         put(svg, {"<line x1=\"", number(lx), "\" y1=\"", number(y - 4), "\" x2=\"", number(lx + 24),
-                  "\" y2=\"", number(y - 4), "\" stroke-width=\"2\" stroke=\"",
-                  palette[i % std::size(palette)], "\"", dashes(i), "/>\n"});
-        put(svg, {"<text x=\"", number(lx + 30), "\" y=\"", number(y), "\" font-size=\"12\">",
-                  xml_text(tables[i]->name), "</text>\n"});
+                  "\" y2=\"", number(y - 4), "\" stroke-width=\"2\" stroke=\"", line_colour(i),
+                  "\"", dashes(i), "/>\n"});
+        text_at(svg, lx + 30, y, label_size, "", labels[i]);
     }
-    svg += "</g>\n</svg>\n";
+    svg += "</g>\n";
+
+    if (polar) {
+        const double py = header + std::max(panels, legend_height);
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            if (tables[i]->extras.azimuth_cut.angle_deg.empty()) continue;
+            const double x = polar_width * static_cast<double>(i % polar_columns);
+            const double y = py + polar_height * static_cast<double>(i / polar_columns);
+            polar_plot(svg, x, y, *tables[i], labels[i], i);
+        }
+    }
+    svg += "</svg>\n";
     return svg;
 }
 

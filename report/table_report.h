@@ -12,6 +12,7 @@
 #include "analysis/noise_integration.h"
 #include "analysis/results_report.h"
 #include "report/report_files.h"
+#include "report/result_extras.h"
 
 namespace tervala {
 
@@ -44,6 +45,7 @@ struct table_report {
     efficiency losses;
     std::vector<tilt_result> tilts; // the tilts computed, in order (all 19 when ok)
     std::vector<report_line> lines; // summary, header and rows, as the results screen
+    result_extras extras;           // what the batch tool's options and sweeps add
 };
 
 // Storage for evaluating tables, owned by the caller and reused from one table to the next (a

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the packages (build-package/: Release, prefix /usr, without tests), checks the desktop
 # entry and the man pages, installs the .deb with apt, checks the installed programs (--version,
-# a report on an installed example, the calculator computing an example by its relative name in
-# a real window under Xvfb) and removes the package again. Any failed check fails the run.
+# reports on an installed example with --sky and with each example sky table, the calculator
+# computing an example by its relative name in a real window under Xvfb) and removes the package
+# again. Any failed check fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_deps.sh test
@@ -54,6 +55,8 @@ for f in /usr/bin/tervala /usr/bin/tervala-report /usr/bin/tervala-fftab-gen \
     /usr/bin/tervala-nec-to-fftab /usr/share/applications/tervala.desktop \
     /usr/share/icons/hicolor/scalable/apps/tervala.svg /usr/share/man/man1/tervala.1 \
     /usr/share/man/man1/tervala-report.1 /usr/share/tervala/examples/zenith.txt \
+    /usr/share/tervala/examples/sky_cold_microwave.txt \
+    /usr/share/tervala/examples/sky_vhf_galactic.txt \
     /usr/share/doc/tervala/README.md /usr/share/doc/tervala/LICENSE; do
     [ -e "$f" ] || fail "not installed: $f"
 done
@@ -92,6 +95,12 @@ grep -q '^FFTab: /usr/share/tervala/examples/zenith.txt$' "$work/report.txt" ||
     fail "no report header: $(cat "$work/report.txt")"
 rows="$(grep -cE '^ +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[-+ ] ?[0-9.]+$' "$work/report.txt" || true)"
 [ "$rows" -eq 19 ] || fail "expected 19 tilt rows, got $rows: $(cat "$work/report.txt")"
+for sky in sky_cold_microwave sky_vhf_galactic; do
+    tervala-report --sky-table "/usr/share/tervala/examples/$sky.txt" --earth 290 \
+        /usr/share/tervala/examples/zenith.txt >"$work/sky.txt" ||
+        fail "the example sky table $sky.txt is refused"
+    grep -q ' T_sky = .* to .* K ' "$work/sky.txt" || fail "no sky range: $(cat "$work/sky.txt")"
+done
 
 step="the installed calculator in a real window"
 /usr/bin/python3 tools/check_installed_window.py /usr build-package

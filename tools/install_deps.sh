@@ -17,6 +17,7 @@ test_packages=(
     python3 python3-xlib python3-pil sox
     clang-14 libclang-rt-14-dev nec2c
     dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base
+    chromium poppler-utils
 )
 windows_packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest wine wine64

@@ -3,16 +3,19 @@
 //
 //   nec_to_fftab NEC_OUTPUT FFTAB
 //
-// The pattern must cover theta 0..180 and phi 0..360 in 1-degree steps (RP 0 181 361 1000 0 0 1
-// 1); over a ground nec2c computes theta 0..90 only and the directions below get -999.99 dBi.
+// The pattern must cover theta 0..180 and phi 0..360 in steps of 1, 2, 3 or 5 degrees (RP 0 181
+// 361 1000 0 0 1 1 for whole degrees), and the table has the pattern's grid; over a ground nec2c
+// computes theta 0..90 only and the directions below get -999.99 dBi. Of a frequency sweep the
+// first frequency is converted.
 // The input is read as tervala-report reads it (regular files of at most 256 MiB); the table is
 // written beside FFTAB and renamed into place, and FFTAB may not be the input itself.
 // Exit codes: 0 written, 2 usage (or FFTAB names the input), 3 a file cannot be read or written
-// (or is not a regular file), 4 no usable pattern (or an input too large), 5 not of 1-degree
-// resolution. Installed, it is tervala-nec-to-fftab; its messages name it as it was called.
+// (or is not a regular file), 4 no usable pattern (or an input too large), 5 not on a grid of
+// 1, 2, 3 or 5 degrees. Installed, it is tervala-nec-to-fftab; its messages name it as called.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/version.h"
 #include "report/nec_output.h"
@@ -31,17 +34,19 @@ int main(int argc, char** argv) {
             "Usage: %s NEC_OUTPUT FFTAB\n"
             "Writes the radiation pattern of a nec2c output file as a far-field table for "
             "Tervala.\n"
-            "The pattern must cover theta 0..180 and phi 0..360 in 1-degree steps\n"
-            "(RP 0 181 361 1000 0 0 1 1); over a ground nec2c computes theta 0..90 only, and the\n"
-            "directions below get -999.99 dBi. The table is written beside FFTAB and renamed into\n"
-            "place; FFTAB may not be NEC_OUTPUT itself.\n"
+            "The pattern must cover theta 0..180 and phi 0..360 in steps of 1, 2, 3 or 5 degrees\n"
+            "(RP 0 181 361 1000 0 0 1 1 for whole degrees), and the table has the same grid; over\n"
+            "a ground nec2c computes theta 0..90 only, and the directions below get -999.99 dBi.\n"
+            "Of a frequency sweep the first frequency is converted. The table is written beside\n"
+            "FFTAB and renamed into place; FFTAB may not be NEC_OUTPUT itself.\n"
             "\n"
             "      --help     display this help and exit\n"
             "      --version  output version information and exit\n"
             "\n"
-            "Exit status: 0 written; 2 wrong arguments (or FFTAB names the input); 3 a file cannot\n"
+            "Exit status: 0 written; 2 wrong arguments (or FFTAB names the input); 3 a file "
+            "cannot\n"
             "be read or written (or is not a regular file); 4 no usable pattern (or an input over\n"
-            "256 MiB); 5 not of 1-degree resolution.\n",
+            "256 MiB); 5 not on a grid of 1, 2, 3 or 5 degrees.\n",
             name);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 3;
     }
@@ -78,7 +83,11 @@ int main(int argc, char** argv) {
 
     nec_pattern pattern;
     std::string detail;
-    const nec_fault fault = read_nec_pattern(bytes, pattern, detail);
+    // The first frequency's pattern on its own grid; without one, the reader says what is wrong.
+    const std::vector<nec_section> sections = nec_sections(bytes);
+    const nec_fault fault = sections.empty()
+                                ? read_nec_pattern(bytes, pattern, detail)
+                                : read_nec_section(bytes, sections.front(), pattern, detail);
     if (fault != nec_fault::none) {
         std::fprintf(stderr, "%s: %s: %s\n", name, shown_input.c_str(), detail.c_str());
         return fault == nec_fault::not_one_degree ? 5 : 4;

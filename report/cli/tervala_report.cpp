@@ -1,22 +1,27 @@
 // tervala-report: the calculator's results for many far-field tables (or nec2c output files)
-// from the command line, as text, CSV or JSON, with an optional SVG plot.
+// from the command line, as text, CSV or JSON, with an optional SVG plot and HTML page; a sky
+// that varies with elevation and a receiving system behind the antenna on request.
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/noise_integration.h"
+#include "analysis/sky_table.h"
+#include "analysis/system_noise.h"
+#include "core/version.h"
+#include "report/html_report.h"
 #include "report/output_escape.h"
 #include "report/report_files.h"
 #include "report/report_output.h"
 #include "report/report_runner.h"
 #include "report/svg_plot.h"
-#include "core/version.h"
 
 using namespace tervala;
 
@@ -26,20 +31,39 @@ constexpr int exit_usage = 2;
 constexpr int exit_output = 7;
 
 const char* const usage_text =
-    "usage: tervala-report --sky K --earth K [--csv | --json] [--plot FILE.svg] [--jobs N] "
-    "TABLE...\n"
+    "usage: tervala-report (--sky K | --sky-table FILE) --earth K [--csv | --json]\n"
+    "         [--lna-nf DB --lna-gain DB] [--line-loss DB [--line-temp K]]\n"
+    "         [--rx-nf DB] [--plot FILE.svg] [--html FILE.html] [--jobs N] TABLE...\n"
     "       tervala-report --help | --version\n"
-    "  TABLE is a far-field table (1-degree total gains) or a nec2c output file whose radiation\n"
-    "  pattern covers theta 0..180 (0..90 over a ground) and phi 0..360 in 1-degree steps.\n"
-    "  --plot refuses a name that is one of the tables or does not end in .svg; the plot is\n"
-    "  written (whole, replacing the old one) only when at least one table has a complete\n"
-    "  report.\n"
-    "exit codes: 0 all reports made; 2 wrong arguments or temperature; 3 a file cannot be\n"
-    "  opened or is not a regular file (a folder, a FIFO, a device); 4 a malformed table (or\n"
-    "  a file larger than 256 MiB); 5 a table not of 1-degree resolution; 6 no G/T (logarithm\n"
-    "  of a value that is not positive, or a result that is not finite); 7 the plot or the\n"
-    "  standard output cannot be written. With several failures the code is that of the\n"
-    "  first failing table in argument order.\n";
+    "  TABLE is a far-field table or a nec2c output file whose radiation pattern\n"
+    "  covers theta 0..180 (0..90 over a ground) and phi 0..360 in steps of 1, 2, 3\n"
+    "  or 5 degrees; a coarser pattern is integrated on its own grid. A nec2c\n"
+    "  frequency sweep gives one result set per frequency, labelled in MHz.\n"
+    "  --sky-table FILE   the sky temperature by elevation above the sky/earth\n"
+    "                     boundary: lines of \"elevation-degrees kelvin\" rising from\n"
+    "                     0 to 90, '#' starts a comment; linear between the points.\n"
+    "                     One temperature throughout is the same as --sky.\n"
+    "  --lna-nf DB --lna-gain DB   the LNA at the antenna, both together\n"
+    "  --line-loss DB     the feed line after it, at --line-temp K (290 unless given)\n"
+    "  --rx-nf DB         the receiver at the end of the line\n"
+    "                     Any of these adds to every row\n"
+    "                       T_sys = T_total + T_lna + T_line/G_lna + T_rx L/G_lna and\n"
+    "                       G/T_sys = max gain - 10 log10(T_sys),\n"
+    "                     a noise figure F dB being 290 (10^(F/10) - 1) K.\n"
+    "  --plot FILE.svg    G/T and the total temperature against the tilt alpha (for\n"
+    "                     a sweep also against frequency) and a polar plot of each\n"
+    "                     table's principal cuts\n"
+    "  --html FILE.html   one page with the summary, the tables and the plots\n"
+    "  --plot and --html refuse a name that is one of the inputs or does not end in\n"
+    "  .svg (.html or .htm); each is written (whole, replacing the old one) only\n"
+    "  when at least one table has a complete report.\n"
+    "exit codes: 0 all reports made; 2 wrong arguments or temperature; 3 a file\n"
+    "  cannot be opened or is not a regular file (a folder, a FIFO, a device); 4 a\n"
+    "  malformed table or sky table (or a file larger than 256 MiB); 5 a table on no\n"
+    "  grid of 1, 2, 3 or 5 degrees; 6 no G/T (logarithm of a value that is not\n"
+    "  positive, or a result that is not finite); 7 the plot, the page or the\n"
+    "  standard output cannot be written. With several failures the code is that of\n"
+    "  the first failing table in argument order.\n";
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "tervala-report: %s\nTry 'tervala-report --help' for more information.\n",
@@ -60,13 +84,53 @@ float temperature(const char* text, const char* which) {
     return t;
 }
 
-// True when the name ends in ".svg" (in any case).
-bool svg_name(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string end = name.substr(name.size() - 4);
+// True when the name ends in `extension` (in any case).
+bool has_extension(const std::string& name, std::string_view extension) {
+    if (name.size() < extension.size()) return false;
+    std::string end = name.substr(name.size() - extension.size());
     for (char& c : end)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return end == ".svg";
+    return end == extension;
+}
+
+// A figure in decibels between `low` and `high`.
+double decibels(const char* text, const char* option, double low, double high) {
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || *end != 0 || !std::isfinite(value))
+        usage(std::string(option) + " needs a number of decibels: " + visible_text(text));
+    if (value < low || value > high) {
+        char range[64];
+        std::snprintf(range, sizeof range, " must be %g to %g dB", low, high);
+        usage(std::string(option) + range);
+    }
+    return value;
+}
+
+// The sky table, read with the bounds of tables; a file that cannot be used ends the run before
+// anything is computed, with the code a table would get.
+sky_profile sky_table(const std::string& name) {
+    std::string bytes, reason;
+    const read_outcome outcome = read_table_file(name, bytes, reason);
+    const std::string shown = visible_text(name);
+    if (outcome != read_outcome::ok) {
+        std::fprintf(stderr, "tervala-report: the sky table %s %s (%s)\n", shown.c_str(),
+                     outcome == read_outcome::too_large ? "is too large" : "cannot be read",
+                     reason.c_str());
+        std::exit(outcome == read_outcome::too_large ? 4 : 3);
+    }
+    sky_profile profile;
+    const sky_table_result result = read_sky_table(bytes, highest_temperature_k, profile);
+    if (!result.ok) {
+        if (result.line > 0)
+            std::fprintf(stderr, "tervala-report: the sky table %s, line %ld: %s\n", shown.c_str(),
+                         result.line, result.reason.c_str());
+        else
+            std::fprintf(stderr, "tervala-report: the sky table %s: %s\n", shown.c_str(),
+                         result.reason.c_str());
+        std::exit(4);
+    }
+    return profile;
 }
 
 // The standard output with every write checked. After the first failure nothing more is
@@ -99,13 +163,47 @@ class checked_stdout {
 
 } // namespace
 
+namespace {
+
+// Writes an output file of the run (the plot or the page) from the complete reports: whole or
+// not at all; when no table has a complete report an existing file stays as it is, and a file
+// that leaves tables out says so. False when it could not be written.
+bool write_output(const char* what, const std::string& name, const std::vector<table_report>& kept,
+                  const std::function<std::string()>& content) {
+    std::size_t complete = 0;
+    for (const table_report& r : kept)
+        complete += r.status == report_status::ok ? 1 : 0;
+    const std::string shown = visible_text(name);
+    std::string reason;
+    if (complete == 0) {
+        std::fprintf(stderr,
+                     "tervala-report: no table has a complete report; the %s %s is not written\n",
+                     what, shown.c_str());
+    } else if (!write_file_atomically(name, content(), reason)) {
+        std::fprintf(stderr, "tervala-report: cannot write the %s %s: %s\n", what, shown.c_str(),
+                     reason.c_str());
+        return false;
+    } else if (complete < kept.size()) {
+        std::fprintf(stderr,
+                     "tervala-report: the %s %s leaves out %zu of %zu tables "
+                     "(no complete report)\n",
+                     what, shown.c_str(), kept.size() - complete, kept.size());
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     enum class form { text, csv, json } output = form::text;
     const char* sky = nullptr;
+    const char* sky_file = nullptr;
     const char* earth = nullptr;
-    std::string plot;
-    bool plotting = false;
+    std::string plot, html;
+    bool plotting = false, paging = false;
     unsigned jobs = 0;
+    receiving_chain chain;
+    bool lna_nf = false, lna_gain = false, line_temp = false;
     std::vector<std::string> tables;
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
@@ -120,6 +218,8 @@ int main(int argc, char** argv) {
             options_end = true;
         else if (a == "--sky")
             sky = value();
+        else if (a == "--sky-table")
+            sky_file = value();
         else if (a == "--earth")
             earth = value();
         else if (a == "--csv")
@@ -133,6 +233,24 @@ int main(int argc, char** argv) {
         else if (a == "--plot") {
             plot = value();
             plotting = true;
+        } else if (a == "--html") {
+            html = value();
+            paging = true;
+        } else if (a == "--lna-nf") {
+            chain.lna_noise_figure_db = decibels(value(), "--lna-nf", 0, 50);
+            chain.has_lna = lna_nf = true;
+        } else if (a == "--lna-gain") {
+            chain.lna_gain_db = decibels(value(), "--lna-gain", 0, 100);
+            chain.has_lna = lna_gain = true;
+        } else if (a == "--line-loss") {
+            chain.line_loss_db = decibels(value(), "--line-loss", 0, 100);
+            chain.has_line = true;
+        } else if (a == "--line-temp") {
+            chain.line_temperature_k = temperature(value(), "Line");
+            line_temp = true;
+        } else if (a == "--rx-nf") {
+            chain.receiver_noise_figure_db = decibels(value(), "--rx-nf", 0, 50);
+            chain.has_receiver = true;
         } else if (a == "--jobs") {
             const char* n = value();
             char* end = nullptr;
@@ -144,35 +262,73 @@ int main(int argc, char** argv) {
             help.write(usage_text);
             return help.close() ? 0 : exit_output;
         } else if (a == "--version") {
-            checked_stdout version;
-            version.write("tervala-report (Tervala) " TERVALA_VERSION "\n" TERVALA_VERSION_NOTICE);
-            return version.close() ? 0 : exit_output;
+            checked_stdout answer;
+            answer.write("tervala-report (Tervala) " TERVALA_VERSION "\n" TERVALA_VERSION_NOTICE);
+            return answer.close() ? 0 : exit_output;
         } else
             usage("unknown option " + std::string(a));
     }
-    if (sky == nullptr || earth == nullptr) usage("--sky and --earth are required");
-    float t_sky = temperature(sky, "Sky");
+    if (sky != nullptr && sky_file != nullptr) usage("--sky and --sky-table exclude each other");
+    if ((sky == nullptr && sky_file == nullptr) || earth == nullptr)
+        usage("--sky and --earth are required");
+    if (lna_nf != lna_gain) usage("--lna-nf and --lna-gain go together");
+    if (line_temp && !chain.has_line) usage("--line-temp needs --line-loss");
+    float t_sky = sky != nullptr ? temperature(sky, "Sky") : 0;
     float t_earth = temperature(earth, "Earth");
     if (tables.empty()) usage("no table given");
-    // An output never replaces an input: a plot named like one of the tables is refused before
-    // anything is computed.
+    // An output never replaces an input: a plot or page named like one of the inputs is refused
+    // before anything is computed.
+    std::vector<std::string> inputs = tables;
+    if (sky_file != nullptr) inputs.emplace_back(sky_file);
     if (plotting) {
-        if (!svg_name(plot))
+        if (!has_extension(plot, ".svg"))
             usage("--plot needs a file name ending in .svg: " + visible_text(plot));
-        for (const std::string& table : tables)
-            if (same_file(plot, table))
-                usage("--plot " + visible_text(plot) + " is one of the tables; it is not replaced");
+        for (const std::string& input : inputs)
+            if (same_file(plot, input))
+                usage("--plot " + visible_text(plot) + " is one of the " +
+                      (input == inputs.back() && sky_file != nullptr ? "inputs" : "tables") +
+                      "; it is not replaced");
     }
+    if (paging) {
+        if (!has_extension(html, ".html") && !has_extension(html, ".htm"))
+            usage("--html needs a file name ending in .html or .htm: " + visible_text(html));
+        for (const std::string& input : inputs)
+            if (same_file(html, input))
+                usage("--html " + visible_text(html) + " is one of the inputs; it is not replaced");
+        if (plotting && same_file(html, plot)) usage("--html and --plot name the same file");
+    }
+
+    // A sky table of one temperature is that temperature.
+    sky_profile profile;
+    if (sky_file != nullptr) {
+        profile = sky_table(sky_file);
+        t_sky = profile.t_k.front();
+    }
+    const bool sky_varies = sky_file != nullptr && !profile.constant();
+    const bool has_system = chain.has_lna || chain.has_line || chain.has_receiver;
+    report_settings settings;
+    settings.t_sky = t_sky;
+    settings.t_earth = t_earth;
+    settings.sky = sky_varies ? &profile : nullptr;
+    settings.system = has_system ? &chain : nullptr;
+    settings.keep_cuts = plotting || paging;
+    const plot_run run{t_sky, t_earth, settings.sky, settings.system,
+                       sky_file != nullptr ? sky_file : ""};
 
     int exit_code = 0;
     bool first = true;
     checked_stdout out;
-    std::vector<table_report> kept; // for the plot
-    if (output == form::csv) out.write(csv_header());
-    if (output == form::json) out.write(json_begin(t_sky, t_earth));
-    run_table_reports(tables, t_sky, t_earth, jobs, [&](table_report&& r) {
+    std::vector<table_report> kept; // for the plot and the page
+    output_columns columns;
+    columns.system = has_system;
+    if (output == form::json)
+        out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system}));
+    run_table_reports(tables, settings, jobs, [&](table_report&& r) {
         if (r.status != report_status::ok) {
-            std::fprintf(stderr, "tervala-report: %s: %s\n", visible_text(r.name).c_str(),
+            // A frequency of a sweep is named with its frequency, as in the text.
+            std::string shown = visible_text(r.name);
+            if (r.extras.swept) shown += ", " + frequency_label(r.extras.frequency_mhz);
+            std::fprintf(stderr, "tervala-report: %s: %s\n", shown.c_str(),
                          visible_text(r.message).c_str());
             if (exit_code == 0) exit_code = static_cast<int>(r.status);
         }
@@ -187,7 +343,8 @@ int main(int argc, char** argv) {
             }
             break;
         case form::csv:
-            text = csv_rows(r, t_sky, t_earth);
+            // The columns are known once every table is: a sweep adds its frequency.
+            columns.frequency = columns.frequency || r.extras.swept;
             break;
         case form::json:
             text = json_table(r, first);
@@ -196,36 +353,24 @@ int main(int argc, char** argv) {
         if (!text.empty() || output == form::json) first = false;
         out.write(text);
         out.flush();
-        if (plotting) {
-            r.lines.clear();
+        if (plotting || paging || output == form::csv) {
+            if (!paging) r.lines.clear();
             kept.push_back(std::move(r));
         }
     });
+    if (output == form::csv) {
+        out.write(csv_header(columns));
+        for (const table_report& r : kept)
+            out.write(csv_rows(r, t_sky, t_earth, columns));
+    }
     if (output == form::json) out.write(json_end());
     if (!out.close() && exit_code == 0) exit_code = exit_output;
 
-    // The plot only from complete reports, written whole or not at all: when no table has a
-    // complete report an existing plot stays as it is, and a plot that leaves tables out says so.
-    if (plotting) {
-        std::size_t complete = 0;
-        for (const table_report& r : kept)
-            complete += r.status == report_status::ok ? 1 : 0;
-        std::string reason;
-        if (complete == 0) {
-            std::fprintf(stderr,
-                         "tervala-report: no table has a complete report; the plot %s is "
-                         "not written\n",
-                         visible_text(plot).c_str());
-        } else if (!write_file_atomically(plot, svg_plot(kept, t_sky, t_earth), reason)) {
-            std::fprintf(stderr, "tervala-report: cannot write the plot %s: %s\n",
-                         visible_text(plot).c_str(), reason.c_str());
-            if (exit_code == 0) exit_code = exit_output;
-        } else if (complete < kept.size()) {
-            std::fprintf(stderr,
-                         "tervala-report: the plot %s leaves out %zu of %zu tables "
-                         "(no complete report)\n",
-                         visible_text(plot).c_str(), kept.size() - complete, kept.size());
-        }
-    }
+    if (plotting && !write_output("plot", plot, kept, [&] { return svg_plot(kept, run); }) &&
+        exit_code == 0)
+        exit_code = exit_output;
+    if (paging && !write_output("page", html, kept, [&] { return html_report(kept, run); }) &&
+        exit_code == 0)
+        exit_code = exit_output;
     return exit_code;
 }

@@ -311,7 +311,8 @@ class report_cli(unittest.TestCase):
 
     def test_nec2c_pattern_that_is_not_a_whole_sphere_is_refused(self):
         deck = open(os.path.join(DATA, "nec", "dipole.nec")).read()
-        coarse = deck.replace("RP 0 181 361 1000 0 0 1 1", "RP 0 37 73 1000 0 0 5 5")
+        # 4 degrees is no grid the report integrates on (1, 2, 3 and 5 are).
+        coarse = deck.replace("RP 0 181 361 1000 0 0 1 1", "RP 0 46 91 1000 0 0 4 4")
         partial = deck.replace("RP 0 181 361 1000 0 0 1 1", "RP 0 46 361 1000 0 0 1 1")
         for name, text, code in (("coarse", coarse, 5), ("partial", partial, 4)):
             with self.subTest(deck=name):

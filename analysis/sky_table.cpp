@@ -1,0 +1,129 @@
+// Sky tables: a strict reader of decimal number pairs and the linear interpolation.
+#include "analysis/sky_table.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "text/text_lines.h"
+
+namespace tervala {
+
+namespace {
+
+constexpr std::size_t longest_number = 40; // more characters than any real number needs
+constexpr long most_points = 100000;       // far finer than any published curve
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A plain decimal number filling the whole word (sign, digits, one point, exponent); no
+// hexadecimal, infinity or not-a-number forms.
+bool decimal_number(std::string_view word, double& value) {
+    if (word.empty() || word.size() > longest_number) return false;
+    std::size_t k = 0;
+    auto digits = [&] {
+        const std::size_t start = k;
+        while (k < word.size() && word[k] >= '0' && word[k] <= '9')
+            ++k;
+        return k - start;
+    };
+    if (word[k] == '+' || word[k] == '-') ++k;
+    std::size_t mantissa = digits();
+    if (k < word.size() && word[k] == '.') {
+        ++k;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (k < word.size() && (word[k] == 'e' || word[k] == 'E')) {
+        ++k;
+        if (k < word.size() && (word[k] == '+' || word[k] == '-')) ++k;
+        if (digits() == 0) return false;
+    }
+    if (k != word.size()) return false;
+    char text[longest_number + 1];
+    word.copy(text, word.size());
+    text[word.size()] = 0;
+    value = std::strtod(text, nullptr);
+    return std::isfinite(value);
+}
+
+// The words of a line before its comment, at most `count` + 1 of them counted.
+int words_of(std::string_view line, std::string_view* words, int count) {
+    const std::size_t comment = line.find('#');
+    if (comment != std::string_view::npos) line = line.substr(0, comment);
+    int found = 0;
+    std::size_t k = 0;
+    while (true) {
+        while (k < line.size() && is_blank(line[k]))
+            ++k;
+        if (k == line.size()) return found;
+        const std::size_t start = k;
+        while (k < line.size() && !is_blank(line[k]))
+            ++k;
+        if (found == count) return found + 1;
+        words[found++] = line.substr(start, k - start);
+    }
+}
+
+sky_table_result fault(long line, std::string reason) {
+    return {false, line, std::move(reason)};
+}
+
+} // namespace
+
+double sky_profile::at(double elevation) const {
+    if (t_k.empty()) return 0;
+    if (!(elevation > elevation_deg.front())) return t_k.front();
+    if (elevation >= elevation_deg.back()) return t_k.back();
+    std::size_t upper = 1;
+    while (elevation_deg[upper] < elevation)
+        ++upper;
+    const double e0 = elevation_deg[upper - 1], e1 = elevation_deg[upper];
+    const double t0 = t_k[upper - 1], t1 = t_k[upper];
+    return t0 + (t1 - t0) * ((elevation - e0) / (e1 - e0));
+}
+
+bool sky_profile::constant() const {
+    for (float t : t_k)
+        if (t != t_k.front()) return false;
+    return true;
+}
+
+sky_table_result read_sky_table(std::string_view bytes, float highest_k, sky_profile& profile) {
+    profile = {};
+    text_lines lines(bytes);
+    std::string_view line;
+    while (lines.next(line)) {
+        std::string_view words[2];
+        const int found = words_of(line, words, 2);
+        if (found == 0) continue;
+        const long number = lines.count();
+        if (found != 2)
+            return fault(number, "a line must hold an elevation and a temperature, nothing more");
+        double elevation = 0, kelvin = 0;
+        if (!decimal_number(words[0], elevation))
+            return fault(number, "the elevation is not a number");
+        if (!decimal_number(words[1], kelvin))
+            return fault(number, "the temperature is not a number");
+        if (elevation < 0 || elevation > zenith_elevation_deg)
+            return fault(number, "the elevation must be 0 to 90 degrees");
+        if (!profile.elevation_deg.empty() && !(elevation > profile.elevation_deg.back()))
+            return fault(number, "the elevations must rise from line to line");
+        const float t = static_cast<float>(kelvin);
+        if (t < 0) return fault(number, "the temperature must be >= 0 K");
+        if (t > highest_k) return fault(number, "the temperature must be <= 9,999,999 K");
+        if (static_cast<long>(profile.t_k.size()) == most_points)
+            return fault(number, "more than 100000 points");
+        profile.elevation_deg.push_back(elevation);
+        profile.t_k.push_back(t);
+    }
+    if (profile.t_k.empty()) return fault(0, "no points (lines of \"elevation kelvin\")");
+    if (profile.elevation_deg.front() != 0) return fault(0, "the first point must be at 0 degrees");
+    if (profile.elevation_deg.back() != zenith_elevation_deg)
+        return fault(0, "the last point must be at 90 degrees");
+    return {true, 0, {}};
+}
+
+} // namespace tervala

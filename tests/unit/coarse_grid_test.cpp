@@ -1,0 +1,175 @@
+// Patterns on their own grid: the reader for 1, 2, 3 and 5 degree tables, the sky and earth
+// integrals with boundaries between rows, and the excess of a sky that varies with elevation,
+// checked against the calculator's integration, the 1-degree grid and integrals worked out
+// independently.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/coarse_grid.h"
+#include "analysis/noise_integration.h"
+#include "analysis/table_reader.h"
+
+using namespace tervala;
+
+namespace {
+
+constexpr double pi_d = 3.141592653589793;
+
+// A far-field table of the given step with the gain (dBi) of each direction.
+std::string table_text(int step, const std::function<double(int theta, int phi)>& gain) {
+    std::string text;
+    for (int k = 0; k < table_header_lines; ++k)
+        text += " header\n";
+    char line[64];
+    for (int theta = 180; theta >= 0; theta -= step) {
+        text += "\nAzimuth Pattern\n Deg  Tot dB\n";
+        for (int phi = 0; phi <= 360; phi += step) {
+            std::snprintf(line, sizeof line, "%3d%22s%10.2f\n", phi, "", gain(theta, phi));
+            text += line;
+        }
+    }
+    return text;
+}
+
+// A smooth beam toward the horizon at azimuth 0, a few dB above isotropic.
+double beam(int theta, int phi) {
+    const double t = theta * pi_d / 180, p = phi * pi_d / 180;
+    const double c = std::sin(t) * std::cos(p);
+    return c > 0 ? 10 * std::log10(2 * (2 + 1)) + 20 * std::log10(c) : -999.99;
+}
+
+} // namespace
+
+TEST(coarse_grid, reads_tables_of_every_step_and_refuses_others) {
+    struct row {
+        int step;
+        table_fault fault;
+    };
+    const row rows[] = {{1, table_fault::none},           {2, table_fault::none},
+                        {3, table_fault::none},           {5, table_fault::none},
+                        {4, table_fault::not_one_degree}, {10, table_fault::not_one_degree}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.step);
+        const std::string text = table_text(r.step, beam);
+        EXPECT_EQ(table_step(text), r.step);
+        pattern_grid grid;
+        EXPECT_EQ(read_grid_table(text, grid).fault, r.fault);
+        if (r.fault != table_fault::none) continue;
+        // The beam's maximum lies on the horizon at azimuth 0 on every grid.
+        EXPECT_EQ(grid.max_phi, 0);
+        EXPECT_EQ(grid.max_theta, 90);
+        EXPECT_FLOAT_EQ(grid.max_gain_db, 7.78f);
+        EXPECT_DOUBLE_EQ(grid.gain(0, 90), 7.78);
+        EXPECT_DOUBLE_EQ(grid.gain(180, 90), -999.99);
+        EXPECT_DOUBLE_EQ(grid.gain(360, 180 - r.step),
+                         beam(180 - r.step, 360) < -999
+                             ? -999.99
+                             : std::round(beam(180 - r.step, 360) * 100) / 100);
+    }
+    // Cut short, one block too few, a wrong last line.
+    std::string text = table_text(5, beam);
+    pattern_grid grid;
+    EXPECT_EQ(read_grid_table(text.substr(0, text.size() - 40), grid).fault,
+              table_fault::ends_in_blocks);
+    std::string wrong_last = text;
+    wrong_last.replace(wrong_last.rfind("360"), 3, "355");
+    EXPECT_EQ(read_grid_table(wrong_last, grid).fault, table_fault::last_line_wrong);
+    EXPECT_EQ(read_grid_table(text.substr(0, 60), grid).fault, table_fault::too_short);
+}
+
+TEST(coarse_grid, one_degree_sums_follow_the_calculators_integration) {
+    const std::string text = table_text(1, beam);
+    pattern_grid grid;
+    ASSERT_EQ(read_grid_table(text, grid).fault, table_fault::none);
+    std::vector<double> gains(cell_array_size), weights(cell_array_size),
+        columns(column_array_size), sky(tilt_array_size), earth(tilt_array_size);
+    far_field table{gains, weights};
+    ASSERT_EQ(load_table_bytes(text, table).fault, table_fault::none);
+    integration_arrays arrays{columns, sky, earth};
+    for (int alpha = 0; alpha <= 90; alpha += 5) {
+        SCOPED_TRACE(alpha);
+        sky_and_earth(weights, arrays, alpha);
+        const grid_sums sums = grid_sky_and_earth(grid, alpha);
+        // The calculator's trapezoids against the cubic between rows: alike to far below what
+        // moves a printed figure.
+        EXPECT_NEAR(sums.sky, sky[alpha], 5e-5 * (sky[alpha] + earth[alpha]));
+        EXPECT_NEAR(sums.earth, earth[alpha], 5e-5 * (sky[alpha] + earth[alpha]));
+    }
+}
+
+TEST(coarse_grid, coarse_sums_follow_the_one_degree_sums_and_split_the_sphere_at_any_tilt) {
+    pattern_grid fine;
+    ASSERT_EQ(read_grid_table(table_text(1, beam), fine).fault, table_fault::none);
+    for (int step : {2, 3, 5}) {
+        pattern_grid grid;
+        ASSERT_EQ(read_grid_table(table_text(step, beam), grid).fault, table_fault::none);
+        const grid_sums level = grid_sky_and_earth(grid, 0);
+        const double total = level.sky + level.earth;
+        for (int alpha = 0; alpha <= 90; alpha += 5) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
+            const grid_sums coarse = grid_sky_and_earth(grid, alpha);
+            const grid_sums reference = grid_sky_and_earth(fine, alpha);
+            // Boundaries between two rows (95 on the 2 and 3 degree grids) split a cell: sky and
+            // earth still add up to the whole sphere.
+            EXPECT_NEAR(coarse.sky + coarse.earth, total, 1e-12 * total);
+            // A coarser step stays within a few hundredths of a percent.
+            EXPECT_NEAR(coarse.sky, reference.sky, 3e-4 * total);
+            EXPECT_NEAR(coarse.earth, reference.earth, 3e-4 * total);
+        }
+    }
+}
+
+TEST(coarse_grid, sky_excess_counts_each_direction_at_its_elevation_above_the_boundary) {
+    // An isotropic pattern under a sky linear in elevation: per half, the integral over theta up
+    // to the boundary of (T(e) - T(0)) sin(theta), e = boundary - theta (90 beyond 90), times
+    // the half's azimuth width, summed here by fine midpoints.
+    sky_profile sky;
+    ASSERT_TRUE(read_sky_table("0 300\n90 30\n", highest_temperature_k, sky).ok);
+    auto half = [](double boundary_deg) {
+        constexpr int parts = 200000;
+        const double b = boundary_deg * pi_d / 180;
+        double sum = 0;
+        for (int k = 0; k < parts; ++k) {
+            const double theta = (k + 0.5) * b / parts;
+            const double elevation = std::min(90.0, boundary_deg - theta * 180 / pi_d);
+            sum += (-270 * elevation / 90) * std::sin(theta);
+        }
+        return sum * b / parts;
+    };
+    for (int step : {1, 2, 3, 5}) {
+        pattern_grid grid;
+        ASSERT_EQ(read_grid_table(table_text(step, [](int, int) { return 0.0; }), grid).fault,
+                  table_fault::none);
+        for (int alpha = 0; alpha <= 90; alpha += 5) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
+            const double expected = pi_d * half(90 + alpha) + pi_d * half(90 - alpha);
+            EXPECT_NEAR(grid_sky_excess(grid, alpha, sky), expected, 1e-5 * std::fabs(expected));
+        }
+    }
+    // A pattern with some shape: its coarse grids follow its 1-degree grid.
+    auto shaped = [](int theta, int phi) {
+        return 3 * std::cos(theta * pi_d / 90) + std::sin(phi * pi_d / 60);
+    };
+    ASSERT_TRUE(read_sky_table("0 300\n5 120\n30 20\n90 4\n", highest_temperature_k, sky).ok);
+    pattern_grid fine;
+    ASSERT_EQ(read_grid_table(table_text(1, shaped), fine).fault, table_fault::none);
+    for (int step : {2, 3, 5}) {
+        pattern_grid grid;
+        ASSERT_EQ(read_grid_table(table_text(step, shaped), grid).fault, table_fault::none);
+        for (int alpha = 0; alpha <= 90; alpha += 15) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
+            const double reference = grid_sky_excess(fine, alpha, sky);
+            EXPECT_NEAR(grid_sky_excess(grid, alpha, sky), reference, 0.01 * std::fabs(reference));
+        }
+    }
+    // A sky of one temperature adds nothing at all.
+    sky_profile constant;
+    ASSERT_TRUE(read_sky_table("0 50\n40 50\n90 50\n", highest_temperature_k, constant).ok);
+    for (int alpha = 0; alpha <= 90; alpha += 5)
+        EXPECT_EQ(grid_sky_excess(fine, alpha, constant), 0);
+}
