@@ -243,10 +243,6 @@ sky_excess sky_and_excess(const pattern_grid& grid, int32_t alpha, const sky_pro
 
 } // namespace
 
-double grid_sky_excess(const pattern_grid& grid, int32_t alpha, const sky_profile& sky) {
-    return sky_and_excess(grid, alpha, sky).excess;
-}
-
 double grid_sky_seen(const pattern_grid& grid, int32_t alpha, const sky_profile& sky) {
     const sky_excess sums = sky_and_excess(grid, alpha, sky);
     const double t_boundary = sky.at(0);

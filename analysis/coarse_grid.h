@@ -55,13 +55,10 @@ struct grid_sums {
 };
 grid_sums grid_sky_and_earth(const pattern_grid& grid, int32_t alpha);
 
-// The integral over the sky of weight x (T(e) - T(0)), where e is a direction's elevation above
-// the tilted boundary (the 90-degree value beyond 90) and T the profile: what a sky that varies
-// with elevation adds to sky_sum x T(0). Exactly 0 for a constant profile.
-double grid_sky_excess(const pattern_grid& grid, int32_t alpha, const sky_profile& sky);
-
 // The sky temperature the pattern sees at tilt alpha: T(0) + the excess over the sky integral
-// (T(0) when the pattern has no gain above the boundary). Exactly T(0) for a constant profile.
+// (T(0) when the pattern has no gain above the boundary). The excess is the integral over the
+// sky of weight x (T(e) - T(0)), e a direction's elevation above the tilted boundary (the
+// 90-degree value beyond 90) and T the profile. Exactly T(0) for a constant profile.
 double grid_sky_seen(const pattern_grid& grid, int32_t alpha, const sky_profile& sky);
 
 } // namespace tervala

@@ -69,9 +69,12 @@ void tables_per_second(benchmark::State& state) {
     const std::vector<std::string>& names = tables();
     unsigned workers = static_cast<unsigned>(state.range(0));
     state.SetLabel(std::to_string(workers == 0 ? all_cores() : workers) + " worker(s)");
+    report_settings settings;
+    settings.t_sky = 20;
+    settings.t_earth = 290;
     for (auto _ : state) {
         int ok = 0;
-        run_table_reports(names, 20, 290, workers,
+        run_table_reports(names, settings, workers,
                           [&](table_report&& r) { ok += r.status == report_status::ok; });
         if (ok != table_count) state.SkipWithError("a table failed");
         benchmark::DoNotOptimize(ok);

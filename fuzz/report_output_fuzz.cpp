@@ -242,12 +242,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz_input in(data, size);
     const auto [t_sky, t_earth, reports] = batch_from(in);
 
-    std::string json = json_begin(t_sky, t_earth), csv = csv_header();
+    std::string json = json_begin(t_sky, t_earth), csv = csv_header({});
     std::size_t rows = 0;
     for (std::size_t k = 0; k < reports.size(); ++k) {
         const table_report& r = reports[k];
         json += json_table(r, k == 0);
-        csv += csv_rows(r, t_sky, t_earth);
+        csv += csv_rows(r, t_sky, t_earth, {});
         rows += r.tilts.size();
 
         // Text: the FFTab line and one line per report line, nothing that splits or colours one.

@@ -110,10 +110,6 @@ std::string report_text(const table_report& report) {
     return text;
 }
 
-std::string csv_header() {
-    return csv_header({});
-}
-
 std::string csv_header(const output_columns& columns) {
     std::string header = "table,";
     if (columns.frequency) header += "frequency_mhz,";
@@ -121,10 +117,6 @@ std::string csv_header(const output_columns& columns) {
     if (columns.system) header += "t_sys_k,g_over_t_sys_db,";
     return header + "average_gain,average_gain_dbi,max_gain_dbi,max_azimuth_deg,"
                     "max_elevation_deg,t_sky_k,t_earth_k\n";
-}
-
-std::string csv_rows(const table_report& report, float t_sky, float t_earth) {
-    return csv_rows(report, t_sky, t_earth, {});
 }
 
 std::string csv_rows(const table_report& report, float t_sky, float t_earth,

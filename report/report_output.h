@@ -23,9 +23,7 @@ struct output_columns {
 
 // CSV (RFC 4180 quoting): one header line, then one row per table and tilt. With a varying sky
 // t_sky_k is, per row, the sky temperature the pattern sees.
-std::string csv_header();
 std::string csv_header(const output_columns& columns);
-std::string csv_rows(const table_report& report, float t_sky, float t_earth);
 std::string csv_rows(const table_report& report, float t_sky, float t_earth,
                      const output_columns& columns);
 

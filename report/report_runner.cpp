@@ -16,14 +16,6 @@ unsigned all_cores() {
     return n == 0 ? 1 : n;
 }
 
-void run_table_reports(const std::vector<std::string>& names, float t_sky, float t_earth,
-                       unsigned workers, const std::function<void(table_report&&)>& deliver) {
-    report_settings settings;
-    settings.t_sky = t_sky;
-    settings.t_earth = t_earth;
-    run_table_reports(names, settings, workers, deliver);
-}
-
 void run_table_reports(const std::vector<std::string>& names, const report_settings& settings,
                        unsigned workers, const std::function<void(table_report&&)>& deliver) {
     const std::size_t count = names.size();

@@ -17,14 +17,10 @@ namespace tervala {
 // All cores of the machine (at least 1).
 unsigned all_cores();
 
-// Computes the report of every name on min(workers, names) threads (0 = all cores). `deliver`
-// runs on the calling thread for each report in the order of `names`, as soon as that report and
-// all before it are done.
-void run_table_reports(const std::vector<std::string>& names, float t_sky, float t_earth,
-                       unsigned workers, const std::function<void(table_report&&)>& deliver);
-
-// The same with the batch tool's settings: a file gives one report per result set (one per
-// frequency of a nec2c sweep), delivered in the file's order.
+// Computes the report of every name with the batch tool's settings on min(workers, names)
+// threads (0 = all cores). `deliver` runs on the calling thread for each report in the order of
+// `names`, as soon as that report and all before it are done; a file gives one report per result
+// set (one per frequency of a nec2c sweep), delivered in the file's order.
 void run_table_reports(const std::vector<std::string>& names, const report_settings& settings,
                        unsigned workers, const std::function<void(table_report&&)>& deliver);
 

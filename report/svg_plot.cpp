@@ -345,13 +345,6 @@ std::string conditions_text(const plot_run& run) {
     return text + ", T_earth = " + temperature_text(run.t_earth);
 }
 
-std::string svg_plot(const std::vector<table_report>& reports, float t_sky, float t_earth) {
-    plot_run run;
-    run.t_sky = t_sky;
-    run.t_earth = t_earth;
-    return svg_plot(reports, run);
-}
-
 std::string svg_plot(const std::vector<table_report>& reports, const plot_run& run) {
     std::vector<const table_report*> tables;
     for (const table_report& r : reports)

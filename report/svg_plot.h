@@ -24,7 +24,6 @@ struct plot_run {
 
 // Tables without a complete report are left out of the plot.
 std::string svg_plot(const std::vector<table_report>& reports, const plot_run& run);
-std::string svg_plot(const std::vector<table_report>& reports, float t_sky, float t_earth);
 
 // The shortest tails of the names, in whole path components, that tell them apart (a name
 // given twice keeps its whole self); ", F MHz" follows for a frequency of a sweep.

@@ -33,17 +33,6 @@ report_status status_of(table_fault fault) {
 
 } // namespace
 
-table_report make_table_report(const std::string& name, float t_sky, float t_earth) {
-    report_storage storage;
-    return make_table_report(name, t_sky, t_earth, storage);
-}
-
-table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
-                                          float t_sky, float t_earth) {
-    report_storage storage;
-    return make_table_report_from_bytes(name, bytes, t_sky, t_earth, storage);
-}
-
 table_report make_table_report(const std::string& name, float t_sky, float t_earth,
                                report_storage& storage) {
     std::string reason;

@@ -61,12 +61,9 @@ struct report_storage {
 // Reads and evaluates table `name` with the two temperatures (already validated).
 table_report make_table_report(const std::string& name, float t_sky, float t_earth,
                                report_storage& storage);
-table_report make_table_report(const std::string& name, float t_sky, float t_earth);
 
 // The same for a table already in memory (bytes of a far-field table or a nec2c output).
 table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
                                           float t_sky, float t_earth, report_storage& storage);
-table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
-                                          float t_sky, float t_earth);
 
 } // namespace tervala

@@ -124,6 +124,15 @@ TEST(coarse_grid, coarse_sums_follow_the_one_degree_sums_and_split_the_sphere_at
     }
 }
 
+namespace {
+
+// What a varying sky adds to the sky integral times T(0), from the sky temperature seen.
+double sky_excess(const pattern_grid& grid, int32_t alpha, const sky_profile& sky) {
+    return (grid_sky_seen(grid, alpha, sky) - sky.at(0)) * grid_sky_and_earth(grid, alpha).sky;
+}
+
+} // namespace
+
 TEST(coarse_grid, sky_excess_counts_each_direction_at_its_elevation_above_the_boundary) {
     // An isotropic pattern under a sky linear in elevation: per half, the integral over theta up
     // to the boundary of (T(e) - T(0)) sin(theta), e = boundary - theta (90 beyond 90), times
@@ -148,7 +157,7 @@ TEST(coarse_grid, sky_excess_counts_each_direction_at_its_elevation_above_the_bo
         for (int alpha = 0; alpha <= 90; alpha += 5) {
             SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
             const double expected = pi_d * half(90 + alpha) + pi_d * half(90 - alpha);
-            EXPECT_NEAR(grid_sky_excess(grid, alpha, sky), expected, 1e-5 * std::fabs(expected));
+            EXPECT_NEAR(sky_excess(grid, alpha, sky), expected, 1e-5 * std::fabs(expected));
         }
     }
     // A pattern with some shape: its coarse grids follow its 1-degree grid.
@@ -163,13 +172,13 @@ TEST(coarse_grid, sky_excess_counts_each_direction_at_its_elevation_above_the_bo
         ASSERT_EQ(read_grid_table(table_text(step, shaped), grid).fault, table_fault::none);
         for (int alpha = 0; alpha <= 90; alpha += 15) {
             SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
-            const double reference = grid_sky_excess(fine, alpha, sky);
-            EXPECT_NEAR(grid_sky_excess(grid, alpha, sky), reference, 0.01 * std::fabs(reference));
+            const double reference = sky_excess(fine, alpha, sky);
+            EXPECT_NEAR(sky_excess(grid, alpha, sky), reference, 0.01 * std::fabs(reference));
         }
     }
     // A sky of one temperature adds nothing at all.
     sky_profile constant;
     ASSERT_TRUE(read_sky_table("0 50\n40 50\n90 50\n", highest_temperature_k, constant).ok);
     for (int alpha = 0; alpha <= 90; alpha += 5)
-        EXPECT_EQ(grid_sky_excess(fine, alpha, constant), 0);
+        EXPECT_EQ(sky_excess(fine, alpha, constant), 0);
 }
