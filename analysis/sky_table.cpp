@@ -2,51 +2,19 @@
 #include "analysis/sky_table.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
+#include "text/decimal_word.h"
 #include "text/text_lines.h"
 
 namespace tervala {
 
 namespace {
 
-constexpr std::size_t longest_number = 40; // more characters than any real number needs
-constexpr long most_points = 100000;       // far finer than any published curve
+constexpr long most_points = 100000; // far finer than any published curve
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
-}
-
-// A plain decimal number filling the whole word (sign, digits, one point, exponent); no
-// hexadecimal, infinity or not-a-number forms.
-bool decimal_number(std::string_view word, double& value) {
-    if (word.empty() || word.size() > longest_number) return false;
-    std::size_t k = 0;
-    auto digits = [&] {
-        const std::size_t start = k;
-        while (k < word.size() && word[k] >= '0' && word[k] <= '9')
-            ++k;
-        return k - start;
-    };
-    if (word[k] == '+' || word[k] == '-') ++k;
-    std::size_t mantissa = digits();
-    if (k < word.size() && word[k] == '.') {
-        ++k;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return false;
-    if (k < word.size() && (word[k] == 'e' || word[k] == 'E')) {
-        ++k;
-        if (k < word.size() && (word[k] == '+' || word[k] == '-')) ++k;
-        if (digits() == 0) return false;
-    }
-    if (k != word.size()) return false;
-    char text[longest_number + 1];
-    word.copy(text, word.size());
-    text[word.size()] = 0;
-    value = std::strtod(text, nullptr);
-    return std::isfinite(value);
 }
 
 // The words of a line before its comment, at most `count` + 1 of them counted.
@@ -103,9 +71,9 @@ sky_table_result read_sky_table(std::string_view bytes, float highest_k, sky_pro
         if (found != 2)
             return fault(number, "a line must hold an elevation and a temperature, nothing more");
         double elevation = 0, kelvin = 0;
-        if (!decimal_number(words[0], elevation))
+        if (!decimal_word(words[0], elevation))
             return fault(number, "the elevation is not a number");
-        if (!decimal_number(words[1], kelvin))
+        if (!decimal_word(words[1], kelvin))
             return fault(number, "the temperature is not a number");
         if (elevation < 0 || elevation > zenith_elevation_deg)
             return fault(number, "the elevation must be 0 to 90 degrees");

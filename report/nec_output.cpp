@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
+#include "text/decimal_word.h"
 #include "text/text_lines.h"
 
 namespace tervala {
@@ -58,37 +58,6 @@ bool is_heading(std::string_view line, std::string_view title) {
 bool is_column_header(std::string_view line) {
     std::string_view words[2];
     return first_words(line, words, 2) == 2 && words[0] == "THETA" && words[1] == "PHI";
-}
-
-// A decimal number filling the whole word, as nec2c prints them: a sign, digits with at most one
-// point, an exponent. Not-a-number, infinities and hexadecimal forms are not numbers here.
-bool number_of(std::string_view word, double& value) {
-    if (word.empty() || word.size() > 40) return false;
-    std::size_t k = 0;
-    auto digits = [&] {
-        const std::size_t start = k;
-        while (k < word.size() && word[k] >= '0' && word[k] <= '9')
-            ++k;
-        return k - start;
-    };
-    if (word[k] == '+' || word[k] == '-') ++k;
-    std::size_t mantissa = digits();
-    if (k < word.size() && word[k] == '.') {
-        ++k;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return false;
-    if (k < word.size() && (word[k] == 'e' || word[k] == 'E')) {
-        ++k;
-        if (k < word.size() && (word[k] == '+' || word[k] == '-')) ++k;
-        if (digits() == 0) return false;
-    }
-    if (k != word.size()) return false;
-    char text[48];
-    word.copy(text, word.size());
-    text[word.size()] = 0;
-    value = std::strtod(text, nullptr);
-    return std::isfinite(value); // an exponent beyond the double range is no angle or gain
 }
 
 bool whole_degree(double value, int low, int high, int& degree) {
@@ -228,8 +197,8 @@ nec_fault read_pattern_data(std::string_view bytes, std::size_t data_offset, std
         // THETA PHI VERTC HORIZ TOTAL: only the first five words matter.
         std::string_view t[5];
         double theta_value = 0, phi_value = 0, gain_value = 0;
-        const bool data = first_words(line, t, 5) == 5 && number_of(t[0], theta_value) &&
-                          number_of(t[1], phi_value) && number_of(t[4], gain_value);
+        const bool data = first_words(line, t, 5) == 5 && decimal_word(t[0], theta_value) &&
+                          decimal_word(t[1], phi_value) && decimal_word(t[4], gain_value);
         if (!data) {
             if (in_data) break; // the pattern ends at its first line that is not data
             continue;
@@ -314,7 +283,7 @@ double frequency_of(std::string_view line) {
     if (sign == std::string_view::npos) return 0;
     std::string_view word[1];
     double value = 0;
-    if (first_words(t.substr(sign + 1), word, 1) != 1 || !number_of(word[0], value)) return 0;
+    if (first_words(t.substr(sign + 1), word, 1) != 1 || !decimal_word(word[0], value)) return 0;
     return value > 0 ? value : 0;
 }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "analysis/coarse_grid.h"
-#include "analysis/step_lines.h"
 #include "core/runtime_error.h"
+#include "report/computation_failures.h"
 #include "report/nec_output.h"
 #include "report/report_files.h"
 
@@ -22,17 +22,6 @@ constexpr std::size_t nec_banner_window = 64 << 10; // far more than nec2c's fir
 
 report_item plain(std::string text) {
     return {std::move(text), false, error_code::none};
-}
-
-bool showable(const report_line& line) {
-    for (const report_item& item : line.items)
-        if (item.error != error_code::none) return false;
-    return true;
-}
-
-std::string calculator_error(int32_t line) {
-    return "error " + std::to_string(error_number_of(error_code::illegal_function_call)) +
-           " at line " + std::to_string(line);
 }
 
 // The sky and earth integrals of one tilt, and the sky temperature the pattern sees there.
@@ -64,9 +53,7 @@ void lay_out(table_report& r, const far_field& maximum, const std::vector<tilt_s
     r.max_theta = maximum.max_theta;
     r.losses = compute_efficiency(sums.front().sky, sums.front().earth);
     if (r.losses.log_failed) {
-        r.status = report_status::computation;
-        r.message = "The average gain is not positive: no logarithm (the calculator reports " +
-                    calculator_error(step_line::average_gain_log) + ")";
+        fail_average_gain_log(r);
         return;
     }
     std::array<report_line, 3> summary =
@@ -74,10 +61,7 @@ void lay_out(table_report& r, const far_field& maximum, const std::vector<tilt_s
     if (settings.sky != nullptr) summary[2] = varying_sky_line(*settings.sky, settings.t_earth);
     for (const report_line& line : summary) {
         if (!showable(line)) {
-            r.status = report_status::computation;
-            r.message = "The summary has a value that is not a finite number (the calculator "
-                        "reports " +
-                        calculator_error(step_line::summary) + ")";
+            fail_summary_not_finite(r);
             return;
         }
         r.lines.push_back(line);
@@ -90,19 +74,12 @@ void lay_out(table_report& r, const far_field& maximum, const std::vector<tilt_s
             (sky * static_cast<ext>(t.t_sky) + earth * settings.t_earth) / (sky + earth));
         const tilt_values v = tilt_of_pattern(t_pattern, r.losses, maximum.max_gain_db);
         if (v.log_failed) {
-            r.status = report_status::computation;
-            r.message = "The total temperature at alpha = " + std::to_string(t.alpha) +
-                        " is not positive: no G/T (the calculator reports " +
-                        calculator_error(step_line::g_over_t_log) + ")";
+            fail_total_temperature_log(r, t.alpha);
             return;
         }
         report_line row = tilt_line(t.alpha, v, r.losses.t_loss);
         if (!showable(row)) {
-            r.status = report_status::computation;
-            r.message =
-                "The row alpha = " + std::to_string(t.alpha) +
-                " has a value that is not a finite number: no G/T (the calculator reports " +
-                calculator_error(step_line::tilt_row) + ")";
+            fail_row_not_finite(r, t.alpha);
             return;
         }
         r.tilts.push_back({t.alpha, t.sky, t.earth, v});

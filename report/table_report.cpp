@@ -3,28 +3,15 @@
 
 #include <vector>
 
-#include "analysis/step_lines.h"
 #include "analysis/table_reader.h"
 #include "core/runtime_error.h"
+#include "report/computation_failures.h"
 #include "report/nec_output.h"
 #include "report/report_files.h"
 
 namespace tervala {
 
 namespace {
-
-// False when an item of the line cannot be shown (a picture of a value that is not finite).
-bool showable(const report_line& line) {
-    for (const report_item& item : line.items)
-        if (item.error != error_code::none) return false;
-    return true;
-}
-
-// How the calculator reports a failed logarithm or an unshowable value in the step of `line`.
-std::string calculator_error(int32_t line) {
-    return "error " + std::to_string(error_number_of(error_code::illegal_function_call)) +
-           " at line " + std::to_string(line);
-}
 
 report_status status_of(table_fault fault) {
     return fault == table_fault::not_one_degree ? report_status::resolution
@@ -108,19 +95,14 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
     sky_and_earth_all_tilts(table.cell_weight, arrays);
     r.losses = compute_efficiency(sky[0], earth[0]);
     if (r.losses.log_failed) {
-        r.status = report_status::computation;
-        r.message = "The average gain is not positive: no logarithm (the calculator reports " +
-                    calculator_error(step_line::average_gain_log) + ")";
+        fail_average_gain_log(r);
         return r;
     }
     // Gains so high that the integrals overflow leave values no picture can show: the calculator
     // stops with error 5 on the first of them, so does the report (never blank columns).
     for (const report_line& line : summary_lines(r.losses, table, t_sky, t_earth)) {
         if (!showable(line)) {
-            r.status = report_status::computation;
-            r.message = "The summary has a value that is not a finite number (the calculator "
-                        "reports " +
-                        calculator_error(step_line::summary) + ")";
+            fail_summary_not_finite(r);
             return r;
         }
         r.lines.push_back(line);
@@ -130,19 +112,12 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
         tilt_values v =
             compute_tilt(sky[alpha], earth[alpha], t_sky, t_earth, r.losses, table.max_gain_db);
         if (v.log_failed) {
-            r.status = report_status::computation;
-            r.message = "The total temperature at alpha = " + std::to_string(alpha) +
-                        " is not positive: no G/T (the calculator reports " +
-                        calculator_error(step_line::g_over_t_log) + ")";
+            fail_total_temperature_log(r, alpha);
             return r;
         }
         report_line row = tilt_line(alpha, v, r.losses.t_loss);
         if (!showable(row)) {
-            r.status = report_status::computation;
-            r.message =
-                "The row alpha = " + std::to_string(alpha) +
-                " has a value that is not a finite number: no G/T (the calculator reports " +
-                calculator_error(step_line::tilt_row) + ")";
+            fail_row_not_finite(r, alpha);
             return r;
         }
         r.tilts.push_back({alpha, sky[alpha], earth[alpha], v});

@@ -1,0 +1,44 @@
+// Decimal words: the strict shape check, then strtod on the checked characters.
+#include "text/decimal_word.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace tervala {
+
+namespace {
+
+constexpr std::size_t longest_word = 40; // more characters than any real number needs
+
+} // namespace
+
+bool decimal_word(std::string_view word, double& value) {
+    if (word.empty() || word.size() > longest_word) return false;
+    std::size_t k = 0;
+    auto digits = [&] {
+        const std::size_t start = k;
+        while (k < word.size() && word[k] >= '0' && word[k] <= '9')
+            ++k;
+        return k - start;
+    };
+    if (word[k] == '+' || word[k] == '-') ++k;
+    std::size_t mantissa = digits();
+    if (k < word.size() && word[k] == '.') {
+        ++k;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (k < word.size() && (word[k] == 'e' || word[k] == 'E')) {
+        ++k;
+        if (k < word.size() && (word[k] == '+' || word[k] == '-')) ++k;
+        if (digits() == 0) return false;
+    }
+    if (k != word.size()) return false;
+    char text[longest_word + 1];
+    word.copy(text, word.size());
+    text[word.size()] = 0;
+    value = std::strtod(text, nullptr);
+    return std::isfinite(value);
+}
+
+} // namespace tervala
