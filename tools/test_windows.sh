@@ -10,6 +10,17 @@ tools/build.sh -DTERVALA_WERROR=ON -DBUILD_TESTING=ON
 tools/build_windows.sh -DBUILD_TESTING=ON -DTERVALA_WERROR=ON \
     -DTERVALA_HOST_BUILD_DIR="$PWD/build"
 
+# Statically linked: the programs import only what Windows itself ships.
+shipped='^(GDI32|GLU32|KERNEL32|OPENGL32|USER32|WINMM|msvcrt|ADVAPI32|SHELL32)\.dll$'
+for program in build-windows/tervala.exe build-windows/tervala-report.exe; do
+    imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
+    [ -n "$imports" ] || { echo "test_windows: no imports read from $program" >&2; exit 1; }
+    if foreign=$(grep -Eiv "$shipped" <<<"$imports"); then
+        echo "test_windows: $program needs DLLs Windows does not ship: $foreign" >&2
+        exit 1
+    fi
+done
+
 # One wine server for the whole run, instead of one started (and stopped) for every test, and
 # the prefix's own services up before the tests start in parallel.
 export WINEPREFIX="$PWD/build-windows/wine"
