@@ -80,9 +80,9 @@ TEST(calculator_dialogue, temperatures_out_of_range_are_refused_and_asked_again)
     int message = s.wait_for_row(" Sky temperature too high ... must be <= 9,999,999 K");
     ASSERT_NE(message, 0) << s.page_dump();
     EXPECT_EQ(s.row_colour(message), light_red);
+    EXPECT_EQ(s.wait_for_row(key_prompt), message + 2) << s.page_dump();
     EXPECT_EQ(s.row_text(message - 1), "");
     EXPECT_EQ(s.row_text(message + 1), "");
-    EXPECT_EQ(s.row_text(message + 2), key_prompt);
     EXPECT_EQ(s.row_colour(message + 2), light_blue);
     s.press('x');
     // The banner is not shown again.
@@ -139,7 +139,8 @@ TEST(calculator_dialogue, empty_and_missing_file_names_return_to_the_prompt) {
         const int message = s.wait_for_row(r.message);
         ASSERT_NE(message, 0) << s.page_dump();
         EXPECT_EQ(s.row_colour(message), light_red);
-        EXPECT_EQ(s.row_text(message + 2), key_prompt);
+        // The key prompt is printed after the message: wait for it rather than read at once.
+        EXPECT_EQ(s.wait_for_row(key_prompt), message + 2) << s.page_dump();
         s.press('k');
         ASSERT_TRUE(wait_until([&] { return s.row_text(message).empty(); })) << s.page_dump();
         ASSERT_EQ(s.wait_for_row(file_prompt), 2) << s.page_dump();
@@ -374,8 +375,8 @@ TEST(calculator_failures, runtime_errors_report_their_number_and_step_line) {
         EXPECT_EQ(s.page_row(report).substr(0, std::string(r.report).size() + 1),
                   std::string(r.report) + " ");
         EXPECT_EQ(s.row_colour(report), light_red);
+        EXPECT_EQ(s.wait_for_row(close_windows), report + 2) << s.page_dump();
         EXPECT_EQ(s.row_text(report + 1), "");
-        EXPECT_EQ(s.row_text(report + 2), close_windows);
         EXPECT_EQ(s.row_colour(report + 2), light_blue);
         s.press('q');
         EXPECT_EQ(s.host().wait_for_exit(), 0);
