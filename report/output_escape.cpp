@@ -1,3 +1,5 @@
+// Escaping for the outputs: JSON strings and XML text as valid UTF-8, CSV fields, and names
+// shown in messages with their control characters made visible.
 #include "report/output_escape.h"
 
 #include <cstdint>
@@ -25,6 +27,22 @@ std::string hex_escape(const char* format, uint8_t c) {
     return escape;
 }
 
+// Appends to `out` what `escape` makes of each well-formed UTF-8 sequence of `text` (given its
+// first byte and the whole sequence), and U+FFFD for each byte that starts none.
+template <typename Escape>
+void escape_utf8(std::string_view text, std::string& out, Escape escape) {
+    for (std::size_t k = 0; k < text.size();) {
+        const std::size_t length = utf8_sequence_length(text, k);
+        if (length == 0) {
+            out += replacement;
+            ++k;
+            continue;
+        }
+        escape(static_cast<uint8_t>(text[k]), text.substr(k, length));
+        k += length;
+    }
+}
+
 } // namespace
 
 std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
@@ -50,40 +68,23 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
 std::string json_string(std::string_view text) {
     std::string out = "\"";
     out.reserve(text.size() + 2);
-    for (std::size_t k = 0; k < text.size();) {
-        const std::size_t length = utf8_sequence_length(text, k);
-        const auto c = static_cast<uint8_t>(text[k]);
-        if (length == 0) {
-            out += replacement;
-            ++k;
-            continue;
-        }
+    escape_utf8(text, out, [&](uint8_t c, std::string_view sequence) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20) {
             out += hex_escape("\\u%04x", c);
         } else {
-            out += text.substr(k, length);
+            out += sequence;
         }
-        k += length;
-    }
+    });
     return out + "\"";
 }
 
 std::string xml_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t k = 0; k < text.size();) {
-        const std::size_t length = utf8_sequence_length(text, k);
-        const auto c = static_cast<uint8_t>(text[k]);
-        if (length == 0) {
-            out += replacement;
-            ++k;
-            continue;
-        }
-        const std::string_view sequence = text.substr(k, length);
-        k += length;
+    escape_utf8(text, out, [&](uint8_t c, std::string_view sequence) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -104,7 +105,7 @@ std::string xml_text(std::string_view text) {
             else
                 out += sequence;
         }
-    }
+    });
     return out;
 }
 
