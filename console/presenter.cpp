@@ -39,11 +39,26 @@ void paint_window(console& con) {
         }
         con.window.uploaded_order = order;
     }
-    // The back buffer still holds the last paint when nothing moved the window's contents.
-    const bool rows_only =
-        !resized && !actions.reshape && !actions.enter_fullscreen && back_buffer_age() == 1;
-    draw_frame({frame.pixels.get(), w, h}, upload, placement, window_w, window_h, rows_only);
-    if (!host_state.paused.load()) show_back_buffer();
+    // Only the changed rows are drawn when nothing moved the window's contents and either the
+    // back buffer still holds the last paint (then swapped as usual) or the window system can
+    // show a band of rows without a swap (then only that band is shown: a blinking cursor costs
+    // one row, not the whole window).
+    const bool undisturbed = !resized && !actions.reshape && !actions.enter_fullscreen;
+    const bool kept = back_buffer_age() == 1;
+    const bool band = back_buffer_rows_showable() && !window.rows_unshown; // asked at every paint
+    const bool drew_rows = draw_frame({frame.pixels.get(), w, h}, upload, placement, window_w,
+                                      window_h, undisturbed && (kept || band));
+    if (host_state.paused.load()) {
+        window.rows_unshown = true;
+        return;
+    }
+    if (drew_rows && !kept) {
+        if (upload.last >= upload.first)
+            show_back_buffer_rows(upload.first, upload.last, window_w, window_h);
+        return;
+    }
+    show_back_buffer();
+    window.rows_unshown = false;
 }
 
 void refresh_window(console& con) {

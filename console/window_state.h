@@ -46,7 +46,8 @@ class window_state {
     std::atomic<int32_t> fullscreen_request{-1}; // requested fullscreen_mode, -1 none
     std::atomic<int32_t> smooth_fullscreen{0};   // linear filtering in full screen
     uint64_t uploaded_order = 0;                 // the frame whose pixels the window holds
-    std::atomic<int32_t> filter_changed{0};      // smoothing changed, cleared by the next paint
+    bool rows_unshown = false; // rows were drawn but not shown (paused): show the whole next one
+    std::atomic<int32_t> filter_changed{0}; // smoothing changed, cleared by the next paint
 };
 
 // Where a frame of w x h goes in a window of W x H.

@@ -30,8 +30,9 @@ struct frame_rows {
 // Window thread, inside a paint: draws the frame into the back buffer of a window of
 // window_w x window_h. The given rows of the frame are uploaded over the last upload (all of them
 // the first time or when the size changed). With rows_only, the back buffer still holds the frame
-// drawn last in the same place, so only the uploaded rows are drawn again.
-void draw_frame(const frame_view& frame, const frame_rows& upload, const frame_placement& placement,
+// drawn last in the same place, so only the uploaded rows are drawn again. True when only those
+// rows were drawn (none when the upload is empty).
+bool draw_frame(const frame_view& frame, const frame_rows& upload, const frame_placement& placement,
                 int32_t window_w, int32_t window_h, bool rows_only);
 
 } // namespace tervala

@@ -41,6 +41,13 @@ void show_back_buffer();
 // Window thread, inside a paint: how many paints ago the back buffer was drawn (1: it holds what
 // the last paint drew), or 0 when the window system cannot tell.
 int32_t back_buffer_age();
+// Window thread, inside a paint: whether show_back_buffer_rows can show a band of rows while the
+// rest of the window keeps what it shows. False where the window system cannot, and once after
+// the window's contents were lost (uncovered), so that the whole window is drawn again.
+bool back_buffer_rows_showable();
+// Shows rows first..last of the back buffer (rows from the top of a window of window_w x
+// window_h) without a swap.
+void show_back_buffer_rows(int32_t first, int32_t last, int32_t window_w, int32_t window_h);
 
 // Any thread: makes the window thread call events.woken soon (nothing when no window exists yet).
 void wake_window();

@@ -99,7 +99,7 @@ void upload_rows(const frame_view& frame, int32_t first, int32_t last) {
 
 } // namespace
 
-void draw_frame(const frame_view& frame, const frame_rows& upload, const frame_placement& d,
+bool draw_frame(const frame_view& frame, const frame_rows& upload, const frame_placement& d,
                 int32_t window_w, int32_t window_h, bool rows_only) {
     const int32_t w = frame.width, h = frame.height;
     // Drawing only the new rows needs the frame shown one to one and a texture to draw from.
@@ -107,7 +107,7 @@ void draw_frame(const frame_view& frame, const frame_rows& upload, const frame_p
                             window_w == w && window_h == h && !d.letterbox;
     const bool partial = rows_only && one_to_one && !upload.all && texture.name != 0 &&
                          texture.frame_w == w && texture.frame_h == h;
-    if (partial && upload.last < upload.first) return; // the back buffer is already right
+    if (partial && upload.last < upload.first) return true; // the back buffer is already right
     glDrawBuffer(GL_BACK);
     glViewport(0, 0, window_w, window_h);
     glMatrixMode(GL_PROJECTION);
@@ -163,6 +163,7 @@ void draw_frame(const frame_view& frame, const frame_rows& upload, const frame_p
         glColor4f(1, 1, 1, 1);
     }
     glDisable(GL_SCISSOR_TEST);
+    return partial;
 }
 
 } // namespace tervala

@@ -22,10 +22,16 @@ void show_back_buffer() {}
 int32_t back_buffer_age() {
     return 0;
 }
+bool back_buffer_rows_showable() {
+    return false;
+}
+void show_back_buffer_rows(int32_t, int32_t, int32_t, int32_t) {}
 void wake_window() {}
 
-void draw_frame(const frame_view&, const frame_rows&, const frame_placement&, int32_t, int32_t,
-                bool) {}
+bool draw_frame(const frame_view&, const frame_rows&, const frame_placement&, int32_t, int32_t,
+                bool) {
+    return false;
+}
 
 std::unique_ptr<audio_output> open_audio_output(audio_failure& failure) {
     failure = audio_failure::none;

@@ -66,6 +66,28 @@ Bool intercept_client_message(Display* display, XEvent* event, xEvent* wire) {
     return freeglut_client_message(display, event, wire);
 }
 
+// An Expose means the window's contents are lost: the next paint draws and shows all of it. Set
+// where Xlib converts the event, before freeglut merges it with a repaint asked for.
+wire_to_event_proc xlib_expose = nullptr;
+bool contents_lost = true; // window thread; the first paint shows everything
+
+Bool note_expose(Display* display, XEvent* event, xEvent* wire) {
+    contents_lost = true;
+    return xlib_expose(display, event, wire);
+}
+
+// GLX_MESA_copy_sub_buffer, where the display offers it: shows a band of the back buffer.
+using copy_sub_buffer_proc = void (*)(Display*, GLXDrawable, int, int, int, int);
+copy_sub_buffer_proc copy_sub_buffer = nullptr;
+
+void find_copy_sub_buffer(Display* display) {
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (extensions == nullptr || std::strstr(extensions, "GLX_MESA_copy_sub_buffer") == nullptr)
+        return;
+    copy_sub_buffer = reinterpret_cast<copy_sub_buffer_proc>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+}
+
 // Matches a close request that Xlib converted before the hook was in place.
 Bool is_close_request(Display*, XEvent* event, XPointer) {
     return event->type == ClientMessage && event->xclient.message_type == wm_protocols &&
@@ -191,6 +213,8 @@ void run_window(int32_t width, int32_t height, const char* caption) {
     set_window_class(display, window);
     // The close request is hooked as soon as the window exists, before anything reads events.
     hook_close_request(display);
+    xlib_expose = XESetWireToEvent(display, Expose, &note_expose);
+    find_copy_sub_buffer(display);
     glutCloseFunc(&close_callback);
     const int keyboard_fd = x11::open_keyboard_connection(window, events.key_down);
 
@@ -239,6 +263,18 @@ int32_t back_buffer_age() {
     glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_BACK_BUFFER_AGE_EXT,
                      &age);
     return static_cast<int32_t>(age);
+}
+
+bool back_buffer_rows_showable() {
+    const bool lost = contents_lost;
+    contents_lost = false;
+    return copy_sub_buffer != nullptr && !lost;
+}
+
+void show_back_buffer_rows(int32_t first, int32_t last, int32_t window_w, int32_t window_h) {
+    // GLX counts rows from the bottom.
+    copy_sub_buffer(glXGetCurrentDisplay(), glXGetCurrentDrawable(), 0, window_h - 1 - last,
+                    window_w, last - first + 1);
 }
 
 void wake_window() {

@@ -302,4 +302,10 @@ int32_t back_buffer_age() {
     return 0; // WGL does not tell
 }
 
+bool back_buffer_rows_showable() {
+    return false; // WGL has no way to show a part of the back buffer
+}
+
+void show_back_buffer_rows(int32_t, int32_t, int32_t, int32_t) {}
+
 } // namespace tervala
