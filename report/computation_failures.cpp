@@ -2,6 +2,7 @@
 #include "report/computation_failures.h"
 
 #include <string>
+#include <utility>
 
 #include "analysis/step_lines.h"
 #include "core/runtime_error.h"
