@@ -53,10 +53,13 @@ TEST(display_loop, a_still_page_with_a_hidden_cursor_makes_no_new_frame) {
     host_harness host(run.logic);
     runtime& rt = host.rt();
     ASSERT_TRUE(wait_until([] { return still_page_run::printed.load(); }));
-    ASSERT_TRUE(
-        wait_until([&] { return rt.con.page.code_at(1, 1) == 's' && newest_frame(rt) > 0; }));
+    // A change within the frame interval of the last frame waits for it: by the third pass after
+    // the page was printed (and the cursor hidden), its frame is built.
+    const int printed_at = lock_looks.load();
+    ASSERT_TRUE(wait_until([&] { return lock_looks.load() >= printed_at + 3; }, 10s));
+    ASSERT_EQ(rt.con.page.code_at(1, 1), 's');
+    ASSERT_GT(newest_frame(rt), 0u);
     // Once the frame of the printed page is built, the passes that follow find nothing new.
-    ASSERT_TRUE(wait_until([&] { return lock_looks.load() > 1; }));
     const uint64_t settled = newest_frame(rt);
     const int looks = lock_looks.load();
     ASSERT_TRUE(wait_until([&] { return lock_looks.load() >= looks + 3; }, 10s));
