@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "analysis/table_reader.h"
 #include "core/host_state.h"
 #include "core/runtime_error.h"
+#include "edited_text.h"
 #include "fuzz_input.h"
 #include "memory_file.h"
 #include "services/sequential_file.h"
@@ -78,34 +79,20 @@ std::vector<std::string> base_table(int pattern, bool commas) {
     return lines;
 }
 
-const std::vector<std::string>& cached_table(int pattern, bool commas) {
-    static std::vector<std::string> tables[pattern_count][2];
-    std::vector<std::string>& t = tables[pattern][commas ? 1 : 0];
-    if (t.empty()) t = base_table(pattern, commas);
-    return t;
+const fuzz::base_text& cached_table(int pattern, bool commas) {
+    static std::unique_ptr<fuzz::base_text> tables[pattern_count][2];
+    std::unique_ptr<fuzz::base_text>& t = tables[pattern][commas ? 1 : 0];
+    if (!t) t = std::make_unique<fuzz::base_text>(base_table(pattern, commas));
+    return *t;
 }
 
 // Applies the input's edits to a table and writes it into `bytes` with the chosen line break.
-// The lines are views: only edited lines are copied (into `edited_lines`, whose elements never
-// move), so a run costs no allocation per line of the table.
 void mutated_table(fuzz::fuzz_input& in, bool& edited, std::string& bytes) {
-    static std::vector<std::string_view> lines;
-    static std::deque<std::string> edited_lines;
-    edited_lines.clear();
+    static fuzz::edited_text table; // its lines keep their capacity from run to run
     const uint8_t shape = in.byte();
-    const std::vector<std::string>& base = cached_table(shape % pattern_count, (shape & 0x10) != 0);
-    lines.assign(base.begin(), base.end());
     static const char* const breaks[] = {"\r\n", "\n", "\r", "\n\r"};
-    const char* line_break = breaks[(shape >> 2) & 3];
-    // The line at `at` as a string of its own that the edit may change.
-    auto own = [&](std::size_t at) -> std::string& {
-        std::string& copy = edited_lines.emplace_back(lines[at]);
-        lines[at] = copy;
-        return copy;
-    };
-    auto keep = [&](std::string_view text) -> std::string_view {
-        return edited_lines.emplace_back(text);
-    };
+    table.start(cached_table(shape % pattern_count, (shape & 0x10) != 0), breaks[(shape >> 2) & 3]);
+    std::vector<std::string_view>& lines = table.lines;
     edited = false;
     for (int edit = 0; edit < 16 && !in.empty(); ++edit) {
         edited = true;
@@ -121,16 +108,16 @@ void mutated_table(fuzz::fuzz_input& in, bool& edited, std::string& bytes) {
         if (at >= lines.size() && (op & 7) != 2) continue;
         switch (op & 7) {
         case 0: // replace the line
-            lines[at] = keep(payload);
+            lines[at] = table.keep(payload);
             break;
         case 1: // drop it
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
             break;
         case 2: // insert a line
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), keep(payload));
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), table.keep(payload));
             break;
         case 3: { // overwrite from the gain column
-            std::string& line = own(at);
+            std::string& line = table.own(at);
             line.resize(std::max<std::size_t>(line.size(), 25), ' ');
             line.replace(25, payload.size(), payload);
             lines[at] = line;
@@ -140,7 +127,7 @@ void mutated_table(fuzz::fuzz_input& in, bool& edited, std::string& bytes) {
             lines.resize(at + 1);
             break;
         case 5: { // overwrite the line's start (labels, stray CR, LF or Ctrl-Z)
-            std::string& line = own(at);
+            std::string& line = table.own(at);
             line.replace(0, std::min(payload.size(), line.size()), payload);
             lines[at] = line;
             break;
@@ -150,23 +137,18 @@ void mutated_table(fuzz::fuzz_input& in, bool& edited, std::string& bytes) {
             if (length <= lines[at].size()) {
                 lines[at] = lines[at].substr(0, length);
             } else {
-                std::string& line = own(at);
+                std::string& line = table.own(at);
                 line.resize(length);
                 lines[at] = line;
             }
             break;
         }
         default: // append to the line
-            own(at) += payload;
-            lines[at] = edited_lines.back();
+            lines[at] = table.own(at) += payload;
             break;
         }
     }
-    bytes.clear();
-    for (const std::string_view line : lines) {
-        bytes += line;
-        bytes += line_break;
-    }
+    table.write(bytes);
 }
 
 constexpr int32_t table_file = 1;
@@ -290,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const double unwritten = std::nan("1");
     std::fill(gain_db.begin(), gain_db.end(), unwritten);
     far_field table{gain_db, cell_weight};
-    sequential_files files;
+    static sequential_files files; // keeps its read buffer from run to run
     table_fault fault = table_fault::none;
     const outcome result = read_table(files, table, fault);
     if (!edited) FUZZ_CHECK(result == outcome::results);
@@ -323,6 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     reset_error_state();
+    files.close_all();
     host_state.reset();
     set_file_system(nullptr);
     return 0;

@@ -10,11 +10,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "edited_text.h"
 #include "fuzz_input.h"
 #include "report/nec_output.h"
 #include "report/table_report.h"
@@ -85,13 +86,14 @@ std::vector<std::string> far_field_lines() {
     return lines;
 }
 
-const std::vector<std::string>& base_lines(base_kind kind) {
-    static std::vector<std::string> bases[static_cast<int>(base_kind::count)];
-    std::vector<std::string>& lines = bases[static_cast<int>(kind)];
-    if (lines.empty())
-        lines = kind == base_kind::far_field ? far_field_lines()
-                                             : nec_lines(kind == base_kind::nec_ground);
-    return lines;
+const fuzz::base_text& base_lines(base_kind kind) {
+    static std::unique_ptr<fuzz::base_text> bases[static_cast<int>(base_kind::count)];
+    std::unique_ptr<fuzz::base_text>& base = bases[static_cast<int>(kind)];
+    if (!base)
+        base = std::make_unique<fuzz::base_text>(kind == base_kind::far_field
+                                                     ? far_field_lines()
+                                                     : nec_lines(kind == base_kind::nec_ground));
+    return *base;
 }
 
 // Words that put the readers' number rules to the test.
@@ -101,20 +103,11 @@ constexpr std::string_view odd_words[] = {
 };
 
 // Applies the input's edits to the base and writes it into `bytes` with the chosen line break.
-// Lines are views; an edited line is copied into `edited`, whose elements never move.
 void edited_file(fuzz::fuzz_input& in, base_kind kind, bool& changed, std::string& bytes) {
-    static std::vector<std::string_view> lines;
-    static std::deque<std::string> edited;
-    edited.clear();
-    const std::vector<std::string>& base = base_lines(kind);
-    lines.assign(base.begin(), base.end());
+    static fuzz::edited_text file; // its lines keep their capacity from run to run
     static const char* const breaks[] = {"\n", "\r\n", "\r", "\n\r"};
-    const char* line_break = breaks[in.byte() & 3];
-    auto own = [&](std::size_t at) -> std::string& {
-        std::string& copy = edited.emplace_back(lines[at]);
-        lines[at] = copy;
-        return copy;
-    };
+    file.start(base_lines(kind), breaks[in.byte() & 3]);
+    std::vector<std::string_view>& lines = file.lines;
     changed = false;
     for (int edit = 0; edit < 16 && !in.empty(); ++edit) {
         changed = true;
@@ -130,17 +123,16 @@ void edited_file(fuzz::fuzz_input& in, base_kind kind, bool& changed, std::strin
         if (at >= lines.size() && (op & 7) != 2) continue;
         switch (op & 7) {
         case 0: // replace the line
-            lines[at] = edited.emplace_back(payload);
+            lines[at] = file.keep(payload);
             break;
         case 1: // drop it
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
             break;
         case 2: // insert a line
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                         edited.emplace_back(payload));
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), file.keep(payload));
             break;
         case 3: { // put an odd word (or the payload) over one of the first words
-            std::string& line = own(at);
+            std::string& line = file.own(at);
             const std::size_t column = 10 * (where >> 29);
             const std::string_view word =
                 payload.empty() ? odd_words[(where >> 24) % std::size(odd_words)] : payload;
@@ -153,7 +145,7 @@ void edited_file(fuzz::fuzz_input& in, base_kind kind, bool& changed, std::strin
             lines.resize(at + 1);
             break;
         case 5: { // overwrite the line's start
-            std::string& line = own(at);
+            std::string& line = file.own(at);
             line.replace(0, std::min(payload.size(), line.size()), payload);
             lines[at] = line;
             break;
@@ -162,7 +154,7 @@ void edited_file(fuzz::fuzz_input& in, base_kind kind, bool& changed, std::strin
             lines[at] = lines[at].substr(0, payload.empty() ? 0 : uint8_t(payload[0]) % 48);
             break;
         default: { // make the line very long, or append to it
-            std::string& line = own(at);
+            std::string& line = file.own(at);
             if (payload.size() == 1)
                 line.append(std::size_t{1} << (8 + uint8_t(payload[0]) % 12), payload[0]);
             else
@@ -172,11 +164,7 @@ void edited_file(fuzz::fuzz_input& in, base_kind kind, bool& changed, std::strin
         }
         }
     }
-    bytes.clear();
-    for (const std::string_view line : lines) {
-        bytes += line;
-        bytes += line_break;
-    }
+    file.write(bytes);
 }
 
 } // namespace

@@ -55,7 +55,16 @@ error_code read_whole(platform_file file, std::string& bytes) {
     return error_code::none;
 }
 
+// A spare buffer beyond this (a file far larger than any table) is given back rather than kept.
+constexpr std::size_t largest_spare_kept = 8 * 1024 * 1024;
+
 } // namespace
+
+void sequential_files::keep_spare(std::string&& bytes) {
+    if (bytes.capacity() > largest_spare_kept || bytes.capacity() <= spare_bytes_.capacity())
+        return;
+    spare_bytes_ = std::move(bytes);
+}
 
 void sequential_files::open_input(int32_t number, std::string_view name) {
     if (error_pending()) return;
@@ -67,19 +76,29 @@ void sequential_files::open_input(int32_t number, std::string_view name) {
     const platform_file file = fs.open_for_reading(platform_name(name).c_str(), &fault);
     if (file < 0) return raise_error(open_error(fault));
     open_file opened;
+    opened.bytes = std::move(spare_bytes_);
+    spare_bytes_ = std::string();
     const error_code failure = read_whole(file, opened.bytes);
     fs.close(file);
-    if (failure != error_code::none) return raise_error(failure);
+    if (failure != error_code::none) {
+        keep_spare(std::move(opened.bytes));
+        return raise_error(failure);
+    }
     auto [entry, inserted] = files_.emplace(number, std::move(opened));
     entry->second.lines = text_lines(entry->second.bytes);
 }
 
 void sequential_files::close(int32_t number) {
     if (error_pending()) return;
-    files_.erase(number);
+    const auto found = files_.find(number);
+    if (found == files_.end()) return;
+    keep_spare(std::move(found->second.bytes));
+    files_.erase(found);
 }
 
 void sequential_files::close_all() {
+    for (auto& [number, file] : files_)
+        keep_spare(std::move(file.bytes));
     files_.clear();
 }
 

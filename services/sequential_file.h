@@ -41,7 +41,12 @@ class sequential_files {
         std::string bytes; // the whole file, read at open
         text_lines lines{std::string_view()};
     };
+    // Keeps the bytes of a closed file for the next opening to read into: the table is opened
+    // twice, and a fresh buffer of megabytes costs a page fault for every page of it.
+    void keep_spare(std::string&& bytes);
+
     std::map<int32_t, open_file> files_;
+    std::string spare_bytes_;
 };
 
 } // namespace tervala

@@ -240,6 +240,23 @@ TEST_F(sequential_file_test, close_all_frees_every_number_and_reopening_starts_o
     EXPECT_EQ(files.line_input(3), "first");
 }
 
+// A closed file's buffer is read into again: nothing of the longer file may show in the shorter.
+TEST_F(sequential_file_test, a_file_opened_after_a_longer_one_holds_only_its_own_lines) {
+    const std::string longer = write("long.txt", std::string(5000, 'x') + "\nsecond\n");
+    const std::string shorter = write("short.txt", "ab");
+    for (const bool all : {false, true}) {
+        files.open_input(1, longer);
+        EXPECT_EQ(files.line_input(1).size(), 5000u);
+        all ? files.close_all() : files.close(1);
+        files.open_input(2, shorter);
+        EXPECT_EQ(files.line_input(2), "ab");
+        EXPECT_EQ(files.line_input(2), "");
+        EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
+        reset_error_state();
+        files.close(2);
+    }
+}
+
 TEST_F(sequential_file_test, nothing_happens_while_an_error_is_pending_but_close_all) {
     const std::string file = write("a.txt", "a\nb\n");
     files.open_input(1, file);
