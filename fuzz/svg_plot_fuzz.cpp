@@ -5,6 +5,7 @@
 // with '<' and '&' only as markup and entities, and with plain numbers for every coordinate and
 // size.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,25 @@ CHECKER bool is_name_char(char c) {
            c == '_' || c == ':';
 }
 
+// The checks below read the plot byte by byte. They stay out of the libraries' string calls,
+// which are instrumented wherever they are emitted and would cost more than the plot itself.
+
+// s[from, from + n) as a view.
+CHECKER std::string_view part(std::string_view s, std::size_t from, std::size_t n) {
+    return std::string_view(s.data() + from, n);
+}
+
+CHECKER bool same(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Where `c` first stands in s at or after `from`, or s.size().
+CHECKER std::size_t find(std::string_view s, char c, std::size_t from) {
+    const void* hit = std::memchr(s.data() + from, c, s.size() - from);
+    return hit == nullptr ? s.size()
+                          : static_cast<std::size_t>(static_cast<const char*>(hit) - s.data());
+}
+
 // Character data or an attribute value: valid UTF-8 without control characters or U+FFFE/FFFF,
 // no '<', and '&' only in an entity.
 CHECKER bool xml_chars(std::string_view s) {
@@ -39,11 +59,11 @@ CHECKER bool xml_chars(std::string_view s) {
             p.value == 0xFFFF || p.value == '<')
             return false;
         if (p.value == '&') {
-            const std::size_t end = s.find(';', k);
-            if (end == std::string_view::npos) return false;
-            const std::string_view entity = s.substr(k, end - k + 1);
-            if (entity != "&amp;" && entity != "&lt;" && entity != "&gt;" && entity != "&quot;" &&
-                entity != "&apos;")
+            const std::size_t end = find(s, ';', k);
+            if (end == s.size()) return false;
+            const std::string_view entity = part(s, k, end - k + 1);
+            if (!same(entity, "&amp;") && !same(entity, "&lt;") && !same(entity, "&gt;") &&
+                !same(entity, "&quot;") && !same(entity, "&apos;"))
                 return false;
         }
         k += p.length;
@@ -53,29 +73,41 @@ CHECKER bool xml_chars(std::string_view s) {
 
 // Values of the attributes that carry coordinates and sizes hold only plain numbers.
 CHECKER bool numeric_attribute(std::string_view name) {
-    for (std::string_view n : {"x", "y", "x1", "y1", "x2", "y2", "width", "height", "points",
-                               "viewBox", "font-size", "stroke-width"})
-        if (name == n) return true;
+    static constexpr std::string_view numeric[] = {
+        "x",     "y",      "x1",     "y1",      "x2",        "y2",
+        "width", "height", "points", "viewBox", "font-size", "stroke-width"};
+    for (std::string_view n : numeric)
+        if (same(name, n)) return true;
     return false;
 }
 
 CHECKER bool plain_numbers(std::string_view value) {
-    return !value.empty() && value.find_first_not_of("0123456789.,- %") == std::string_view::npos;
+    if (value.empty()) return false;
+    for (char c : value)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == ' ' || c == '%'))
+            return false;
+    return true;
+}
+
+CHECKER bool blank(char c) {
+    return c == ' ' || c == '\n';
 }
 
 CHECKER bool well_formed_svg(std::string_view s) {
     const std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    if (s.substr(0, declaration.size()) != declaration) return false;
+    if (s.size() < declaration.size() || !same(part(s, 0, declaration.size()), declaration))
+        return false;
     std::size_t k = declaration.size();
     std::vector<std::string_view> open;
     bool root_seen = false;
     while (k < s.size()) {
         if (s[k] != '<') {
-            const std::size_t end = std::min(s.find('<', k), s.size());
-            if (!xml_chars(s.substr(k, end - k))) return false;
-            if (open.empty() &&
-                s.substr(k, end - k).find_first_not_of(" \n") != std::string_view::npos)
-                return false;
+            const std::size_t end = find(s, '<', k);
+            const std::string_view text = part(s, k, end - k);
+            if (!xml_chars(text)) return false;
+            if (open.empty())
+                for (char c : text)
+                    if (!blank(c)) return false;
             k = end;
             continue;
         }
@@ -85,10 +117,11 @@ CHECKER bool well_formed_svg(std::string_view s) {
         const std::size_t name_start = k;
         while (k < s.size() && is_name_char(s[k]))
             ++k;
-        const std::string_view name = s.substr(name_start, k - name_start);
+        const std::string_view name = part(s, name_start, k - name_start);
         if (name.empty()) return false;
         if (closing) {
-            if (open.empty() || open.back() != name || k >= s.size() || s[k] != '>') return false;
+            if (open.empty() || !same(open.back(), name) || k >= s.size() || s[k] != '>')
+                return false;
             open.pop_back();
             ++k;
             continue;
@@ -97,7 +130,7 @@ CHECKER bool well_formed_svg(std::string_view s) {
         root_seen = true;
         for (;;) {
             const std::size_t before = k;
-            while (k < s.size() && (s[k] == ' ' || s[k] == '\n'))
+            while (k < s.size() && blank(s[k]))
                 ++k;
             if (k >= s.size()) return false;
             if (s[k] == '>' || (s[k] == '/' && k + 1 < s.size() && s[k + 1] == '>')) break;
@@ -105,12 +138,13 @@ CHECKER bool well_formed_svg(std::string_view s) {
             const std::size_t attribute_start = k;
             while (k < s.size() && is_name_char(s[k]))
                 ++k;
-            const std::string_view attribute = s.substr(attribute_start, k - attribute_start);
-            if (attribute.empty() || s.substr(k, 2) != "=\"") return false;
+            const std::string_view attribute = part(s, attribute_start, k - attribute_start);
+            if (attribute.empty() || k + 2 > s.size() || s[k] != '=' || s[k + 1] != '"')
+                return false;
             k += 2;
-            const std::size_t end = s.find('"', k);
-            if (end == std::string_view::npos) return false;
-            const std::string_view value = s.substr(k, end - k);
+            const std::size_t end = find(s, '"', k);
+            if (end == s.size()) return false;
+            const std::string_view value = part(s, k, end - k);
             if (!xml_chars(value)) return false;
             if (numeric_attribute(attribute) && !plain_numbers(value)) return false;
             k = end + 1;

@@ -2,6 +2,7 @@
 #include "report/svg_plot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -28,14 +29,15 @@ constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "
                                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
 constexpr double pi = 3.141592653589793;
 
-// A coordinate or a tick label; a label too wide for fixed notation in exponent form.
+// A coordinate or a tick label; a label too wide for fixed notation in exponent form. The same
+// text as printf's "%.*f" and "%.6g", without its multi-precision work: a plot holds thousands.
 std::string number(double v, int decimals = 2) {
     char text[48];
-    if (std::fabs(v) >= 1e15)
-        std::snprintf(text, sizeof text, "%.6g", v);
-    else
-        std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
+    const std::to_chars_result end =
+        std::fabs(v) >= 1e15
+            ? std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6)
+            : std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    return std::string(text, end.ptr);
 }
 
 // Characters as a reader counts them: UTF-8 continuation bytes add nothing.
