@@ -17,6 +17,7 @@
 
 #include "edited_text.h"
 #include "fuzz_input.h"
+#include "nec_fixture.h"
 #include "report/nec_output.h"
 #include "report/table_report.h"
 #include "report_check.h"
@@ -26,15 +27,6 @@ using namespace tervala;
 namespace {
 
 enum class base_kind : uint8_t { nec_ground, nec_free_space, far_field, count };
-
-// Gain in dB of direction (theta, phi): a lobe tilted towards phi = 0, nothing below the ground,
-// with an average gain below 1, so that an unedited file always has a G/T.
-double lobe_gain(int theta, int phi, bool ground) {
-    constexpr double degree = 3.141592653589793 / 180;
-    if (ground && theta > 90) return -999.99;
-    const double c = std::sin(theta * degree) * std::cos(phi * degree) + 0.3;
-    return c <= 0 ? -45.5 : 3.4 + 20 * std::log10(c);
-}
 
 // The lines of a nec2c output as nec2c lays them out, cut down to what a reader may look at.
 std::vector<std::string> nec_lines(bool ground) {
@@ -54,13 +46,11 @@ std::vector<std::string> nec_lines(bool ground) {
         "  THETA      PHI       VERTC    HORIZ    TOTAL       AXIAL      TILT  SENSE",
         " DEGREES   DEGREES        DB       DB       DB       RATIO   DEGREES",
     };
-    char buffer[96];
     for (int phi = 0; phi <= 360; ++phi)
         for (int theta = 0; theta <= (ground ? 90 : 180); ++theta) {
-            const double g = lobe_gain(theta, phi, ground);
-            std::snprintf(buffer, sizeof buffer, "%8.2f  %8.2f  %8.2f %8.2f %8.2f", 1.0 * theta,
-                          1.0 * phi, g - 3, -999.99, g);
-            lines.emplace_back(buffer);
+            // Nothing below the ground.
+            const double g = ground && theta > 90 ? -999.99 : fuzz::lobe_gain(theta, phi);
+            lines.push_back(fuzz::nec_gain_line(theta, phi, g));
         }
     lines.emplace_back("");
     lines.emplace_back("  ***** DATA CARD NO.   9   EN   0     0     0      0  0.00000E+00");
@@ -74,7 +64,7 @@ std::vector<std::string> far_field_lines() {
     char text[16];
     for (int theta = 0; theta <= 180; ++theta)
         for (int phi = 0; phi <= 360; ++phi) {
-            std::snprintf(text, sizeof text, "%.2f", lobe_gain(theta, phi, false));
+            std::snprintf(text, sizeof text, "%.2f", fuzz::lobe_gain(theta, phi));
             pattern.gains[static_cast<std::size_t>(theta * 361 + phi)] = text;
         }
     std::vector<std::string> lines;

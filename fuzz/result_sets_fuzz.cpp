@@ -15,6 +15,7 @@
 
 #include "analysis/noise_integration.h"
 #include "fuzz_input.h"
+#include "nec_fixture.h"
 #include "report/nec_output.h"
 #include "report/result_sets.h"
 #include "report_check.h"
@@ -22,13 +23,6 @@
 using namespace tervala;
 
 namespace {
-
-constexpr double degree = 3.141592653589793 / 180;
-
-double lobe_gain(int theta, int phi, double tilt) {
-    const double c = std::sin(theta * degree) * std::cos(phi * degree) * tilt + 0.3;
-    return c <= 0 ? -45.5 : 3.4 + 20 * std::log10(c);
-}
 
 // A nec2c output with `frequencies` patterns every 5 degrees.
 std::vector<std::string> nec_lines(int frequencies) {
@@ -51,12 +45,9 @@ std::vector<std::string> nec_lines(int frequencies) {
         lines.emplace_back("  THETA      PHI       VERTC    HORIZ    TOTAL       AXIAL      TILT");
         lines.emplace_back(" DEGREES   DEGREES        DB       DB       DB       RATIO   DEGREES");
         for (int phi = 0; phi <= 360; phi += 5)
-            for (int theta = 0; theta <= 180; theta += 5) {
-                const double g = lobe_gain(theta, phi, 1 + 0.2 * f);
-                std::snprintf(buffer, sizeof buffer, "%8.2f  %8.2f  %8.2f %8.2f %8.2f", 1.0 * theta,
-                              1.0 * phi, g - 3, -999.99, g);
-                lines.emplace_back(buffer);
-            }
+            for (int theta = 0; theta <= 180; theta += 5)
+                lines.push_back(
+                    fuzz::nec_gain_line(theta, phi, fuzz::lobe_gain(theta, phi, 1 + 0.2 * f)));
         lines.emplace_back("");
     }
     return lines;
@@ -71,7 +62,7 @@ std::vector<std::string> table_lines(int step) {
     char text[16];
     for (int theta = 0; theta <= 180; theta += step)
         for (int phi = 0; phi <= 360; phi += step) {
-            std::snprintf(text, sizeof text, "%.2f", lobe_gain(theta, phi, 1));
+            std::snprintf(text, sizeof text, "%.2f", fuzz::lobe_gain(theta, phi));
             pattern.gains[static_cast<std::size_t>(theta * 361 + phi)] = text;
         }
     std::vector<std::string> lines;
