@@ -64,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     const long double full = string_to_number(cut.view());
     long double quick = 0;
-    if (plain_decimal(cut.view(), quick))
-        FUZZ_CHECK(quick == full || (std::isnan(quick) && std::isnan(full)));
+    if (plain_decimal(cut.view(), quick)) FUZZ_CHECK(quick == full);
 
     far_field table{gain_db, cell_weight};
     table.max_gain_db = earlier_max;

@@ -2,6 +2,7 @@
 #include "services/sequential_file.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/runtime_error.h"
 #include "platform/file_system.h"
@@ -76,8 +77,7 @@ void sequential_files::open_input(int32_t number, std::string_view name) {
     const platform_file file = fs.open_for_reading(platform_name(name).c_str(), &fault);
     if (file < 0) return raise_error(open_error(fault));
     open_file opened;
-    opened.bytes = std::move(spare_bytes_);
-    spare_bytes_ = std::string();
+    opened.bytes = std::exchange(spare_bytes_, std::string());
     const error_code failure = read_whole(file, opened.bytes);
     fs.close(file);
     if (failure != error_code::none) {
