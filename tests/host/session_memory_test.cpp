@@ -61,14 +61,15 @@ TEST(session_memory_test, ten_tables_keep_the_resident_size_flat) {
         std::printf("after table %2d: resident %6ld kB\n", table + 1, resident.back());
     }
 
-    // The first table sizes the buffers; eight more (each reads 65,893 lines) may not add a
+    // The first round of the three tables sizes the buffers (the file buffer kept for the next
+    // opening grows to the largest of them); seven more (each reads 65,893 lines) may not add a
     // single megabyte. AddressSanitizer keeps freed blocks in quarantine, so only the plain build
     // can tell.
-    const long steady = resident[1];
+    const long steady = resident[2];
 #ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(resident.back() - steady, 1024)
         << "resident size grew from " << steady << " kB to " << resident.back() << " kB";
 #endif
-    ::testing::Test::RecordProperty("resident_kb_after_table_2", std::to_string(steady));
+    ::testing::Test::RecordProperty("resident_kb_after_table_3", std::to_string(steady));
     ::testing::Test::RecordProperty("resident_kb_after_table_10", std::to_string(resident.back()));
 }
