@@ -32,8 +32,18 @@ GENERATED = [  # (table, fftab_gen options)
     ("deep.txt", ["--pattern", "constant", "--gain", "-250.5"]),
     ("huge.txt", ["--pattern", "constant", "--gain", "2500"]),
     ("cut.txt", ["--pattern", "zenith", "--drop-last", "1"]),
+    ("coarse3.txt", ["--pattern", "horizon", "--exponent", "3", "--step", "3"]),
+    ("coarse5.txt", ["--pattern", "zenith", "--exponent", "8", "--efficiency", "0.9",
+                     "--step", "5"]),
 ]
 DECKS = ["dipole", "yagi"]  # the yagi stands over ground: its pattern is a hemisphere
+# Only in the runs of the batch options: a sweep of three frequencies on a 5-degree grid.
+FEATURE_DECKS = ["dipole_sweep"]
+# The tables of those runs: every kind of input once, with a failing computation and a malformed
+# table.
+FEATURE_TABLES = ["zenith_comma.txt", "horizon.txt", "huge.txt", "cut.txt", "coarse3.txt",
+                  "coarse5.txt", "dipole.out", "yagi.out"]
+SKY_TABLE = "# a sky warmer toward the horizon\n0 120\n5 40.5\n20 12\n90 4\n"
 
 # (name of the run, arguments before the tables)
 RUNS = [
@@ -41,6 +51,17 @@ RUNS = [
     ("csv", ["--sky", "20", "--earth", "290", "--csv"]),
     ("json", ["--sky", "20", "--earth", "290", "--json"]),
     ("json_warm_sky", ["--sky", "123.25", "--earth", "0", "--json", "--jobs", "2"]),
+]
+# Runs with the batch options, over every table and the sweep; the files they write (plots and
+# pages) are stored beside their standard output.
+SYSTEM = ["--lna-nf", "0.4", "--lna-gain", "30", "--line-loss", "0.5", "--rx-nf", "6"]
+FEATURE_RUNS = [
+    ("features_text", ["--sky-table", "sky.txt", "--earth", "290", *SYSTEM,
+                       "--plot", "features.svg", "--html", "features.html"]),
+    ("features_csv", ["--sky-table", "sky.txt", "--earth", "290", *SYSTEM, "--csv"]),
+    ("features_json", ["--sky-table", "sky.txt", "--earth", "290", *SYSTEM, "--json"]),
+    ("line_only", ["--sky", "15", "--earth", "270", "--line-loss", "1.5", "--line-temp", "300",
+                   "--plot", "line_only.svg", "--html", "line_only.html"]),
 ]
 
 
@@ -80,6 +101,16 @@ def make_tables(folder):
     return names
 
 
+def make_feature_inputs(folder):
+    for deck in FEATURE_DECKS:
+        subprocess.run(["nec2c", "-i", os.path.join(DATA, "nec", deck + ".nec"),
+                        "-o", os.path.join(folder, deck + ".out")], check=True,
+                       capture_output=True)
+    with open(os.path.join(folder, "sky.txt"), "w") as f:
+        f.write(SKY_TABLE)
+    return [deck + ".out" for deck in FEATURE_DECKS]
+
+
 def table_digests(folder, names):
     """One line per input table: its SHA-256 (nec2c outputs without their lines of timings)."""
     lines = []
@@ -94,13 +125,20 @@ def table_digests(folder, names):
 
 def outputs(folder, names):
     """File name -> content of every stored output."""
-    result = {"tables.sha256": table_digests(folder, names)}
-    for run, args in RUNS:
-        p = subprocess.run([REPORT, *args, *names], cwd=folder, capture_output=True,
+    extra = make_feature_inputs(folder)
+    result = {"tables.sha256": table_digests(folder, names + extra)}
+    runs = [(run, args, names) for run, args in RUNS]
+    runs += [(run, args, FEATURE_TABLES + extra) for run, args in FEATURE_RUNS]
+    for run, args, tables in runs:
+        p = subprocess.run([REPORT, *args, *tables], cwd=folder, capture_output=True,
                            timeout=300)
         result[run + ".out"] = p.stdout.decode("utf-8", "surrogateescape")
         result[run + ".err"] = "exit %d\n%s" % (p.returncode,
                                                 p.stderr.decode("utf-8", "surrogateescape"))
+        for k, arg in enumerate(args[:-1]):
+            if arg in ("--plot", "--html"):
+                with open(os.path.join(folder, args[k + 1]), "rb") as f:
+                    result[args[k + 1]] = f.read().decode("utf-8", "surrogateescape")
     return result
 
 
