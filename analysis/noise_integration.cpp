@@ -180,16 +180,11 @@ efficiency compute_efficiency(double sky_sum_0, double earth_sum_0) {
     return e;
 }
 
-tilt_values compute_tilt(double sky_sum, double earth_sum, float t_sky, float t_earth,
+tilt_values compute_tilt(double sky_sum, double earth_sum, double t_sky, float t_earth,
                          const efficiency& e, float max_gain_db) {
-    ext sky = sky_sum, earth = earth_sum;
-    return tilt_of_pattern(static_cast<double>((sky * t_sky + earth * t_earth) / (sky + earth)), e,
-                           max_gain_db);
-}
-
-tilt_values tilt_of_pattern(double t_pattern, const efficiency& e, float max_gain_db) {
+    const ext sky = sky_sum, earth = earth_sum;
     tilt_values v;
-    v.t_pattern = t_pattern;
+    v.t_pattern = static_cast<double>((sky * t_sky + earth * t_earth) / (sky + earth));
     v.t_total = static_cast<double>(
         (static_cast<ext>(v.t_pattern) - loss_reference_k) * e.average_gain + loss_reference_k);
     if (e.lossless) v.t_total = v.t_pattern;

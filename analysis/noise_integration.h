@@ -59,9 +59,8 @@ struct tilt_values {
     double g_over_t = 0;
     bool log_failed = false; // the total temperature was not positive: its logarithm fails
 };
-tilt_values compute_tilt(double sky_sum, double earth_sum, float t_sky, float t_earth,
+// t_sky is the sky temperature the pattern sees: the typed-in single, or a varying sky's mean.
+tilt_values compute_tilt(double sky_sum, double earth_sum, double t_sky, float t_earth,
                          const efficiency& e, float max_gain_db);
-// The same from a pattern temperature found otherwise (compute_tilt's t_pattern gives its row).
-tilt_values tilt_of_pattern(double t_pattern, const efficiency& e, float max_gain_db);
 
 } // namespace tervala

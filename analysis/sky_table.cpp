@@ -1,6 +1,7 @@
 // Sky tables: a strict reader of decimal number pairs and the linear interpolation.
 #include "analysis/sky_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -45,9 +46,11 @@ double sky_profile::at(double elevation) const {
     if (t_k.empty()) return 0;
     if (!(elevation > elevation_deg.front())) return t_k.front();
     if (elevation >= elevation_deg.back()) return t_k.back();
-    std::size_t upper = 1;
-    while (elevation_deg[upper] < elevation)
-        ++upper;
+    // The first point at or above the elevation: a search in logarithmic time, so a profile of
+    // any size costs what one of two points costs.
+    const auto upper = static_cast<std::size_t>(
+        std::lower_bound(elevation_deg.begin() + 1, elevation_deg.end(), elevation) -
+        elevation_deg.begin());
     const double e0 = elevation_deg[upper - 1], e1 = elevation_deg[upper];
     const double t0 = t_k[upper - 1], t1 = t_k[upper];
     return t0 + (t1 - t0) * ((elevation - e0) / (e1 - e0));

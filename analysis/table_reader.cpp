@@ -1,6 +1,9 @@
 // The far-field table reader, and its source over bytes in memory.
 #include "analysis/table_reader.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "analysis/step_lines.h"
 #include "text/string_to_number.h"
 #include "text/text_lines.h"
@@ -26,14 +29,65 @@ class bytes_source final : public table_source {
     text_lines lines_;
 };
 
+// The theta blocks of a table with grid step `step`: three header lines each, then the data
+// lines of phi = 0, step, ..., 360, each handed to take(theta, phi, line), which says whether it
+// rewrote a decimal comma. Ends with the last-line check.
+template <class Take>
+table_check read_blocks(table_source& source, int32_t step, const Take& take) {
+    std::string_view line;
+    constexpr int32_t block_steps[block_header_lines] = {L::block_header_1, L::block_header_2,
+                                                         L::block_header_3};
+    constexpr double block_checkpoints[block_header_lines] = {
+        checkpoint::block_header_1, checkpoint::block_header_2, checkpoint::block_header_3};
+    for (int32_t theta = last_theta; theta >= 0; theta -= step) {
+        for (int32_t k = 0; k < block_header_lines; ++k) {
+            source.checkpoint(block_checkpoints[k]);
+            if (!source.next_line(line, block_steps[k])) return {table_fault::ends_in_blocks, 0};
+        }
+        for (int32_t phi = 0; phi <= last_phi; phi += step) {
+            source.checkpoint(checkpoint::data_line);
+            if (!source.next_line(line, L::data_line_read)) return {table_fault::ends_in_blocks, 0};
+            const bool comma = take(theta, phi, line);
+            source.step(L::gain_field_cut);
+            if (comma && theta == last_theta && phi == 0) source.comma_found();
+            source.step(L::gain_value);
+        }
+        source.block_read(theta);
+    }
+    if (!is_last_data_line(line)) return {table_fault::last_line_wrong, L::last_line_check};
+    source.step(L::last_line_check);
+    return {};
+}
+
 } // namespace
 
-bool take_data_line(far_field& table, int32_t theta, int32_t phi, std::string_view line) {
-    gain_field field = cut_gain_field(line);
+bool is_grid_step(int32_t step) {
+    return std::find(std::begin(grid_steps), std::end(grid_steps), step) != std::end(grid_steps);
+}
+
+int32_t table_step(std::string_view bytes) {
+    text_lines lines(bytes);
+    std::string_view line;
+    for (int32_t k = 1; k <= resolution_skip_lines; ++k)
+        if (!lines.next(line)) return 0;
+    if (!lines.next(line)) return 0;
+    const float first = label_value(line);
+    if (!lines.next(line)) return 0;
+    const long double difference = static_cast<long double>(label_value(line)) - first;
+    if (!(difference >= 1 && difference <= last_phi) || difference != std::floor(difference))
+        return 0;
+    return static_cast<int32_t>(difference);
+}
+
+double gain_field_value(std::string_view field) {
     long double value;
-    if (!plain_decimal(field.view(), value)) value = string_to_number(field.view());
-    const double gain_db = static_cast<double>(value);
-    record_gain(table, theta, phi, gain_db);
+    if (!plain_decimal(field, value)) value = string_to_number(field);
+    return static_cast<double>(value);
+}
+
+bool take_data_line(far_field& table, int32_t theta, int32_t phi, std::string_view line) {
+    const gain_field field = cut_gain_field(line);
+    record_gain(table, theta, phi, gain_field_value(field.view()));
     return field.comma_replaced;
 }
 
@@ -63,30 +117,13 @@ table_check read_table_header(table_source& source) {
 }
 
 table_check read_gains(table_source& source, far_field& table) {
-    std::string_view line;
     begin_loading(table);
     source.step(L::maximum_start);
-    constexpr int32_t block_steps[block_header_lines] = {L::block_header_1, L::block_header_2,
-                                                         L::block_header_3};
-    constexpr double block_checkpoints[block_header_lines] = {
-        checkpoint::block_header_1, checkpoint::block_header_2, checkpoint::block_header_3};
-    for (int32_t theta = last_theta; theta >= 0; --theta) {
-        for (int32_t k = 0; k < block_header_lines; ++k) {
-            source.checkpoint(block_checkpoints[k]);
-            if (!source.next_line(line, block_steps[k])) return {table_fault::ends_in_blocks, 0};
-        }
-        for (int32_t phi = 0; phi <= last_phi; ++phi) {
-            source.checkpoint(checkpoint::data_line);
-            if (!source.next_line(line, L::data_line_read)) return {table_fault::ends_in_blocks, 0};
-            const bool comma = take_data_line(table, theta, phi, line);
-            source.step(L::gain_field_cut);
-            if (comma && theta == last_theta && phi == 0) source.comma_found();
-            source.step(L::gain_value);
-        }
-        source.block_read(theta);
-    }
-    if (!is_last_data_line(line)) return {table_fault::last_line_wrong, L::last_line_check};
-    source.step(L::last_line_check);
+    const table_check c = read_blocks(
+        source, 1, [&table](int32_t theta, int32_t phi, std::string_view line) {
+            return take_data_line(table, theta, phi, line);
+        });
+    if (c.fault != table_fault::none) return c;
     finish_loading(table);
     source.step(L::horizon_rule);
     return {};
@@ -98,6 +135,28 @@ table_check load_table_bytes(std::string_view bytes, far_field& table) {
     bytes_source data(bytes);
     if (const table_check c = read_table_header(data); c.fault != table_fault::none) return c;
     return read_gains(data, table);
+}
+
+table_check read_table_pattern(std::string_view bytes, pattern& grid) {
+    int32_t step = 1;
+    bytes_source check(bytes);
+    if (const table_check c = read_resolution_check(check); c.fault != table_fault::none) {
+        // Not one degree apart: a table on a coarser grid is read on that grid.
+        if (c.fault != table_fault::not_one_degree) return c;
+        step = table_step(bytes);
+        if (step <= 1 || !is_grid_step(step)) return c;
+    }
+    bytes_source data(bytes);
+    if (const table_check c = read_table_header(data); c.fault != table_fault::none) return c;
+    grid.begin(step);
+    const table_check c =
+        read_blocks(data, step, [&grid](int32_t theta, int32_t phi, std::string_view line) {
+            const gain_field field = cut_gain_field(line);
+            grid.record(theta, phi, gain_field_value(field.view()));
+            return field.comma_replaced;
+        });
+    if (c.fault == table_fault::none) grid.finish();
+    return c;
 }
 
 std::string_view table_fault_message(table_fault fault) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/far_field.h"
+#include "analysis/pattern.h"
 
 namespace tervala {
 
@@ -55,6 +56,23 @@ table_check read_gains(table_source& source, far_field& table);
 // All three over a table held in memory (a pure function: batch tools read many tables at once
 // on worker threads).
 table_check load_table_bytes(std::string_view bytes, far_field& table);
+
+// The steps a table or a nec2c pattern may have.
+inline constexpr int32_t grid_steps[] = {1, 2, 3, 5};
+bool is_grid_step(int32_t step);
+
+// The step of a far-field table by the azimuth labels of its lines 13 and 14 (read as the
+// resolution check reads them); 0 when the table is shorter or the difference is not a whole
+// number of degrees from 1 to 360.
+int32_t table_step(std::string_view bytes);
+
+// A far-field table of any grid step into a pattern: the same checks and gains as
+// load_table_bytes, and where lines 13 and 14 are 2, 3 or 5 degrees apart the blocks of that
+// grid (theta 180, 180 - s, ..., 0; phi 0, s, ..., 360).
+table_check read_table_pattern(std::string_view bytes, pattern& grid);
+
+// The value of a gain field as the reader takes it.
+double gain_field_value(std::string_view field);
 
 // One data line of the theta block `theta` at azimuth `phi`: its gain field is cut (decimal
 // comma rule), read as a number and recorded. True when a decimal comma was rewritten.

@@ -24,12 +24,6 @@ void fail(table_report& r, std::string message) {
 
 } // namespace
 
-bool showable(const report_line& line) {
-    for (const report_item& item : line.items)
-        if (item.error != error_code::none) return false;
-    return true;
-}
-
 void fail_average_gain_log(table_report& r) {
     fail(r, "The average gain is not positive: no logarithm (the calculator reports " +
                 calculator_error(step_line::average_gain_log) + ")");

@@ -9,9 +9,6 @@
 
 namespace tervala {
 
-// False when an item of the line cannot be shown (a picture of a value that is not finite).
-bool showable(const report_line& line);
-
 // Each marks `r` as failed in its computation, with the message of that step.
 void fail_average_gain_log(table_report& r);
 void fail_summary_not_finite(table_report& r);

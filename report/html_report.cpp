@@ -78,9 +78,8 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
             for (int alpha : summary_tilts)
                 put(html,
                     {"<td>",
-                     fixed(
-                         r.extras.system[static_cast<std::size_t>(alpha / tilt_step)].g_over_t_sys,
-                         3),
+                     fixed(r.tilts[static_cast<std::size_t>(alpha / tilt_step)].system.g_over_t_sys,
+                           3),
                      "</td>"});
         html += "</tr>\n";
     }
@@ -101,11 +100,11 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
                    " dBi)", r.losses.lossless ? ", counted as lossless" : "", "; max gain ",
                    fixed(r.max_gain_db, 2), " dBi at azimuth ", std::to_string(r.max_phi),
                    "°, elevation ", std::to_string(90 - r.max_theta), "°",
-                   r.extras.grid_step != 1 ? "; integrated on its " : "",
-                   r.extras.grid_step != 1 ? std::to_string(r.extras.grid_step) : "",
-                   r.extras.grid_step != 1 ? "-degree grid" : "", "</p>\n"});
+                   r.grid_step != 1 ? "; integrated on its " : "",
+                   r.grid_step != 1 ? std::to_string(r.grid_step) : "",
+                   r.grid_step != 1 ? "-degree grid" : "", "</p>\n"});
         html += "<table class=\"results\">\n<tr><th>Alpha (deg.)</th>";
-        if (!r.extras.t_sky_seen.empty()) html += "<th>T_sky seen (K)</th>";
+        if (r.varying_sky) html += "<th>T_sky seen (K)</th>";
         html += "<th>T_pattern (K)</th><th>T_loss (K)</th><th>T_total (K)</th><th>G/T (dB/K)</th>";
         if (system) html += "<th>T_sys (K)</th><th>G/T_sys (dB/K)</th>";
         html += "</tr>\n";
@@ -113,14 +112,13 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
             const tilt_result& t = r.tilts[k];
             put(html, {t.alpha == 30 ? "<tr class=\"highlight\"><td>" : "<tr><td>",
                        std::to_string(t.alpha), "</td>"});
-            if (k < r.extras.t_sky_seen.size())
-                put(html, {"<td>", fixed(r.extras.t_sky_seen[k], 2), "</td>"});
+            if (r.varying_sky) put(html, {"<td>", fixed(t.t_sky_seen, 2), "</td>"});
             put(html, {"<td>", fixed(t.values.t_pattern, 2), "</td><td>", fixed(r.losses.t_loss, 2),
                        "</td><td>", fixed(t.values.t_total, 2), "</td><td>",
                        fixed(t.values.g_over_t, 3), "</td>"});
-            if (k < r.extras.system.size())
-                put(html, {"<td>", fixed(r.extras.system[k].t_sys, 2), "</td><td>",
-                           fixed(r.extras.system[k].g_over_t_sys, 3), "</td>"});
+            if (r.has_system)
+                put(html, {"<td>", fixed(t.system.t_sys, 2), "</td><td>",
+                           fixed(t.system.g_over_t_sys, 3), "</td>"});
             html += "</tr>\n";
         }
         html += "</table>\n";

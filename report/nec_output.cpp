@@ -1,4 +1,4 @@
-// Reads nec2c output files by their layout and writes their pattern as a far-field table.
+// Reads nec2c output files line by line into patterns.
 #include "report/nec_output.h"
 
 #include <cmath>
@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "analysis/table_reader.h"
 #include "text/decimal_word.h"
 #include "text/text_lines.h"
 
@@ -13,12 +14,11 @@ namespace tervala {
 
 namespace {
 
-constexpr std::string_view banner = "NUMERICAL ELECTROMAGNETICS CODE";
+constexpr std::string_view banner_text = "NUMERICAL ELECTROMAGNETICS CODE";
 constexpr int banner_lines = 20;         // nec2c opens with a few blank lines and its banner box
 constexpr int pattern_header_lines = 8;  // from the heading to the THETA PHI column header
 constexpr std::size_t title_limit = 200; // a deck comment is one card: far less than this
 constexpr std::size_t quoted_limit = 24; // a word of the file quoted in a message
-constexpr int phi_count = 361;
 
 // Up to `count` blank-separated words from the start of the line; how many were found. Only the
 // words needed are looked at, however long the line.
@@ -93,65 +93,6 @@ bool has_gaps(const std::vector<bool>& seen) {
     return false;
 }
 
-// Where the parts of a nec2c output file stand.
-struct nec_layout {
-    bool banner = false;     // the banner within the first lines
-    std::string_view title;  // the first line under the COMMENTS heading
-    std::size_t data = npos; // offset of the end of the pattern's column header
-    static constexpr std::size_t npos = std::string_view::npos;
-};
-
-// Offset in `bytes` of the end of `line` (a view into them), before its line break.
-std::size_t end_of(std::string_view bytes, std::string_view line) {
-    return static_cast<std::size_t>(line.data() - bytes.data()) + line.size();
-}
-
-nec_layout layout_of(std::string_view bytes) {
-    nec_layout layout;
-    text_lines lines(bytes);
-    std::string_view line;
-    while (lines.count() < banner_lines && lines.next(line))
-        if (line.find(banner) != std::string_view::npos) {
-            layout.banner = true;
-            break;
-        }
-    if (!layout.banner) return layout;
-    bool in_comments = false;
-    while (lines.next(line)) {
-        if (in_comments && !trimmed(line).empty()) {
-            layout.title = line.substr(line.find_first_not_of(" \t"));
-            in_comments = false;
-        }
-        if (layout.title.empty() && is_heading(line, "COMMENTS")) in_comments = true;
-        if (!is_heading(line, "RADIATION PATTERNS")) continue;
-        // The column header follows within a few lines; else this was no pattern heading.
-        text_lines header(bytes.substr(end_of(bytes, line)));
-        std::string_view next;
-        while (header.count() <= pattern_header_lines && header.next(next))
-            if (is_column_header(next)) {
-                layout.data = end_of(bytes, next);
-                return layout;
-            }
-    }
-    return layout;
-}
-
-} // namespace
-
-std::string printable_text(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return out;
-}
-
-bool looks_like_nec_output(std::string_view bytes) {
-    const nec_layout layout = layout_of(bytes);
-    return layout.banner && layout.data != nec_layout::npos;
-}
-
-namespace {
-
 // The seen angles are exactly 0, step, 2 step, ... up to the largest seen.
 bool whole_grid(const std::vector<bool>& seen, int step) {
     std::size_t last = 0;
@@ -176,104 +117,6 @@ bool accepted_step(int step) {
     return step == 1 || step == 2 || step == 3 || step == 5;
 }
 
-// Reads the data lines that follow the column header at `data_offset` into `pattern`; a grid of
-// 2, 3 or 5 degrees is taken only when `any_grid` is set.
-nec_fault read_pattern_data(std::string_view bytes, std::size_t data_offset, std::string_view title,
-                            bool any_grid, nec_pattern& pattern, std::string& detail) {
-    pattern = {};
-    pattern.title = printable_text(cut_text(title, title_limit));
-    // The gains as they come (views into the bytes), set out by direction only once the pattern
-    // is known to be whole: a file with a few data lines costs a few entries, and one that
-    // repeats directions no more than one entry per direction.
-    std::vector<std::pair<int, std::string_view>> entries;
-    std::vector<int32_t> entry_of(181 * phi_count, -1);
-    text_lines lines(bytes.substr(data_offset));
-    std::string_view line;
-    bool in_data = false;
-    long given = 0;
-    int max_theta = -1;
-    std::vector<bool> theta_seen(181), phi_seen(phi_count);
-    while (lines.next(line)) {
-        // THETA PHI VERTC HORIZ TOTAL: only the first five words matter.
-        std::string_view t[5];
-        double theta_value = 0, phi_value = 0, gain_value = 0;
-        const bool data = first_words(line, t, 5) == 5 && decimal_word(t[0], theta_value) &&
-                          decimal_word(t[1], phi_value) && decimal_word(t[4], gain_value);
-        if (!data) {
-            if (in_data) break; // the pattern ends at its first line that is not data
-            continue;
-        }
-        in_data = true;
-        int theta = 0, phi = 0;
-        if (!whole_degree(theta_value, 0, 180, theta) || !whole_degree(phi_value, 0, 360, phi)) {
-            detail = "the pattern has the direction theta = " + quoted_word(t[0]) +
-                     ", phi = " + quoted_word(t[1]) +
-                     "; it must cover theta 0..180 and phi 0..360 in 1-degree steps";
-            return nec_fault::not_one_degree;
-        }
-        if (t[4].size() > 10) {
-            detail = "a total gain wider than 10 characters: " + quoted_word(t[4]);
-            return nec_fault::incomplete;
-        }
-        const int direction = theta * phi_count + phi;
-        int32_t& entry = entry_of[static_cast<std::size_t>(direction)];
-        if (entry < 0) {
-            entry = static_cast<int32_t>(entries.size());
-            entries.emplace_back(direction, t[4]);
-            ++given;
-        } else {
-            entries[static_cast<std::size_t>(entry)].second = t[4]; // the last one given counts
-        }
-        if (theta > max_theta) max_theta = theta;
-        theta_seen[static_cast<std::size_t>(theta)] = true;
-        phi_seen[static_cast<std::size_t>(phi)] = true;
-    }
-    if (!in_data) {
-        detail = "the radiation pattern has no data lines";
-        return nec_fault::no_pattern;
-    }
-    // The grid: the smallest step seen in phi, the same in theta, every multiple up to the
-    // largest angle seen and nothing between.
-    const int step = smallest_step(phi_seen);
-    const bool on_grid = (step == 1 || (any_grid && accepted_step(step))) &&
-                         smallest_step(theta_seen) == step && whole_grid(theta_seen, step) &&
-                         whole_grid(phi_seen, step);
-    const int grid_step = on_grid ? step : 1;
-    const long phis = 360 / grid_step + 1;
-    const long sphere = (180 / grid_step + 1) * phis, hemisphere = (90 / grid_step + 1) * phis;
-    if (on_grid && (given == sphere || (max_theta <= 90 && given == hemisphere))) {
-        pattern.step = grid_step;
-        pattern.gains.assign(181 * phi_count, std::string());
-        for (const auto& [direction, gain] : entries)
-            pattern.gains[static_cast<std::size_t>(direction)] = gain;
-        if (given == sphere) return nec_fault::none;
-        // Over a ground: nothing is radiated below the horizon.
-        pattern.hemisphere = true;
-        for (int theta = 90 + grid_step; theta <= 180; theta += grid_step)
-            for (int phi = 0; phi < phi_count; phi += grid_step)
-                pattern.gains[static_cast<std::size_t>(theta * phi_count + phi)] = no_gain_text;
-        return nec_fault::none;
-    }
-    // Angles with gaps between them mean a grid that is not taken; otherwise directions are
-    // missing.
-    if (!on_grid && (has_gaps(theta_seen) || has_gaps(phi_seen))) {
-        detail = any_grid ? "the radiation pattern is not on a grid of 1, 2, 3 or 5 degrees "
-                            "(theta 0..180 or 0..90 over a ground, phi 0..360, the same step in "
-                            "both)"
-                          : "the radiation pattern is not of 1 degree resolution (theta 0..180 "
-                            "or 0..90 over a ground, phi 0..360, 1-degree steps)";
-        return nec_fault::not_one_degree;
-    }
-    if (grid_step == 1)
-        detail = "the radiation pattern gives " + std::to_string(given) +
-                 " of the 65341 directions (32851 over a ground)";
-    else
-        detail = "the radiation pattern gives " + std::to_string(given) + " of the " +
-                 std::to_string(sphere) + " directions of its " + std::to_string(grid_step) +
-                 "-degree grid (" + std::to_string(hemisphere) + " over a ground)";
-    return nec_fault::incomplete;
-}
-
 // The value of a frequency line such as "FREQUENCY : 1.4600E+02 MHz" (or "FREQUENCY= ..."); 0
 // when the line holds none.
 double frequency_of(std::string_view line) {
@@ -289,104 +132,248 @@ double frequency_of(std::string_view line) {
 
 } // namespace
 
-nec_fault read_nec_pattern(std::string_view bytes, nec_pattern& pattern, std::string& detail) {
-    pattern = {};
-    const nec_layout layout = layout_of(bytes);
-    if (!layout.banner) {
-        detail = "not a nec2c output file (no nec2c banner at its start)";
-        return nec_fault::no_pattern;
-    }
-    if (layout.data == nec_layout::npos) {
-        detail = "no radiation pattern in the nec2c output";
-        return nec_fault::no_pattern;
-    }
-    return read_pattern_data(bytes, layout.data, layout.title, false, pattern, detail);
+std::string printable_text(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
 }
 
-nec_fault read_nec_section(std::string_view bytes, const nec_section& section, nec_pattern& pattern,
-                           std::string& detail) {
-    const nec_layout layout = layout_of(bytes);
-    return read_pattern_data(bytes, section.data, layout.title, true, pattern, detail);
-}
-
-std::vector<nec_section> nec_sections(std::string_view bytes) {
-    std::vector<nec_section> sections;
-    if (!looks_like_nec_output(bytes)) return sections;
-    // From the banner on, as layout_of reads: the first section is the pattern it finds.
+bool has_nec_banner(std::string_view bytes) {
     text_lines lines(bytes);
     std::string_view line;
-    while (lines.count() < banner_lines && lines.next(line))
-        if (line.find(banner) != std::string_view::npos) break;
-    double frequency = 0;
-    bool taken = false; // the current frequency has its pattern
-    bool in_frequency = false;
-    while (lines.next(line)) {
-        if (is_heading(line, "FREQUENCY")) {
-            frequency = 0;
-            taken = false;
-            in_frequency = true;
-            continue;
-        }
-        if (in_frequency && !trimmed(line).empty()) {
-            frequency = frequency_of(line);
-            in_frequency = false;
-        }
-        if (taken || !is_heading(line, "RADIATION PATTERNS")) continue;
-        text_lines header(bytes.substr(end_of(bytes, line)));
-        std::string_view next;
-        while (header.count() <= pattern_header_lines && header.next(next))
-            if (is_column_header(next)) {
-                sections.push_back({end_of(bytes, next), frequency});
-                taken = true;
-                break;
-            }
-    }
-    return sections;
+    while (lines.count() < nec_banner_lines && lines.next(line))
+        if (line.find(banner_text) != std::string_view::npos) return true;
+    return false;
 }
 
-std::string far_field_table_text(const nec_pattern& pattern, std::string_view source_name) {
-    std::string text;
-    const std::size_t rows = 180 / static_cast<std::size_t>(pattern.step) + 1,
-                      columns = 360 / static_cast<std::size_t>(pattern.step) + 1;
-    text.reserve((9 + rows * (3 + columns)) * 40); // lines of at most 40 bytes
-    auto line = [&text](std::string_view s) {
-        text += s;
-        text += '\n';
-    };
-    const std::string every = pattern.step == 1
-                                  ? std::string("for every whole degree")
-                                  : "every " + std::to_string(pattern.step) + " degrees";
-    line(" ***** FAR FIELD TABLE: total gain " + every + " *****");
-    line("");
-    line(" Model: " + (pattern.title.empty() ? std::string("(no comment)") : pattern.title));
-    line(" From the nec2c output " + printable_text(source_name));
-    line(pattern.hemisphere ? " Over a ground: theta " + std::to_string(90 + pattern.step) +
-                                  "..180 set to -999.99 dBi (no gain)"
-                            : std::string(" Free space: the whole sphere as computed"));
-    line(" Gains in dBi; Tot: total power gain");
-    line(pattern.step == 1
-             ? std::string(" Theta blocks from 180 down to 0 deg., azimuth 0 to 360 deg.")
-             : " Theta blocks from 180 down to 0 deg., azimuth 0 to 360 deg., in " +
-                   std::to_string(pattern.step) + " deg. steps");
-    line(" Converted by nec_to_fftab");
-    line("");
-    char buffer[96];
-    const int step = pattern.step;
-    for (int theta = 180; theta >= 0; theta -= step) {
-        line("");
-        std::snprintf(buffer, sizeof buffer, "Azimuth Pattern   Elevation angle = %d deg.",
-                      90 - theta);
-        line(buffer);
-        line(" Deg                     Tot dB");
-        for (int phi = 0; phi < phi_count; phi += step) {
-            const std::string& gain =
-                pattern.gains[static_cast<std::size_t>(theta * phi_count + phi)];
-            // Azimuth in columns 1-3, the gain text right-aligned in columns 26-35.
-            std::snprintf(buffer, sizeof buffer, "%3d%22s%10s", phi, "", gain.c_str());
-            line(buffer);
+// Where the reader stands in the file.
+enum class nec_phase {
+    banner,   // looking for nec2c's banner in the first lines
+    scanning, // looking for headings: comments, frequencies, radiation patterns
+    header,   // after a pattern heading, looking for its THETA PHI column header
+    data,     // in the data lines of a pattern
+    none,     // no banner: not nec2c output
+};
+
+struct nec_reader::state {
+    std::function<void(nec_set&)> take;
+    nec_phase phase = nec_phase::banner;
+    long lines = 0;
+    bool banner = false;
+    int32_t patterns = 0;
+    // The headings.
+    bool in_comments = false;
+    std::string_view title_seen; // valid only while its line is being read
+    std::string title;
+    bool in_frequency = false;
+    double frequency = 0;
+    bool taken = false; // the current frequency has its pattern
+    int header_lines = 0;
+    // The open pattern: gains by direction theta * 361 + phi, as they come (the last one given
+    // counts), and what the grid check needs.
+    double pattern_frequency = 0;
+    bool in_data = false;
+    nec_fault fault = nec_fault::none;
+    std::string detail;
+    std::vector<double> gain;
+    std::vector<uint8_t> given_at;
+    long given = 0;
+    int max_theta = -1;
+    std::vector<bool> theta_seen, phi_seen;
+
+    void scan(std::string_view line);
+    void data_line(std::string_view line);
+    void start_pattern();
+    void finish_pattern();
+};
+
+void nec_reader::state::scan(std::string_view line) {
+    if (patterns == 0) {
+        // The model's title: the first line under the first COMMENTS heading.
+        if (in_comments && !trimmed(line).empty()) {
+            title = printable_text(cut_text(line.substr(line.find_first_not_of(" \t")),
+                                            title_limit));
+            in_comments = false;
         }
+        if (title.empty() && is_heading(line, "COMMENTS")) in_comments = true;
     }
-    return text;
+    if (is_heading(line, "FREQUENCY")) {
+        frequency = 0;
+        taken = false;
+        in_frequency = true;
+        return;
+    }
+    if (in_frequency && !trimmed(line).empty()) {
+        frequency = frequency_of(line);
+        in_frequency = false;
+    }
+    if (!taken && is_heading(line, "RADIATION PATTERNS")) {
+        phase = nec_phase::header;
+        header_lines = 0;
+    }
+}
+
+void nec_reader::state::start_pattern() {
+    ++patterns;
+    taken = true;
+    phase = nec_phase::data;
+    pattern_frequency = frequency;
+    in_data = false;
+    fault = nec_fault::none;
+    detail.clear();
+    gain.assign(static_cast<std::size_t>(theta_count) * phi_count, 0);
+    given_at.assign(gain.size(), 0);
+    given = 0;
+    max_theta = -1;
+    theta_seen.assign(theta_count, false);
+    phi_seen.assign(phi_count, false);
+}
+
+void nec_reader::state::data_line(std::string_view line) {
+    // THETA PHI VERTC HORIZ TOTAL: only the first five words matter.
+    std::string_view t[5];
+    double theta_value = 0, phi_value = 0, gain_value = 0;
+    const bool data = first_words(line, t, 5) == 5 && decimal_word(t[0], theta_value) &&
+                      decimal_word(t[1], phi_value) && decimal_word(t[4], gain_value);
+    if (!data) {
+        if (!in_data) return; // lines before the first data line
+        // The pattern ends at its first line that is not data, which may head what follows.
+        finish_pattern();
+        phase = nec_phase::scanning;
+        scan(line);
+        return;
+    }
+    in_data = true;
+    if (fault != nec_fault::none) return;
+    int theta = 0, phi = 0;
+    if (!whole_degree(theta_value, 0, 180, theta) || !whole_degree(phi_value, 0, 360, phi)) {
+        detail = "the pattern has the direction theta = " + quoted_word(t[0]) +
+                 ", phi = " + quoted_word(t[1]) +
+                 "; it must cover theta 0..180 and phi 0..360 in 1-degree steps";
+        fault = nec_fault::not_one_degree;
+        return;
+    }
+    if (t[4].size() > 10) {
+        detail = "a total gain wider than 10 characters: " + quoted_word(t[4]);
+        fault = nec_fault::incomplete;
+        return;
+    }
+    const auto direction = static_cast<std::size_t>(theta * phi_count + phi);
+    if (given_at[direction] == 0) {
+        given_at[direction] = 1;
+        ++given;
+    }
+    gain[direction] = gain_field_value(t[4]);
+    if (theta > max_theta) max_theta = theta;
+    theta_seen[static_cast<std::size_t>(theta)] = true;
+    phi_seen[static_cast<std::size_t>(phi)] = true;
+}
+
+void nec_reader::state::finish_pattern() {
+    nec_set set;
+    set.grid.frequency_mhz = pattern_frequency;
+    set.grid.title = title;
+    phase = nec_phase::scanning;
+    if (fault != nec_fault::none || !in_data) {
+        set.fault = in_data ? fault : nec_fault::no_pattern;
+        set.detail = in_data ? detail : "the radiation pattern has no data lines";
+        take(set);
+        return;
+    }
+    // The grid: the smallest step seen in phi, the same in theta, every multiple up to the
+    // largest angle seen and nothing between.
+    const int step = smallest_step(phi_seen);
+    const bool on_grid = accepted_step(step) && smallest_step(theta_seen) == step &&
+                         whole_grid(theta_seen, step) && whole_grid(phi_seen, step);
+    const int grid_step = on_grid ? step : 1;
+    const long phis = 360 / grid_step + 1;
+    const long sphere = (180 / grid_step + 1) * phis, hemisphere = (90 / grid_step + 1) * phis;
+    if (on_grid && (given == sphere || (max_theta <= 90 && given == hemisphere))) {
+        pattern& p = set.grid;
+        p.hemisphere = given != sphere;
+        // Over a ground nothing is radiated below the horizon.
+        const double no_gain = gain_field_value(no_gain_text);
+        p.begin(grid_step);
+        // In the order of a table's blocks, so that the first of equal maxima is the same.
+        for (int theta = 180; theta >= 0; theta -= grid_step)
+            for (int phi = 0; phi < phi_count; phi += grid_step)
+                p.record(theta, phi,
+                         p.hemisphere && theta > 90
+                             ? no_gain
+                             : gain[static_cast<std::size_t>(theta * phi_count + phi)]);
+        p.finish();
+        take(set);
+        return;
+    }
+    // Angles with gaps between them mean a grid that is not taken; otherwise directions are
+    // missing.
+    if (!on_grid && (has_gaps(theta_seen) || has_gaps(phi_seen))) {
+        set.fault = nec_fault::not_one_degree;
+        set.detail = "the radiation pattern is not on a grid of 1, 2, 3 or 5 degrees (theta "
+                     "0..180 or 0..90 over a ground, phi 0..360, the same step in both)";
+    } else {
+        set.fault = nec_fault::incomplete;
+        if (grid_step == 1)
+            set.detail = "the radiation pattern gives " + std::to_string(given) +
+                         " of the 65341 directions (32851 over a ground)";
+        else
+            set.detail = "the radiation pattern gives " + std::to_string(given) + " of the " +
+                         std::to_string(sphere) + " directions of its " +
+                         std::to_string(grid_step) + "-degree grid (" +
+                         std::to_string(hemisphere) + " over a ground)";
+    }
+    take(set);
+}
+
+nec_reader::nec_reader(std::function<void(nec_set&)> take) : state_(std::make_unique<state>()) {
+    state_->take = std::move(take);
+}
+
+nec_reader::~nec_reader() = default;
+
+void nec_reader::line(std::string_view text) {
+    state& s = *state_;
+    ++s.lines;
+    switch (s.phase) {
+    case nec_phase::banner:
+        if (text.find(banner_text) != std::string_view::npos) {
+            s.banner = true;
+            s.phase = nec_phase::scanning;
+        } else if (s.lines >= nec_banner_lines) {
+            s.phase = nec_phase::none;
+        }
+        return;
+    case nec_phase::scanning:
+        s.scan(text);
+        return;
+    case nec_phase::header:
+        // The column header follows within a few lines; else this was no pattern heading.
+        if (is_column_header(text)) {
+            s.start_pattern();
+            return;
+        }
+        if (++s.header_lines > pattern_header_lines) s.phase = nec_phase::scanning;
+        s.scan(text);
+        return;
+    case nec_phase::data:
+        s.data_line(text);
+        return;
+    case nec_phase::none:
+        return;
+    }
+}
+
+void nec_reader::end() {
+    if (state_->phase == nec_phase::data) state_->finish_pattern();
+}
+
+bool nec_reader::banner() const {
+    return state_->banner;
+}
+
+int32_t nec_reader::patterns() const {
+    return state_->patterns;
 }
 
 } // namespace tervala

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "report/output_escape.h"
+#include "report/report_lines.h"
 
 namespace tervala {
 
@@ -29,32 +30,27 @@ std::string frequency_number(double mhz) {
 }
 
 // The rows of a table whose run adds columns, written field by field.
-std::string csv_rows_with_extras(const table_report& report, float t_sky, float t_earth,
+std::string csv_rows_with_extras(const table_report& report, const report_settings& settings,
                                  const output_columns& columns) {
-    const result_extras& extras = report.extras;
     std::string name = csv_field(report.name) + ",";
     if (columns.frequency)
-        name += (extras.swept && extras.frequency_mhz > 0 ? shortest_text(extras.frequency_mhz)
+        name += (report.swept && report.frequency_mhz > 0 ? shortest_text(report.frequency_mhz)
                                                           : std::string()) +
                 ",";
     std::string rows;
-    for (std::size_t k = 0; k < report.tilts.size(); ++k) {
-        const tilt_result& t = report.tilts[k];
+    for (const tilt_result& t : report.tilts) {
         append(rows, {name, std::to_string(t.alpha), ",", full_precision(t.values.t_pattern), ",",
                       full_precision(report.losses.t_loss), ",", full_precision(t.values.t_total),
                       ",", full_precision(t.values.g_over_t), ","});
         if (columns.system)
-            append(rows,
-                   {k < extras.system.size() ? full_precision(extras.system[k].t_sys) : "", ",",
-                    k < extras.system.size() ? full_precision(extras.system[k].g_over_t_sys) : "",
-                    ","});
+            append(rows, {report.has_system ? full_precision(t.system.t_sys) : "", ",",
+                          report.has_system ? full_precision(t.system.g_over_t_sys) : "", ","});
         append(rows, {full_precision(report.losses.average_gain), ",",
                       full_precision(report.losses.average_gain_db), ",",
                       full_precision(report.max_gain_db), ",", std::to_string(report.max_phi), ",",
                       std::to_string(90 - report.max_theta), ","});
-        rows += k < extras.t_sky_seen.size() ? full_precision(extras.t_sky_seen[k])
-                                             : full_precision(t_sky);
-        append(rows, {",", full_precision(t_earth), "\n"});
+        rows += report.varying_sky ? full_precision(t.t_sky_seen) : full_precision(settings.t_sky);
+        append(rows, {",", full_precision(settings.t_earth), "\n"});
     }
     return rows;
 }
@@ -101,11 +97,11 @@ const char* status_word(report_status status) {
     return "unknown";
 }
 
-std::string report_text(const table_report& report) {
+std::string report_text(const table_report& report, const report_settings& settings) {
     std::string text = "FFTab: " + visible_text(report.name);
-    if (report.extras.swept) text += ", " + frequency_label(report.extras.frequency_mhz);
+    if (report.swept) text += ", " + frequency_label(report.frequency_mhz);
     text += "\n";
-    for (const report_line& line : report.lines)
+    for (const report_line& line : screen_lines(report, settings))
         text += line.text() + "\n";
     return text;
 }
@@ -119,11 +115,13 @@ std::string csv_header(const output_columns& columns) {
                     "max_elevation_deg,t_sky_k,t_earth_k\n";
 }
 
-std::string csv_rows(const table_report& report, float t_sky, float t_earth,
+std::string csv_rows(const table_report& report, const report_settings& settings,
                      const output_columns& columns) {
-    const result_extras& extras = report.extras;
-    if (!extras.t_sky_seen.empty() || !extras.system.empty() || columns.frequency)
-        return csv_rows_with_extras(report, t_sky, t_earth, columns);
+    // A run with a receiving system gives every row its two fields, empty where a table has
+    // no system values (its computation stopped before them).
+    if (report.varying_sky || columns.system || columns.frequency)
+        return csv_rows_with_extras(report, settings, columns);
+    const float t_sky = settings.t_sky, t_earth = settings.t_earth;
     // The fields that are the same on every row of the table, formatted once.
     const std::string name = csv_field(report.name) + ",",
                       t_loss = full_precision(report.losses.t_loss);
@@ -181,9 +179,8 @@ std::string json_begin(float t_sky, float t_earth, const json_run& run) {
 
 std::string json_table(const table_report& report, bool first) {
     std::string j = first ? "\n    {" : ",\n    {";
-    const result_extras& extras = report.extras;
     append(j, {"\"table\": ", json_string(report.name)});
-    if (extras.swept) append(j, {", \"frequency_mhz\": ", frequency_number(extras.frequency_mhz)});
+    if (report.swept) append(j, {", \"frequency_mhz\": ", frequency_number(report.frequency_mhz)});
     append(j, {", \"status\": \"", status_word(report.status),
                "\", \"exit_code\": ", std::to_string(static_cast<int32_t>(report.status))});
     if (report.status != report_status::ok)
@@ -197,22 +194,20 @@ std::string json_table(const table_report& report, bool first) {
                    ",\n     \"max_gain_dbi\": ", json_number(report.max_gain_db),
                    ", \"max_azimuth_deg\": ", std::to_string(report.max_phi),
                    ", \"max_elevation_deg\": ", std::to_string(90 - report.max_theta)});
-        if (extras.grid_step != 1)
-            append(j, {", \"grid_step_deg\": ", std::to_string(extras.grid_step)});
+        if (report.grid_step != 1)
+            append(j, {", \"grid_step_deg\": ", std::to_string(report.grid_step)});
         j += ",\n     \"rows\": [";
         for (std::size_t k = 0; k < report.tilts.size(); ++k) {
             const tilt_result& t = report.tilts[k];
             append(j, {k == 0 ? "\n      " : ",\n      ",
                        "{\"alpha_deg\": ", std::to_string(t.alpha)});
-            if (k < extras.t_sky_seen.size())
-                append(j, {", \"t_sky_k\": ", json_number(extras.t_sky_seen[k])});
+            if (report.varying_sky) append(j, {", \"t_sky_k\": ", json_number(t.t_sky_seen)});
             append(j, {", \"t_pattern_k\": ", json_number(t.values.t_pattern),
                        ", \"t_total_k\": ", json_number(t.values.t_total)});
-            if (k < extras.system.size())
-                append(j, {", \"t_sys_k\": ", json_number(extras.system[k].t_sys)});
+            if (report.has_system) append(j, {", \"t_sys_k\": ", json_number(t.system.t_sys)});
             append(j, {", \"g_over_t_db\": ", json_number(t.values.g_over_t)});
-            if (k < extras.system.size())
-                append(j, {", \"g_over_t_sys_db\": ", json_number(extras.system[k].g_over_t_sys)});
+            if (report.has_system)
+                append(j, {", \"g_over_t_sys_db\": ", json_number(t.system.g_over_t_sys)});
             j += "}";
         }
         j += "]";

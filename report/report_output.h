@@ -6,6 +6,7 @@
 
 #include "analysis/sky_table.h"
 #include "analysis/system_noise.h"
+#include "report/report_settings.h"
 #include "report/table_report.h"
 
 namespace tervala {
@@ -13,7 +14,7 @@ namespace tervala {
 // "FFTab: NAME" (control characters of the name shown as \xNN; ", F MHz" after it for one
 // frequency of a sweep), then the summary, the header and the rows as the results screen shows
 // them (a failed computation stops after the complete lines the screen showed before it).
-std::string report_text(const table_report& report);
+std::string report_text(const table_report& report, const report_settings& settings);
 
 // The columns a run adds to the calculator's, the same for every table of the run.
 struct output_columns {
@@ -24,7 +25,7 @@ struct output_columns {
 // CSV (RFC 4180 quoting): one header line, then one row per table and tilt. With a varying sky
 // t_sky_k is, per row, the sky temperature the pattern sees.
 std::string csv_header(const output_columns& columns);
-std::string csv_rows(const table_report& report, float t_sky, float t_earth,
+std::string csv_rows(const table_report& report, const report_settings& settings,
                      const output_columns& columns);
 
 // What the head of a JSON document says about the run besides the two temperatures.

@@ -20,7 +20,8 @@ void run_table_reports(const std::vector<std::string>& names, const report_setti
                        unsigned workers, const std::function<void(table_report&&)>& deliver) {
     const std::size_t count = names.size();
     if (count == 0) return;
-    if (workers == 0) workers = all_cores();
+    // More workers than cores compute nothing sooner, and each holds a pattern's memory.
+    if (workers == 0 || workers > all_cores()) workers = all_cores();
     if (workers > count) workers = static_cast<unsigned>(count);
     if (workers == 1) {
         use_extended_precision();

@@ -18,7 +18,7 @@ namespace tervala {
 unsigned all_cores();
 
 // Computes the report of every name with the batch tool's settings on min(workers, names)
-// threads (0 = all cores). `deliver` runs on the calling thread for each report in the order of
+// threads (0 = all cores; never more than the cores, which would only add memory). `deliver` runs on the calling thread for each report in the order of
 // `names`, as soon as that report and all before it are done; a file gives one report per result
 // set (one per frequency of a nec2c sweep), delivered in the file's order.
 void run_table_reports(const std::vector<std::string>& names, const report_settings& settings,

@@ -195,8 +195,8 @@ void panel(std::string& svg, double x0, double y0, const axes& a,
 // A polar plot of the two principal cuts of one table.
 void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
                 std::string_view label, std::size_t index) {
-    const pattern_cut& az = r.extras.azimuth_cut;
-    const pattern_cut& vert = r.extras.vertical_cut;
+    const pattern_cut& az = r.azimuth_cut;
+    const pattern_cut& vert = r.vertical_cut;
     // The top ring at the maximum rounded up to 10 dB; the scale stays finite for any gain.
     double top_db = std::ceil(static_cast<double>(r.max_gain_db) / 10) * 10;
     if (!(std::fabs(top_db) < 1e15)) top_db = 0;
@@ -310,8 +310,8 @@ std::vector<std::string> plot_labels(const std::vector<const table_report*>& rep
                 }
     }
     for (std::size_t i = 0; i < reports.size(); ++i)
-        if (reports[i]->extras.swept)
-            labels[i] += ", " + frequency_label(reports[i]->extras.frequency_mhz);
+        if (reports[i]->swept)
+            labels[i] += ", " + frequency_label(reports[i]->frequency_mhz);
     return labels;
 }
 
@@ -355,8 +355,8 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     const bool system = run.system != nullptr;
     bool swept = false, polar = false;
     for (const table_report* r : tables) {
-        swept = swept || r->extras.swept;
-        polar = polar || !r->extras.azimuth_cut.angle_deg.empty();
+        swept = swept || r->swept;
+        polar = polar || !r->azimuth_cut.angle_deg.empty();
     }
 
     const std::string title =
@@ -419,11 +419,11 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
             g.y.push_back(tilt.values.g_over_t);
             t.x.push_back(tilt.alpha);
             t.y.push_back(tilt.values.t_total);
-            if (k < r.extras.system.size()) {
+            if (r.has_system) {
                 gs.x.push_back(tilt.alpha);
-                gs.y.push_back(r.extras.system[k].g_over_t_sys);
+                gs.y.push_back(tilt.system.g_over_t_sys);
                 ts.x.push_back(tilt.alpha);
-                ts.y.push_back(r.extras.system[k].t_sys);
+                ts.y.push_back(tilt.system.t_sys);
             }
         }
         gt.push_back(std::move(g));
@@ -450,7 +450,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
         for (std::size_t i = 0; i < tables.size();) {
             const table_report& r = *tables[i];
             std::size_t end = i;
-            while (end < tables.size() && tables[end]->name == r.name && tables[end]->extras.swept)
+            while (end < tables.size() && tables[end]->name == r.name && tables[end]->swept)
                 ++end;
             if (end == i) {
                 ++i;
@@ -470,10 +470,10 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
                     const table_report& set = *tables[k];
                     const std::size_t row = static_cast<std::size_t>(alpha / tilt_step);
                     if (row >= set.tilts.size()) continue;
-                    s.x.push_back(set.extras.frequency_mhz);
+                    s.x.push_back(set.frequency_mhz);
                     s.y.push_back(set.tilts[row].values.g_over_t);
-                    f_low = std::min(f_low, set.extras.frequency_mhz);
-                    f_high = std::max(f_high, set.extras.frequency_mhz);
+                    f_low = std::min(f_low, set.frequency_mhz);
+                    f_high = std::max(f_high, set.frequency_mhz);
                 }
                 s.table += ", alpha = " + std::to_string(alpha);
                 frequency.push_back(std::move(s));
@@ -507,7 +507,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     if (polar) {
         const double py = header + std::max(panels, legend_height);
         for (std::size_t i = 0; i < tables.size(); ++i) {
-            if (tables[i]->extras.azimuth_cut.angle_deg.empty()) continue;
+            if (tables[i]->azimuth_cut.angle_deg.empty()) continue;
             const double x = polar_width * static_cast<double>(i % polar_columns);
             const double y = py + polar_height * static_cast<double>(i / polar_columns);
             polar_plot(svg, x, y, *tables[i], labels[i], i);

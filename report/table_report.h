@@ -1,18 +1,14 @@
-// The whole computation for one table of a batch run: the file's bytes, the table (a far-field
-// table or a nec2c output file), the average gain and loss temperature, the 19 tilts and the
-// lines of the results screen. Everything here is pure apart from reading the file, so reports
-// of several tables can be computed on worker threads at the same time.
+// The result of one result set of a batch run (a far-field table, or one frequency of a nec2c
+// output): computed once from its pattern, then rendered by every output (the screen's lines as
+// text, CSV, JSON, the plot and the page). Nothing here is text: the renderers make it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "analysis/noise_integration.h"
-#include "analysis/results_report.h"
-#include "report/report_files.h"
-#include "report/result_extras.h"
+#include "analysis/system_noise.h"
 
 namespace tervala {
 
@@ -27,43 +23,47 @@ enum class report_status : int32_t {
     computation = 6, // a logarithm of a non-positive value, or a result that is not finite (no G/T)
 };
 
+// A cut through the pattern: gains in dBi at angles in degrees.
+struct pattern_cut {
+    std::vector<double> angle_deg;
+    std::vector<double> gain_db;
+};
+
+// One tilt of the noise sphere.
 struct tilt_result {
     int32_t alpha = 0;
-    double sky_sum = 0;
-    double earth_sum = 0;
+    double sky_sum = 0;   // the pattern's integral over the sky
+    double earth_sum = 0; // and over the earth
+    double t_sky_seen = 0; // the sky temperature the pattern sees (a varying sky's weighted mean)
     tilt_values values;
+    system_values system; // with a receiving system
 };
 
 struct table_report {
     std::string name;
     report_status status = report_status::ok;
-    std::string message;   // why the table has no (complete) report
-    bool from_nec = false; // read from a nec2c output file
+    std::string message;      // why the set has no (complete) report
+    bool from_nec = false;    // read from a nec2c output file
+    bool swept = false;       // one frequency of a nec2c sweep
+    double frequency_mhz = 0; // its frequency (0 when nec2c gave none)
+    int32_t grid_step = 1;    // the pattern's grid in degrees
     float max_gain_db = 0;
     int32_t max_phi = 0;
     int32_t max_theta = 0;
     efficiency losses;
-    std::vector<tilt_result> tilts; // the tilts computed, in order (all 19 when ok)
-    std::vector<report_line> lines; // summary, header and rows, as the results screen
-    result_extras extras;           // what the batch tool's options and sweeps add
+    // The computation reached the rows: the summary and the header show. False when it stopped
+    // before them (and then no row shows either).
+    bool summary_shown = false;
+    std::vector<tilt_result> tilts; // the complete rows, in order (all 19 when ok)
+    bool varying_sky = false;       // t_sky_seen comes from a sky that varies with elevation
+    // With a receiving system: what its stages add at the antenna; every row has its T_sys.
+    bool has_system = false;
+    chain_noise system_noise;
+    // The two principal cuts through the maximum, for plots: the azimuth cut at the maximum's
+    // elevation (angle = azimuth) and the vertical cut through its azimuth (angle = elevation
+    // along the great circle, 0..180 toward the maximum's azimuth and on over the zenith).
+    pattern_cut azimuth_cut, vertical_cut;
+    std::vector<std::string> warnings; // what the numbers should not be trusted for
 };
-
-// Storage for evaluating tables, owned by the caller and reused from one table to the next (a
-// worker keeps one): the file's bytes, the gains and weights of 65,341 directions and the
-// integration's sums. Empty until first used. Cells of a previous table are never read: a load that
-// succeeds writes every cell the integration reads.
-struct report_storage {
-    file_buffer bytes;   // the table file's bytes
-    large_block weights; // gain_db and cell_weight, cell_array_size each, uninitialised
-    std::vector<double> column_sum, sky_sum, earth_sum;
-};
-
-// Reads and evaluates table `name` with the two temperatures (already validated).
-table_report make_table_report(const std::string& name, float t_sky, float t_earth,
-                               report_storage& storage);
-
-// The same for a table already in memory (bytes of a far-field table or a nec2c output).
-table_report make_table_report_from_bytes(const std::string& name, std::string_view bytes,
-                                          float t_sky, float t_earth, report_storage& storage);
 
 } // namespace tervala

@@ -327,7 +327,7 @@ int main(int argc, char** argv) {
         if (r.status != report_status::ok) {
             // A frequency of a sweep is named with its frequency, as in the text.
             std::string shown = visible_text(r.name);
-            if (r.extras.swept) shown += ", " + frequency_label(r.extras.frequency_mhz);
+            if (r.swept) shown += ", " + frequency_label(r.frequency_mhz);
             std::fprintf(stderr, "tervala-report: %s: %s\n", shown.c_str(),
                          visible_text(r.message).c_str());
             if (exit_code == 0) exit_code = static_cast<int>(r.status);
@@ -337,14 +337,14 @@ int main(int argc, char** argv) {
         case form::text:
             // A blank line between tables, built without "" + std::string, which GCC 12 at -O3
             // takes for an overlapping copy.
-            if (!r.lines.empty()) {
+            if (r.summary_shown) {
                 text.assign(first ? 0 : 1, '\n');
-                text += report_text(r);
+                text += report_text(r, settings);
             }
             break;
         case form::csv:
             // The columns are known once every table is: a sweep adds its frequency.
-            columns.frequency = columns.frequency || r.extras.swept;
+            columns.frequency = columns.frequency || r.swept;
             break;
         case form::json:
             text = json_table(r, first);
@@ -353,15 +353,12 @@ int main(int argc, char** argv) {
         if (!text.empty() || output == form::json) first = false;
         out.write(text);
         out.flush();
-        if (plotting || paging || output == form::csv) {
-            if (!paging) r.lines.clear();
-            kept.push_back(std::move(r));
-        }
+        if (plotting || paging || output == form::csv) kept.push_back(std::move(r));
     });
     if (output == form::csv) {
         out.write(csv_header(columns));
         for (const table_report& r : kept)
-            out.write(csv_rows(r, t_sky, t_earth, columns));
+            out.write(csv_rows(r, settings, columns));
     }
     if (output == form::json) out.write(json_end());
     if (!out.close() && exit_code == 0) exit_code = exit_output;

@@ -1,0 +1,259 @@
+// Integrating patterns on their own grid against the tilted noise sphere.
+#include "analysis/grid_integration.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tervala {
+
+namespace {
+
+constexpr double degree = 3.141592653589793 / 180;
+constexpr int32_t quarter_turn = 90; // the azimuths 90 and 270 split the two halves
+constexpr int32_t three_quarters = 270;
+constexpr int32_t horizon_theta = 90;
+constexpr double outer_weight = 5.0 / 9, middle_weight = 8.0 / 9;
+constexpr int32_t piece_nodes = 3; // three-point Gauss-Legendre on each piece between rows
+
+double gauss_node() {
+    static const double node = std::sqrt(0.6);
+    return node;
+}
+
+// The linear gain of a column at position x (in steps): cubic between the rows, through each
+// row with the slope of its neighbours (a second-order one-sided slope at the first and last
+// row), never below zero.
+double column_gain(const double* v, int32_t count, double x) {
+    if (x <= 0) return v[0];
+    if (x >= count - 1) return v[count - 1];
+    const auto k = static_cast<int32_t>(std::floor(x));
+    const double t = x - k;
+    if (t == 0) return v[k];
+    auto slope = [&](int32_t n) {
+        if (n == 0) return (-3 * v[0] + 4 * v[1] - v[2]) / 2;
+        if (n == count - 1) return (3 * v[n] - 4 * v[n - 1] + v[n - 2]) / 2;
+        return (v[n + 1] - v[n - 1]) / 2;
+    };
+    const double t2 = t * t, t3 = t2 * t;
+    const double g = (2 * t3 - 3 * t2 + 1) * v[k] + (t3 - 2 * t2 + t) * slope(k) +
+                     (-2 * t3 + 3 * t2) * v[k + 1] + (t3 - t2) * slope(k + 1);
+    return g > 0 ? g : 0;
+}
+
+// The three nodes (positions in steps) and weights of the piece x0..x1.
+struct piece_rule {
+    double x[piece_nodes];
+    double half;
+    explicit piece_rule(double x0, double x1) {
+        const double middle = (x0 + x1) / 2;
+        half = (x1 - x0) / 2;
+        x[0] = middle - gauss_node() * half;
+        x[1] = middle;
+        x[2] = middle + gauss_node() * half;
+    }
+    static double weight(int32_t i) { return i == 1 ? middle_weight : outer_weight; }
+};
+
+// The integrand's value at one node: the gain times the sine times the node's share.
+double node_value(const double* v, int32_t count, double radians, double half, int32_t i,
+                  double x) {
+    return half * piece_rule::weight(i) * column_gain(v, count, x) * std::sin(x * radians);
+}
+
+// The integral over theta in [0, b] (in steps of `step` degrees) of the column's gain times
+// sin(theta): the whole pieces between rows, then the part of a piece up to b.
+double column_integral(const double* v, int32_t count, int32_t step, double a, double b) {
+    if (!(b > a)) return 0;
+    const double radians = step * degree;
+    double sum = 0;
+    auto piece = [&](double x0, double x1) {
+        const piece_rule rule(x0, x1);
+        for (int32_t i = 0; i < piece_nodes; ++i)
+            sum += node_value(v, count, radians, rule.half, i, rule.x[i]);
+    };
+    double x = a;
+    for (auto k = static_cast<int32_t>(std::floor(a)) + 1; k < b; ++k) {
+        piece(x, k);
+        x = k;
+    }
+    piece(x, b);
+    return sum * radians;
+}
+
+// Trapezoids over the phi nodes from..to of per-column values.
+double outer_integral(const std::vector<double>& column, int32_t from, int32_t to) {
+    double sum =
+        (column[static_cast<std::size_t>(from)] + column[static_cast<std::size_t>(to)]) / 2;
+    for (int32_t j = from + 1; j < to; ++j)
+        sum += column[static_cast<std::size_t>(j)];
+    return sum;
+}
+
+// The boundary's polar angle (degrees) in the half of azimuth `phi` for tilt alpha: lowered by
+// alpha around phi = 0, raised by alpha around phi = 180; the columns 90 and 270 belong to both
+// halves and are counted per half by the caller.
+double lowered_boundary(int32_t alpha) {
+    return horizon_theta + alpha;
+}
+double raised_boundary(int32_t alpha) {
+    return horizon_theta - alpha;
+}
+
+} // namespace
+
+void grid_weights(const pattern& p, std::vector<double>& weight) {
+    const double phi_width = p.step * degree;
+    weight.resize(p.gain_db.size());
+    for (std::size_t n = 0; n < weight.size(); ++n)
+        weight[n] = std::pow(10.0, p.gain_db[n] / 10) * phi_width;
+}
+
+grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, int32_t alpha) {
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
+    const double last = thetas - 1;
+    std::vector<double> sky_low(static_cast<std::size_t>(phis)), earth_low(sky_low.size()),
+        sky_high(sky_low.size()), earth_high(sky_low.size());
+    const double low = lowered_boundary(alpha) / s, high = raised_boundary(alpha) / s;
+    for (int32_t j = 0; j < phis; ++j) {
+        const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
+        const auto k = static_cast<std::size_t>(j);
+        sky_low[k] = column_integral(v, thetas, s, 0, low);
+        earth_low[k] = column_integral(v, thetas, s, low, last);
+        sky_high[k] = column_integral(v, thetas, s, 0, high);
+        earth_high[k] = column_integral(v, thetas, s, high, last);
+    }
+    const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    grid_sums sums;
+    sums.sky = outer_integral(sky_low, 0, q1) + outer_integral(sky_low, q3, end) +
+               outer_integral(sky_high, q1, q3);
+    sums.earth = outer_integral(earth_low, 0, q1) + outer_integral(earth_low, q3, end) +
+                 outer_integral(earth_high, q1, q3);
+    return sums;
+}
+
+namespace {
+
+// One half's sky above the boundary at polar angle `boundary` (degrees) for one tilt: how many
+// whole pieces lie above it, the part piece up to it, and the excess factor T(e) - T(0) at every
+// node, each direction at its elevation above the boundary (the 90-degree value beyond 90).
+struct sky_half {
+    double bound = 0;           // the boundary in steps
+    int32_t whole = 0;          // whole pieces [k, k + 1] below bound
+    std::vector<double> factor; // per node of the whole pieces, then the part piece's three
+};
+
+sky_half sky_half_of(double boundary, int32_t step, const sky_profile& sky) {
+    sky_half h;
+    h.bound = boundary / step;
+    if (!(h.bound > 0)) return h;
+    // The whole pieces [0, 1], ..., [K - 1, K] come first, then [K, bound].
+    h.whole = static_cast<int32_t>(std::ceil(h.bound)) - 1;
+    const double t_boundary = sky.at(0);
+    auto factor = [&](double x) {
+        return sky.at(std::min(boundary - x * step, zenith_elevation_deg)) - t_boundary;
+    };
+    for (int32_t k = 0; k < h.whole; ++k) {
+        const piece_rule rule(k, k + 1);
+        for (double x : rule.x)
+            h.factor.push_back(factor(x));
+    }
+    const piece_rule part(h.whole, h.bound);
+    for (double x : part.x)
+        h.factor.push_back(factor(x));
+    return h;
+}
+
+// The plain sky integral and the excess of one column over one half, from its node values on
+// the whole pieces (`whole_values`, their running sums `running`) and the part piece.
+struct column_excess {
+    double plain = 0;
+    double excess = 0;
+};
+
+column_excess column_sky(const double* v, int32_t count, double radians, const sky_half& h,
+                         const std::vector<double>& whole_values,
+                         const std::vector<double>& running) {
+    column_excess c;
+    if (!(h.bound > 0)) return c;
+    const std::size_t nodes = static_cast<std::size_t>(h.whole) * piece_nodes;
+    double plain = nodes == 0 ? 0 : running[nodes - 1], weighted = 0;
+    for (std::size_t n = 0; n < nodes; ++n)
+        weighted += whole_values[n] * h.factor[n];
+    const piece_rule part(h.whole, h.bound);
+    for (int32_t i = 0; i < piece_nodes; ++i) {
+        const double g = node_value(v, count, radians, part.half, i, part.x[i]);
+        plain += g;
+        weighted += g * h.factor[nodes + static_cast<std::size_t>(i)];
+    }
+    c.plain = plain * radians;
+    c.excess = weighted * radians;
+    return c;
+}
+
+} // namespace
+
+std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weight,
+                                  int32_t alpha_step, int32_t alpha_last,
+                                  const sky_profile& sky) {
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
+    const double radians = s * degree;
+    const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    std::vector<sky_half> low, high;
+    for (int32_t alpha = 0; alpha <= alpha_last; alpha += alpha_step) {
+        low.push_back(sky_half_of(lowered_boundary(alpha), s, sky));
+        high.push_back(sky_half_of(raised_boundary(alpha), s, sky));
+    }
+    const std::size_t tilts = low.size(), columns = static_cast<std::size_t>(phis);
+    // Per tilt and column: the plain sky and its excess, below the lowered and raised boundary.
+    std::vector<double> low_sky(tilts * columns), low_excess(low_sky.size()),
+        high_sky(low_sky.size()), high_excess(low_sky.size());
+    std::vector<double> whole_values(static_cast<std::size_t>(thetas - 1) * piece_nodes),
+        running(whole_values.size());
+    for (int32_t j = 0; j < phis; ++j) {
+        const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
+        double sum = 0;
+        for (int32_t k = 0; k + 1 < thetas; ++k) {
+            const piece_rule rule(k, k + 1);
+            for (int32_t i = 0; i < piece_nodes; ++i) {
+                const std::size_t n = static_cast<std::size_t>(k) * piece_nodes + i;
+                whole_values[n] = node_value(v, thetas, radians, rule.half, i, rule.x[i]);
+                sum += whole_values[n];
+                running[n] = sum;
+            }
+        }
+        const bool lowered = j <= q1 || j >= q3, raised = j >= q1 && j <= q3;
+        for (std::size_t t = 0; t < tilts; ++t) {
+            const std::size_t at = t * columns + static_cast<std::size_t>(j);
+            if (lowered) {
+                const column_excess c = column_sky(v, thetas, radians, low[t], whole_values,
+                                                   running);
+                low_sky[at] = c.plain;
+                low_excess[at] = c.excess;
+            }
+            if (raised) {
+                const column_excess c = column_sky(v, thetas, radians, high[t], whole_values,
+                                                   running);
+                high_sky[at] = c.plain;
+                high_excess[at] = c.excess;
+            }
+        }
+    }
+    std::vector<double> seen;
+    const double t_boundary = sky.at(0);
+    for (std::size_t t = 0; t < tilts; ++t) {
+        auto column = [&](const std::vector<double>& all) {
+            return std::vector<double>(all.begin() + static_cast<std::ptrdiff_t>(t * columns),
+                                       all.begin() + static_cast<std::ptrdiff_t>((t + 1) * columns));
+        };
+        const std::vector<double> ls = column(low_sky), le = column(low_excess),
+                                  hs = column(high_sky), he = column(high_excess);
+        const double plain = outer_integral(ls, 0, q1) + outer_integral(ls, q3, end) +
+                             outer_integral(hs, q1, q3);
+        const double excess = outer_integral(le, 0, q1) + outer_integral(le, q3, end) +
+                              outer_integral(he, q1, q3);
+        seen.push_back(plain > 0 ? t_boundary + excess / plain : t_boundary);
+    }
+    return seen;
+}
+
+} // namespace tervala

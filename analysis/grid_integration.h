@@ -1,0 +1,39 @@
+// A pattern integrated on its own grid of whole-degree steps (1, 2, 3 or 5) over the same regions
+// as the 1-degree integration: trapezoids over phi with the region's first and last azimuth at
+// half weight, and over theta the gain between the rows (a cubic through them) times the sine of
+// the solid angle, integrated up to the boundary wherever it falls. A plain trapezoid over theta
+// would give the zenith row no weight at all, and on a 5-degree grid that alone moves G/T of a
+// zenith lobe by 0.05 dB; the cubic keeps coarse grids within a few hundredths of a dB of the
+// 1-degree result.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "analysis/pattern.h"
+#include "analysis/sky_table.h"
+
+namespace tervala {
+
+// Per node of the pattern 10^(gain/10) times the width of its azimuth column (step pi/180),
+// into `weight` (resized to the pattern's nodes).
+void grid_weights(const pattern& p, std::vector<double>& weight);
+
+// The sky and earth integrals of tilt alpha (degrees) on the grid, from grid_weights.
+struct grid_sums {
+    double sky = 0;
+    double earth = 0;
+};
+grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, int32_t alpha);
+
+// The sky temperature the pattern sees at each tilt alpha = 0, step, ..., last: T(0) + the excess
+// over the sky integral (T(0) when the pattern has no gain above the boundary). The excess is the
+// integral over the sky of weight x (T(e) - T(0)), e a direction's elevation above the tilted
+// boundary (the 90-degree value beyond 90) and T the profile. Exactly T(0) for a constant
+// profile. Each column's gain between the rows is evaluated once for every tilt, and the profile
+// once per tilt and polar angle, so a profile of many points costs no more than one of two.
+std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weight,
+                                  int32_t alpha_step, int32_t alpha_last, const sky_profile& sky);
+
+} // namespace tervala

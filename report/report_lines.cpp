@@ -1,0 +1,71 @@
+// The results screen's lines of a result set.
+#include "report/report_lines.h"
+
+#include <string>
+
+namespace tervala {
+
+namespace {
+
+report_item plain(std::string text) {
+    return {std::move(text), false, error_code::none};
+}
+
+// The temperature line of the summary for a sky that varies: its values at elevation 0 and 90,
+// the earth's where the calculator shows it.
+report_line varying_sky_line(const sky_profile& sky, float t_earth) {
+    return {colour::hint,
+            {plain(" "), plain(" T_sky = "), picture_single(picture::temperature, sky.t_k.front()),
+             plain(" to "), picture_single(picture::temperature, sky.t_k.back()), plain(" K"),
+             plain(std::string(14, ' ')), plain(" T_earth = "),
+             picture_single(picture::temperature, t_earth), plain(" K")}};
+}
+
+report_line system_line(const chain_noise& noise) {
+    return {colour::hint,
+            {plain(" LNA, line and receiver referred to the antenna: "),
+             picture_double(picture::temperature, noise.t_behind), plain(" K")}};
+}
+
+// The header, with the system's two titles each ending over its column.
+report_line header(bool with_system) {
+    report_line line = header_line();
+    if (with_system) line.items.push_back(plain(std::string(7, ' ') + "T_sys (K) G/T_sys (dB)"));
+    return line;
+}
+
+report_line row(const table_report& r, const tilt_result& t) {
+    report_line line = tilt_line(t.alpha, t.values, r.losses.t_loss);
+    if (r.has_system) {
+        line.items.push_back(plain(std::string(4, ' ')));
+        line.items.push_back(picture_double(picture::temperature, t.system.t_sys));
+        line.items.push_back(plain(std::string(6, ' ')));
+        line.items.push_back(picture_double(picture::g_over_t, t.system.g_over_t_sys));
+    }
+    return line;
+}
+
+} // namespace
+
+std::vector<report_line> screen_lines(const table_report& r, const report_settings& settings) {
+    std::vector<report_line> lines;
+    if (!r.summary_shown) return lines;
+    far_field maximum;
+    maximum.max_gain_db = r.max_gain_db;
+    maximum.max_phi = static_cast<int16_t>(r.max_phi);
+    maximum.max_theta = static_cast<int16_t>(r.max_theta);
+    const std::array<report_line, 3> summary =
+        summary_lines(r.losses, maximum, settings.t_sky, settings.t_earth);
+    lines.push_back(summary[0]);
+    lines.push_back(summary[1]);
+    lines.push_back(r.varying_sky && settings.sky != nullptr
+                        ? varying_sky_line(*settings.sky, settings.t_earth)
+                        : summary[2]);
+    if (r.has_system) lines.push_back(system_line(r.system_noise));
+    lines.push_back(header(r.has_system));
+    for (const tilt_result& t : r.tilts)
+        lines.push_back(row(r, t));
+    return lines;
+}
+
+} // namespace tervala

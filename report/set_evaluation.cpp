@@ -1,0 +1,155 @@
+// Evaluating a pattern: integrals per tilt, then the rows, the system and the cuts.
+#include "report/set_evaluation.h"
+
+#include <cmath>
+
+#include "analysis/grid_integration.h"
+#include "report/computation_failures.h"
+
+namespace tervala {
+
+namespace {
+
+constexpr int32_t full_turn = 360;
+constexpr int32_t half_turn = 180;
+constexpr int32_t horizon_theta = 90;
+
+bool finite(double value) {
+    return std::isfinite(value);
+}
+
+// The sky and earth integrals of every tilt: on a 1-degree grid by the calculator's cell
+// weights and trapezoids, on a coarser one on its own grid.
+void integrate_tilts(const pattern& p, table_report& r, evaluation_storage& s) {
+    if (p.step == 1) {
+        s.cell_weight.resize(cell_array_size);
+        s.column_sum.resize(column_array_size);
+        s.sky_sum.resize(tilt_array_size);
+        s.earth_sum.resize(tilt_array_size);
+        for (int32_t phi = 0; phi <= last_phi; ++phi)
+            for (int32_t theta = 0; theta <= last_theta; ++theta)
+                s.cell_weight[static_cast<std::size_t>(cell_index(phi, theta))] =
+                    cell_weight_of(p.gain(phi, theta), theta);
+        integration_arrays arrays{s.column_sum, s.sky_sum, s.earth_sum};
+        sky_and_earth_all_tilts(s.cell_weight, arrays);
+        for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step)
+            r.tilts.push_back({alpha, s.sky_sum[static_cast<std::size_t>(alpha)],
+                               s.earth_sum[static_cast<std::size_t>(alpha)], 0, {}, {}});
+        return;
+    }
+    for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
+        const grid_sums sums = grid_sky_and_earth(p, s.grid_weight, alpha);
+        r.tilts.push_back({alpha, sums.sky, sums.earth, 0, {}, {}});
+    }
+}
+
+// The azimuth cut at the maximum's polar angle and the vertical cut through its azimuth.
+void take_cuts(table_report& r, const pattern& p) {
+    const int32_t s = p.step;
+    pattern_cut& azimuth = r.azimuth_cut;
+    const int32_t theta = r.max_theta - r.max_theta % s;
+    for (int32_t phi = 0; phi <= full_turn; phi += s) {
+        azimuth.angle_deg.push_back(phi);
+        azimuth.gain_db.push_back(p.gain(phi, theta));
+    }
+    // Elevation along the great circle: toward the maximum's azimuth from the horizon (0) up
+    // over the zenith (90) to the opposite horizon (180) and the nadir (270).
+    pattern_cut& vertical = r.vertical_cut;
+    const int32_t toward = r.max_phi - r.max_phi % s;
+    const int32_t away = (toward + half_turn) % full_turn;
+    for (int32_t t = horizon_theta; t >= 0; t -= s) {
+        vertical.angle_deg.push_back(horizon_theta - t);
+        vertical.gain_db.push_back(p.gain(toward, t));
+    }
+    for (int32_t t = s; t <= last_theta; t += s) {
+        vertical.angle_deg.push_back(horizon_theta + t);
+        vertical.gain_db.push_back(p.gain(away, t));
+    }
+    for (int32_t t = last_theta - s; t >= horizon_theta; t -= s) {
+        vertical.angle_deg.push_back(horizon_theta + full_turn - t);
+        vertical.gain_db.push_back(p.gain(toward, t));
+    }
+}
+
+// T_sys and G/T_sys per row; the rows end where no G/T_sys can be had.
+void apply_system(table_report& r, const receiving_chain& chain) {
+    r.has_system = true;
+    r.system_noise = noise_of_chain(chain);
+    if (!finite(r.system_noise.t_behind)) {
+        r.status = report_status::computation;
+        r.message = "The receiving system's noise temperature is not a finite number";
+        r.tilts.clear();
+        r.summary_shown = false;
+        return;
+    }
+    for (std::size_t row = 0; row < r.tilts.size(); ++row) {
+        tilt_result& t = r.tilts[row];
+        t.system = system_noise(t.values.t_total, r.system_noise, r.max_gain_db);
+        if (t.system.log_failed || !finite(t.system.t_sys) || !finite(t.system.g_over_t_sys)) {
+            r.status = report_status::computation;
+            r.message = "The system temperature at alpha = " + std::to_string(t.alpha) +
+                        " is not a positive finite number: no G/T_sys";
+            r.tilts.resize(row);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+table_report evaluate_pattern(const std::string& name, const pattern& p,
+                              const report_settings& settings, evaluation_storage& storage) {
+    table_report r;
+    r.name = name;
+    r.grid_step = p.step;
+    r.max_gain_db = p.max_gain_db;
+    r.max_phi = p.max_phi;
+    r.max_theta = p.max_theta;
+    r.varying_sky = settings.sky != nullptr;
+    if (p.step != 1 || settings.sky != nullptr) grid_weights(p, storage.grid_weight);
+    integrate_tilts(p, r, storage);
+    if (settings.sky != nullptr) {
+        const std::vector<double> seen =
+            grid_sky_seen(p, storage.grid_weight, tilt_step, tilt_last, *settings.sky);
+        for (std::size_t k = 0; k < r.tilts.size(); ++k)
+            r.tilts[k].t_sky_seen = seen[k];
+    } else {
+        for (tilt_result& t : r.tilts)
+            t.t_sky_seen = settings.t_sky;
+    }
+
+    // The calculator's order of failures: the average gain's logarithm, a summary value no
+    // picture shows, then row by row the total temperature's logarithm and the row's values.
+    std::vector<tilt_result> tilts = std::move(r.tilts);
+    r.tilts.clear();
+    r.losses = compute_efficiency(tilts.front().sky_sum, tilts.front().earth_sum);
+    if (r.losses.log_failed) {
+        fail_average_gain_log(r);
+        return r;
+    }
+    if (!finite(r.losses.average_gain) || !finite(r.losses.average_gain_db) ||
+        !finite(r.max_gain_db)) {
+        fail_summary_not_finite(r);
+        return r;
+    }
+    r.summary_shown = true;
+    for (tilt_result& t : tilts) {
+        t.values = compute_tilt(t.sky_sum, t.earth_sum, t.t_sky_seen, settings.t_earth, r.losses,
+                                r.max_gain_db);
+        if (t.values.log_failed) {
+            fail_total_temperature_log(r, t.alpha);
+            return r;
+        }
+        if (!finite(t.values.t_pattern) || !finite(r.losses.t_loss) ||
+            !finite(t.values.t_total) || !finite(t.values.g_over_t)) {
+            fail_row_not_finite(r, t.alpha);
+            return r;
+        }
+        r.tilts.push_back(t);
+    }
+    if (settings.system != nullptr) apply_system(r, *settings.system);
+    if (r.status == report_status::ok && settings.keep_cuts) take_cuts(r, p);
+    return r;
+}
+
+} // namespace tervala
