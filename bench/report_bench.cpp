@@ -11,7 +11,6 @@
 
 #include <unistd.h>
 
-#include "report/nec_output.h"
 #include "report/report_runner.h"
 
 using namespace tervala;
@@ -21,6 +20,25 @@ namespace {
 constexpr int file_count = 20;
 constexpr int table_count = 200; // each file ten times
 
+// A 1-degree far-field table of gains gain(theta, phi) in dBi, two decimals.
+template <class Gain>
+void write_table(const std::string& name, const Gain& gain) {
+    std::string text;
+    for (int k = 0; k < 9; ++k)
+        text += " bench table\n";
+    char line[64];
+    for (int theta = 180; theta >= 0; --theta) {
+        text += "\nAzimuth Pattern\n Deg                     Tot dB\n";
+        for (int phi = 0; phi <= 360; ++phi) {
+            std::snprintf(line, sizeof line, "%3d%22s%10.2f\n", phi, "", gain(theta, phi));
+            text += line;
+        }
+    }
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
 // Twenty directional tables with different beam widths, written once into the temporary folder
 // and removed at exit; the batch names each of them ten times.
 struct bench_tables {
@@ -28,26 +46,16 @@ struct bench_tables {
     bench_tables() {
         std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
         for (int t = 0; t < file_count; ++t) {
-            nec_pattern pattern;
-            pattern.title = "bench lobe " + std::to_string(t);
-            pattern.gains.resize(181 * 361);
-            double n = 1 + t;
-            for (int theta = 0; theta <= 180; ++theta)
-                for (int phi = 0; phi <= 360; ++phi) {
-                    double c = std::cos(theta * 3.141592653589793 / 180);
-                    double db = c <= 0 ? -999.99
-                                       : 10 * std::log10(2 * (n + 1)) + 10 * n * std::log10(c) +
-                                             0.01 * (phi % 7);
-                    char text[16];
-                    std::snprintf(text, sizeof text, "%.2f", db < -999.99 ? -999.99 : db);
-                    pattern.gains[static_cast<std::size_t>(theta * 361 + phi)] = text;
-                }
+            const double n = 1 + t;
             std::string name = folder + "/tervala_report_bench_" + std::to_string(::getpid()) +
                                "_" + std::to_string(t) + ".txt";
-            std::string text = far_field_table_text(pattern, "bench");
-            std::FILE* f = std::fopen(name.c_str(), "wb");
-            std::fwrite(text.data(), 1, text.size(), f);
-            std::fclose(f);
+            write_table(name, [n](int theta, int phi) {
+                const double c = std::cos(theta * 3.141592653589793 / 180);
+                const double db = c <= 0 ? -999.99
+                                         : 10 * std::log10(2 * (n + 1)) +
+                                               10 * n * std::log10(c) + 0.01 * (phi % 7);
+                return db < -999.99 ? -999.99 : db;
+            });
             files.push_back(name);
         }
         for (int t = 0; t < table_count; ++t)

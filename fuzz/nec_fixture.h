@@ -1,11 +1,12 @@
-// What the targets that write nec2c outputs share: a lobe pattern and the gain lines of a
-// radiation pattern as nec2c lays them out. Header-only, shared by the libFuzzer and the replay
+// What the targets that write inputs share: a lobe pattern, the gain lines of a radiation
+// pattern as nec2c lays them out, and the lines of a far-field table of the lobe. Header-only, shared by the libFuzzer and the replay
 // builds.
 #pragma once
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tervala::fuzz {
 
@@ -23,6 +24,28 @@ inline std::string nec_gain_line(int theta, int phi, double total_db) {
     std::snprintf(buffer, sizeof buffer, "%8.2f  %8.2f  %8.2f %8.2f %8.2f", 1.0 * theta, 1.0 * phi,
                   total_db - 3, -999.99, total_db);
     return buffer;
+}
+
+// The lines of a far-field table of the lobe every `step` degrees, gains with two decimals.
+inline std::vector<std::string> lobe_table_lines(int step, const char* title) {
+    std::vector<std::string> lines = {" ***** FAR FIELD TABLE *****", "",
+                                      std::string(" Model: ") + title, " From the fuzzer",
+                                      " Free space", " Gains in dBi; Tot: total power gain",
+                                      " Theta blocks from 180 down to 0 deg.", "", ""};
+    char buffer[96];
+    for (int theta = 180; theta >= 0; theta -= step) {
+        lines.emplace_back("");
+        std::snprintf(buffer, sizeof buffer, "Azimuth Pattern   Elevation angle = %d deg.",
+                      90 - theta);
+        lines.emplace_back(buffer);
+        lines.emplace_back(" Deg                     Tot dB");
+        for (int phi = 0; phi <= 360; phi += step) {
+            std::snprintf(buffer, sizeof buffer, "%3d%22s%10.2f", phi, "",
+                          lobe_gain(theta, phi));
+            lines.emplace_back(buffer);
+        }
+    }
+    return lines;
 }
 
 } // namespace tervala::fuzz

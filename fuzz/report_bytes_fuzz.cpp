@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "report/table_report.h"
+#include "report/result_sets.h"
 #include "report_check.h"
 
 using namespace tervala;
@@ -18,7 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto t_earth = static_cast<float>(in.value<uint16_t>());
     const std::string_view bytes = in.rest();
     static report_storage storage; // as a worker keeps it from table to table
-    const table_report r = make_table_report_from_bytes("fuzz.out", bytes, t_sky, t_earth, storage);
-    fuzz::check_report(r, bytes);
+    report_settings settings;
+    settings.t_sky = t_sky;
+    settings.t_earth = t_earth;
+    const std::vector<table_report> sets =
+        make_result_sets_from_bytes("fuzz.out", bytes, settings, storage);
+    for (const table_report& r : sets)
+        fuzz::check_report(r, bytes, settings);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "fuzz_input.h"
 #include "report/nec_output.h"
+#include "report/report_lines.h"
 #include "report/table_report.h"
 
 namespace tervala::fuzz {
@@ -23,11 +24,13 @@ inline bool all_shown(const std::vector<report_line>& lines) {
     return true;
 }
 
-inline void check_report(const table_report& r, std::string_view bytes) {
+inline void check_report(const table_report& r, std::string_view bytes,
+                         const report_settings& settings) {
     FUZZ_CHECK(r.name == "fuzz.out");
-    // Whole files are looked at once only: the check would cost as much as the report.
-    if (bytes.size() < 65536) FUZZ_CHECK(r.from_nec == looks_like_nec_output(bytes));
-    FUZZ_CHECK(all_shown(r.lines));
+    // Only what opens as nec2c output is read as such.
+    if (r.from_nec) FUZZ_CHECK(has_nec_banner(bytes.substr(0, 65536)));
+    const std::vector<report_line> lines = screen_lines(r, settings);
+    FUZZ_CHECK(all_shown(lines));
     FUZZ_CHECK(r.tilts.size() <= static_cast<std::size_t>(tilt_count));
     for (const tilt_result& t : r.tilts)
         FUZZ_CHECK(std::isfinite(t.values.t_pattern) && std::isfinite(t.values.t_total) &&
@@ -36,7 +39,7 @@ inline void check_report(const table_report& r, std::string_view bytes) {
     case report_status::ok:
         FUZZ_CHECK(r.message.empty());
         FUZZ_CHECK(r.tilts.size() == static_cast<std::size_t>(tilt_count));
-        FUZZ_CHECK(r.lines.size() == static_cast<std::size_t>(tilt_count) + 4);
+        FUZZ_CHECK(lines.size() == static_cast<std::size_t>(tilt_count) + 4);
         FUZZ_CHECK(std::isfinite(r.losses.average_gain) && r.losses.average_gain > 0);
         FUZZ_CHECK(std::isfinite(r.losses.t_loss) && std::isfinite(r.max_gain_db));
         FUZZ_CHECK(r.max_phi >= 0 && r.max_phi <= 360 && r.max_theta >= 0 && r.max_theta <= 180);
@@ -47,7 +50,7 @@ inline void check_report(const table_report& r, std::string_view bytes) {
         break;
     case report_status::malformed:
     case report_status::resolution:
-        FUZZ_CHECK(!r.message.empty() && r.tilts.empty() && r.lines.empty());
+        FUZZ_CHECK(!r.message.empty() && r.tilts.empty() && lines.empty());
         break;
     case report_status::not_found:
         FUZZ_CHECK(false); // nothing is opened here

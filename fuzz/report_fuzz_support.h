@@ -129,11 +129,8 @@ inline table_report report_from(fuzz_input& in) {
             t.values.g_over_t = finite_value(in);
         }
         r.tilts.push_back(t);
-        // The text writer only joins a line's items; the pictures that make a row's items are
-        // fuzzed elsewhere, and cost far more than the writers here.
-        r.lines.push_back(header_line());
     }
-    if (rows > 0) r.lines.insert(r.lines.begin(), header_line());
+    r.summary_shown = rows > 0;
     return r;
 }
 

@@ -19,7 +19,7 @@
 #include "fuzz_input.h"
 #include "nec_fixture.h"
 #include "report/nec_output.h"
-#include "report/table_report.h"
+#include "report/result_sets.h"
 #include "report_check.h"
 
 using namespace tervala;
@@ -58,22 +58,7 @@ std::vector<std::string> nec_lines(bool ground) {
 }
 
 std::vector<std::string> far_field_lines() {
-    nec_pattern pattern;
-    pattern.title = "fuzzed lobe";
-    pattern.gains.resize(181 * 361);
-    char text[16];
-    for (int theta = 0; theta <= 180; ++theta)
-        for (int phi = 0; phi <= 360; ++phi) {
-            std::snprintf(text, sizeof text, "%.2f", fuzz::lobe_gain(theta, phi));
-            pattern.gains[static_cast<std::size_t>(theta * 361 + phi)] = text;
-        }
-    std::vector<std::string> lines;
-    const std::string table = far_field_table_text(pattern, "fuzz");
-    for (std::size_t k = 0, end; k < table.size(); k = end + 1) {
-        end = table.find('\n', k);
-        lines.push_back(table.substr(k, end - k));
-    }
-    return lines;
+    return fuzz::lobe_table_lines(1, "fuzzed lobe");
 }
 
 const fuzz::base_text& base_lines(base_kind kind) {
@@ -168,8 +153,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     bool changed = true;
     edited_file(in, kind, changed, bytes);
     static report_storage storage; // as a worker keeps it from table to table
-    const table_report r = make_table_report_from_bytes("fuzz.out", bytes, t_sky, t_earth, storage);
-    fuzz::check_report(r, bytes);
-    if (!changed) FUZZ_CHECK(r.status == report_status::ok);
+    report_settings settings;
+    settings.t_sky = t_sky;
+    settings.t_earth = t_earth;
+    const std::vector<table_report> sets =
+        make_result_sets_from_bytes("fuzz.out", bytes, settings, storage);
+    for (const table_report& r : sets)
+        fuzz::check_report(r, bytes, settings);
+    if (!changed) FUZZ_CHECK(sets.size() == 1 && sets.front().status == report_status::ok);
     return 0;
 }

@@ -55,23 +55,7 @@ std::vector<std::string> nec_lines(int frequencies) {
 
 // A far-field table every `step` degrees.
 std::vector<std::string> table_lines(int step) {
-    nec_pattern pattern;
-    pattern.title = "fuzzed table";
-    pattern.step = step;
-    pattern.gains.resize(181 * 361);
-    char text[16];
-    for (int theta = 0; theta <= 180; theta += step)
-        for (int phi = 0; phi <= 360; phi += step) {
-            std::snprintf(text, sizeof text, "%.2f", fuzz::lobe_gain(theta, phi));
-            pattern.gains[static_cast<std::size_t>(theta * 361 + phi)] = text;
-        }
-    std::vector<std::string> lines;
-    const std::string table = far_field_table_text(pattern, "fuzz");
-    for (std::size_t k = 0, end; k < table.size(); k = end + 1) {
-        end = table.find('\n', k);
-        lines.push_back(table.substr(k, end - k));
-    }
-    return lines;
+    return fuzz::lobe_table_lines(step, "fuzzed table");
 }
 
 constexpr std::string_view odd_words[] = {
@@ -146,8 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const float warmest = *std::max_element(sky.t_k.begin(), sky.t_k.end());
     for (const table_report& r : sets) {
         FUZZ_CHECK(r.name == "fuzz.out");
-        FUZZ_CHECK(fuzz::all_shown(r.lines));
-        FUZZ_CHECK(r.extras.swept == (sets.size() > 1));
+        const std::vector<report_line> shown = screen_lines(r, settings);
+        FUZZ_CHECK(fuzz::all_shown(shown));
+        FUZZ_CHECK(r.swept == (sets.size() > 1));
         // Unedited, only a noise sphere at 0 K everywhere leaves a lossless pattern no G/T.
         if (!changed && r.status != report_status::ok)
             FUZZ_CHECK(r.status == report_status::computation && coldest == 0 &&
@@ -158,23 +143,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             FUZZ_CHECK(std::isfinite(t.values.t_total) && std::isfinite(t.values.g_over_t));
         if (r.status != report_status::ok) continue;
         FUZZ_CHECK(r.tilts.size() == static_cast<std::size_t>(tilt_count));
-        FUZZ_CHECK(r.lines.size() ==
+        FUZZ_CHECK(shown.size() ==
                    static_cast<std::size_t>(tilt_count) + 4 + (settings.system != nullptr ? 1 : 0));
         if (settings.sky != nullptr) {
-            FUZZ_CHECK(r.extras.t_sky_seen.size() == r.tilts.size());
-            for (double t : r.extras.t_sky_seen)
-                FUZZ_CHECK(t >= coldest - 1e-6 * warmest && t <= warmest * (1 + 1e-6));
+            FUZZ_CHECK(r.varying_sky);
+            for (const tilt_result& t : r.tilts)
+                FUZZ_CHECK(t.t_sky_seen >= coldest - 1e-6 * warmest &&
+                           t.t_sky_seen <= warmest * (1 + 1e-6));
         }
         if (settings.system != nullptr) {
-            FUZZ_CHECK(r.extras.system.size() == r.tilts.size());
-            for (std::size_t k = 0; k < r.tilts.size(); ++k)
-                FUZZ_CHECK(r.extras.system[k].t_sys >= r.tilts[k].values.t_total &&
-                           std::isfinite(r.extras.system[k].g_over_t_sys));
+            FUZZ_CHECK(r.has_system);
+            for (const tilt_result& t : r.tilts)
+                FUZZ_CHECK(t.system.t_sys >= t.values.t_total &&
+                           std::isfinite(t.system.g_over_t_sys));
         }
         if (settings.keep_cuts) {
-            const std::size_t around = 360 / static_cast<std::size_t>(r.extras.grid_step) + 1;
-            FUZZ_CHECK(r.extras.azimuth_cut.gain_db.size() == around);
-            FUZZ_CHECK(r.extras.vertical_cut.gain_db.size() == around);
+            const std::size_t around = 360 / static_cast<std::size_t>(r.grid_step) + 1;
+            FUZZ_CHECK(r.azimuth_cut.gain_db.size() == around);
+            FUZZ_CHECK(r.vertical_cut.gain_db.size() == around);
         }
     }
     return 0;

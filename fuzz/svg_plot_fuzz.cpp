@@ -166,21 +166,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzzed_batch batch = batch_from(in);
     const uint8_t options = in.byte();
     for (table_report& r : batch.reports) {
-        result_extras& extras = r.extras;
         if (options & 1) {
-            extras.swept = true;
-            extras.frequency_mhz = finite_value(in);
+            r.swept = true;
+            r.frequency_mhz = finite_value(in);
         }
-        if (options & 2)
-            for (std::size_t t = 0; t < r.tilts.size(); ++t)
-                extras.system.push_back({finite_value(in), finite_value(in), false});
+        if (options & 2) {
+            r.has_system = true;
+            for (tilt_result& t : r.tilts)
+                t.system = {finite_value(in), finite_value(in), false};
+        }
         if (options & 4) {
             const int step = 1 + in.byte() % 5;
             for (int angle = 0; angle <= 360; angle += step) {
-                extras.azimuth_cut.angle_deg.push_back(angle);
-                extras.azimuth_cut.gain_db.push_back(finite_value(in));
-                extras.vertical_cut.angle_deg.push_back(angle);
-                extras.vertical_cut.gain_db.push_back(finite_value(in));
+                r.azimuth_cut.angle_deg.push_back(angle);
+                r.azimuth_cut.gain_db.push_back(finite_value(in));
+                r.vertical_cut.angle_deg.push_back(angle);
+                r.vertical_cut.gain_db.push_back(finite_value(in));
             }
         }
     }

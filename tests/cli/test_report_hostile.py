@@ -93,8 +93,8 @@ class hostile_input(unittest.TestCase):
         shutil.copy("iso.txt", "table.svg")
         os.mkfifo("fifo")
         sparse("gigabyte.txt", 1 << 30)
-        sparse("near_cap_a.txt", 255 << 20)
-        sparse("near_cap_b.txt", 255 << 20)
+        sparse("near_cap_a.txt", 63 << 20)
+        sparse("near_cap_b.txt", 63 << 20)
 
     @classmethod
     def tearDownClass(cls):
@@ -112,7 +112,7 @@ class hostile_input(unittest.TestCase):
             (["/dev/urandom"], 3, "not a regular file"),
             (["fifo"], 3, "not a regular file"),
             (["."], 3, "Is a directory"),
-            (["gigabyte.txt"], 4, "too large for a far-field table or nec2c output"),
+            (["gigabyte.txt"], 4, "too large for a far-field table (1073741824 bytes"),
             # One buffer of the file's length per worker, not a growing copy.
             (["near_cap_a.txt", "near_cap_b.txt"], 4, "Input past end of file"),
             (["huge_gain.txt"], 6, "error 5 at line 471"),

@@ -38,9 +38,9 @@ TEST(plot_labels, shortest_distinct_tails_of_the_names) {
 TEST(plot_labels, a_frequency_of_a_sweep_follows_the_name) {
     std::vector<table_report> reports(2);
     reports[0].name = reports[1].name = "runs/sweep.out";
-    reports[0].extras.swept = reports[1].extras.swept = true;
-    reports[0].extras.frequency_mhz = 144;
-    reports[1].extras.frequency_mhz = 146.5;
+    reports[0].swept = reports[1].swept = true;
+    reports[0].frequency_mhz = 144;
+    reports[1].frequency_mhz = 146.5;
     EXPECT_EQ(plot_labels({&reports[0], &reports[1]}),
               (std::vector<std::string>{"sweep.out, 144 MHz", "sweep.out, 146.5 MHz"}));
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/coarse_grid.h"
+#include "analysis/grid_integration.h"
 #include "analysis/noise_integration.h"
 #include "analysis/table_reader.h"
 
@@ -43,9 +43,25 @@ double beam(int theta, int phi) {
     return c > 0 ? 10 * std::log10(2 * (2 + 1)) + 20 * std::log10(c) : -999.99;
 }
 
+// A table's pattern with its grid weights, read by the one table reader.
+struct weighted_pattern {
+    pattern grid;
+    std::vector<double> weight;
+};
+
+table_fault read_weighted(const std::string& text, weighted_pattern& p) {
+    const table_fault fault = read_table_pattern(text, p.grid).fault;
+    if (fault == table_fault::none) grid_weights(p.grid, p.weight);
+    return fault;
+}
+
+grid_sums sums_of(const weighted_pattern& p, int32_t alpha) {
+    return grid_sky_and_earth(p.grid, p.weight, alpha);
+}
+
 } // namespace
 
-TEST(coarse_grid, reads_tables_of_every_step_and_refuses_others) {
+TEST(grid_integration, reads_tables_of_every_step_and_refuses_others) {
     struct row {
         int step;
         table_fault fault;
@@ -57,8 +73,8 @@ TEST(coarse_grid, reads_tables_of_every_step_and_refuses_others) {
         SCOPED_TRACE(r.step);
         const std::string text = table_text(r.step, beam);
         EXPECT_EQ(table_step(text), r.step);
-        pattern_grid grid;
-        EXPECT_EQ(read_grid_table(text, grid).fault, r.fault);
+        pattern grid;
+        EXPECT_EQ(read_table_pattern(text, grid).fault, r.fault);
         if (r.fault != table_fault::none) continue;
         // The beam's maximum lies on the horizon at azimuth 0 on every grid.
         EXPECT_EQ(grid.max_phi, 0);
@@ -73,19 +89,19 @@ TEST(coarse_grid, reads_tables_of_every_step_and_refuses_others) {
     }
     // Cut short, one block too few, a wrong last line.
     std::string text = table_text(5, beam);
-    pattern_grid grid;
-    EXPECT_EQ(read_grid_table(text.substr(0, text.size() - 40), grid).fault,
+    pattern grid;
+    EXPECT_EQ(read_table_pattern(text.substr(0, text.size() - 40), grid).fault,
               table_fault::ends_in_blocks);
     std::string wrong_last = text;
     wrong_last.replace(wrong_last.rfind("360"), 3, "355");
-    EXPECT_EQ(read_grid_table(wrong_last, grid).fault, table_fault::last_line_wrong);
-    EXPECT_EQ(read_grid_table(text.substr(0, 60), grid).fault, table_fault::too_short);
+    EXPECT_EQ(read_table_pattern(wrong_last, grid).fault, table_fault::last_line_wrong);
+    EXPECT_EQ(read_table_pattern(text.substr(0, 60), grid).fault, table_fault::too_short);
 }
 
-TEST(coarse_grid, one_degree_sums_follow_the_calculators_integration) {
+TEST(grid_integration, one_degree_sums_follow_the_calculators_integration) {
     const std::string text = table_text(1, beam);
-    pattern_grid grid;
-    ASSERT_EQ(read_grid_table(text, grid).fault, table_fault::none);
+    weighted_pattern grid;
+    ASSERT_EQ(read_weighted(text, grid), table_fault::none);
     std::vector<double> gains(cell_array_size), weights(cell_array_size),
         columns(column_array_size), sky(tilt_array_size), earth(tilt_array_size);
     far_field table{gains, weights};
@@ -94,7 +110,7 @@ TEST(coarse_grid, one_degree_sums_follow_the_calculators_integration) {
     for (int alpha = 0; alpha <= 90; alpha += 5) {
         SCOPED_TRACE(alpha);
         sky_and_earth(weights, arrays, alpha);
-        const grid_sums sums = grid_sky_and_earth(grid, alpha);
+        const grid_sums sums = sums_of(grid, alpha);
         // The calculator's trapezoids against the cubic between rows: alike to far below what
         // moves a printed figure.
         EXPECT_NEAR(sums.sky, sky[alpha], 5e-5 * (sky[alpha] + earth[alpha]));
@@ -102,18 +118,18 @@ TEST(coarse_grid, one_degree_sums_follow_the_calculators_integration) {
     }
 }
 
-TEST(coarse_grid, coarse_sums_follow_the_one_degree_sums_and_split_the_sphere_at_any_tilt) {
-    pattern_grid fine;
-    ASSERT_EQ(read_grid_table(table_text(1, beam), fine).fault, table_fault::none);
+TEST(grid_integration, coarse_sums_follow_the_one_degree_sums_and_split_the_sphere_at_any_tilt) {
+    weighted_pattern fine;
+    ASSERT_EQ(read_weighted(table_text(1, beam), fine), table_fault::none);
     for (int step : {2, 3, 5}) {
-        pattern_grid grid;
-        ASSERT_EQ(read_grid_table(table_text(step, beam), grid).fault, table_fault::none);
-        const grid_sums level = grid_sky_and_earth(grid, 0);
+        weighted_pattern grid;
+        ASSERT_EQ(read_weighted(table_text(step, beam), grid), table_fault::none);
+        const grid_sums level = sums_of(grid, 0);
         const double total = level.sky + level.earth;
         for (int alpha = 0; alpha <= 90; alpha += 5) {
             SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
-            const grid_sums coarse = grid_sky_and_earth(grid, alpha);
-            const grid_sums reference = grid_sky_and_earth(fine, alpha);
+            const grid_sums coarse = sums_of(grid, alpha);
+            const grid_sums reference = sums_of(fine, alpha);
             // Boundaries between two rows (95 on the 2 and 3 degree grids) split a cell: sky and
             // earth still add up to the whole sphere.
             EXPECT_NEAR(coarse.sky + coarse.earth, total, 1e-12 * total);
@@ -127,13 +143,14 @@ TEST(coarse_grid, coarse_sums_follow_the_one_degree_sums_and_split_the_sphere_at
 namespace {
 
 // What a varying sky adds to the sky integral times T(0), from the sky temperature seen.
-double sky_excess(const pattern_grid& grid, int32_t alpha, const sky_profile& sky) {
-    return (grid_sky_seen(grid, alpha, sky) - sky.at(0)) * grid_sky_and_earth(grid, alpha).sky;
+double sky_excess(const weighted_pattern& p, int32_t alpha, const sky_profile& sky) {
+    const std::vector<double> seen = grid_sky_seen(p.grid, p.weight, 5, 90, sky);
+    return (seen[static_cast<std::size_t>(alpha / 5)] - sky.at(0)) * sums_of(p, alpha).sky;
 }
 
 } // namespace
 
-TEST(coarse_grid, sky_excess_counts_each_direction_at_its_elevation_above_the_boundary) {
+TEST(grid_integration, sky_excess_counts_each_direction_at_its_elevation_above_the_boundary) {
     // An isotropic pattern under a sky linear in elevation: per half, the integral over theta up
     // to the boundary of (T(e) - T(0)) sin(theta), e = boundary - theta (90 beyond 90), times
     // the half's azimuth width, summed here by fine midpoints.
@@ -151,8 +168,8 @@ TEST(coarse_grid, sky_excess_counts_each_direction_at_its_elevation_above_the_bo
         return sum * b / parts;
     };
     for (int step : {1, 2, 3, 5}) {
-        pattern_grid grid;
-        ASSERT_EQ(read_grid_table(table_text(step, [](int, int) { return 0.0; }), grid).fault,
+        weighted_pattern grid;
+        ASSERT_EQ(read_weighted(table_text(step, [](int, int) { return 0.0; }), grid),
                   table_fault::none);
         for (int alpha = 0; alpha <= 90; alpha += 5) {
             SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
@@ -165,11 +182,11 @@ TEST(coarse_grid, sky_excess_counts_each_direction_at_its_elevation_above_the_bo
         return 3 * std::cos(theta * pi_d / 90) + std::sin(phi * pi_d / 60);
     };
     ASSERT_TRUE(read_sky_table("0 300\n5 120\n30 20\n90 4\n", highest_temperature_k, sky).ok);
-    pattern_grid fine;
-    ASSERT_EQ(read_grid_table(table_text(1, shaped), fine).fault, table_fault::none);
+    weighted_pattern fine;
+    ASSERT_EQ(read_weighted(table_text(1, shaped), fine), table_fault::none);
     for (int step : {2, 3, 5}) {
-        pattern_grid grid;
-        ASSERT_EQ(read_grid_table(table_text(step, shaped), grid).fault, table_fault::none);
+        weighted_pattern grid;
+        ASSERT_EQ(read_weighted(table_text(step, shaped), grid), table_fault::none);
         for (int alpha = 0; alpha <= 90; alpha += 15) {
             SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
             const double reference = sky_excess(fine, alpha, sky);
