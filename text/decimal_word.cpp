@@ -1,6 +1,7 @@
 // Decimal words: the strict shape check, then strtod on the checked characters.
 #include "text/decimal_word.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -34,6 +35,13 @@ bool decimal_word(std::string_view word, double& value) {
         if (digits() == 0) return false;
     }
     if (k != word.size()) return false;
+    // The shape is checked: from_chars reads it correctly rounded, as strtod would, at a fraction
+    // of the cost (data files hold millions of words). Past the double range strtod says what
+    // the value is (an infinity, or the nearest value toward zero).
+    const std::size_t start = word[0] == '+' ? 1 : 0;
+    const std::from_chars_result read =
+        std::from_chars(word.data() + start, word.data() + word.size(), value);
+    if (read.ec == std::errc() && read.ptr == word.data() + word.size()) return std::isfinite(value);
     char text[longest_word + 1];
     word.copy(text, word.size());
     text[word.size()] = 0;

@@ -1,0 +1,96 @@
+"""tervala-report's memory: a nec2c output of any size is read as a stream, one pattern at a time,
+and more workers than cores hold no more memory than one per core. Peak memory is the child's
+own (each measurement runs in a fresh Python process that only starts the report)."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+REPORT = os.environ["TERVALA_REPORT"]
+
+DIPOLE_1DEG = """CM half-wave dipole, pattern every degree
+CE
+GW 1 11 0 0 -0.25 0 0 0.25 0.001
+GE 0
+EX 0 1 6 0 1 0
+FR 0 1 0 0 290 0
+RP 0 181 361 1000 0 0 1 1
+EN
+"""
+
+DIPOLE_5DEG = DIPOLE_1DEG.replace("RP 0 181 361 1000 0 0 1 1", "RP 0 37 73 1000 0 0 5 5")
+
+MEASURE = """import resource, subprocess, sys
+p = subprocess.run(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+print(p.returncode, p.stdout.count(b"FFTab: "), resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+sys.stderr.buffer.write(p.stderr)
+"""
+
+
+def peak(*args):
+    """(exit code, reports shown, peak resident memory of the report in MB)."""
+    p = subprocess.run([sys.executable, "-c", MEASURE, REPORT, *args], capture_output=True,
+                       text=True, timeout=600)
+    code, shown, kb = (int(w) for w in p.stdout.split())
+    return code, shown, kb / 1024, p.stderr
+
+
+def nec2c(deck, name):
+    with open(name + ".nec", "w") as f:
+        f.write(deck)
+    subprocess.run(["nec2c", "-i", name + ".nec", "-o", name + ".out"], check=True,
+                   capture_output=True)
+    return name + ".out"
+
+
+class report_memory(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="tervala_memory_")
+        os.chdir(cls.folder)
+
+    @classmethod
+    def tearDownClass(cls):
+        os.chdir("/")
+        shutil.rmtree(cls.folder)
+
+    def test_a_sweep_of_fifty_one_degree_patterns_streams_in_bounded_memory(self):
+        # nec2c's 1-degree dipole, its frequency section repeated at 50 frequencies: about
+        # 390 MB, larger than any file read whole.
+        with open(nec2c(DIPOLE_1DEG, "dipole"), "rb") as f:
+            lines = f.read().split(b"\n")
+        start = next(k for k, l in enumerate(lines) if b"--- FREQUENCY ---" in l)
+        head, section = lines[:start], lines[start:]
+        with open("sweep.out", "wb") as f:
+            f.write(b"\n".join(head))
+            for k in range(50):
+                section[1] = b"    FREQUENCY : %.4E MHz" % (290 + k)
+                f.write(b"\n" + b"\n".join(section))
+        self.assertGreater(os.path.getsize("sweep.out"), 256 << 20)
+        code, shown, mb, err = peak("--sky", "10", "--earth", "290", "--jobs", "1", "sweep.out")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(shown, 50)
+        self.assertLessEqual(mb, 64)
+        code, shown, mb, err = peak("--sky", "10", "--earth", "290", "--jobs", "2", "sweep.out",
+                                    "sweep.out")
+        self.assertEqual((code, shown), (0, 100), err)
+        self.assertLessEqual(mb, 128)
+
+    def test_more_workers_than_cores_hold_no_more_memory(self):
+        names = []
+        for k in range(100):
+            name = "out%03d.out" % k
+            shutil.copy(nec2c(DIPOLE_5DEG, "small") if k == 0 else names[0], name)
+            names.append(name)
+        runs = {}
+        for jobs in ("2", "64"):
+            code, shown, mb, err = peak("--sky", "10", "--earth", "290", "--jobs", jobs, *names)
+            self.assertEqual((code, shown), (0, 100), err)
+            runs[jobs] = mb
+        self.assertLessEqual(runs["64"], 1.5 * runs["2"], runs)
+
+
+if __name__ == "__main__":
+    unittest.main()
