@@ -163,31 +163,114 @@ sky_half sky_half_of(double boundary, int32_t step, const sky_profile& sky) {
     return h;
 }
 
-// The plain sky integral and the excess of one column over one half, from its node values on
-// the whole pieces (`whole_values`, their running sums `running`) and the part piece.
-struct column_excess {
-    double plain = 0;
-    double excess = 0;
+// The whole pieces' nodes of a column of `count` rows, the same for every column: where each
+// lies between its rows, the cubic's basis there, and the node's share times the sine.
+struct whole_nodes {
+    std::vector<int32_t> row;                 // the row below the node
+    std::vector<double> h00, h10, h01, h11;   // the cubic's basis at the node
+    std::vector<double> share, sine;          // half x Gauss weight, and sin(theta)
 };
 
-column_excess column_sky(const double* v, int32_t count, double radians, const sky_half& h,
-                         const std::vector<double>& whole_values,
-                         const std::vector<double>& running) {
-    column_excess c;
-    if (!(h.bound > 0)) return c;
-    const std::size_t nodes = static_cast<std::size_t>(h.whole) * piece_nodes;
-    double plain = nodes == 0 ? 0 : running[nodes - 1], weighted = 0;
-    for (std::size_t n = 0; n < nodes; ++n)
-        weighted += whole_values[n] * h.factor[n];
-    const piece_rule part(h.whole, h.bound);
-    for (int32_t i = 0; i < piece_nodes; ++i) {
-        const double g = node_value(v, count, radians, part.half, i, part.x[i]);
-        plain += g;
-        weighted += g * h.factor[nodes + static_cast<std::size_t>(i)];
+whole_nodes whole_nodes_of(int32_t count, double radians) {
+    whole_nodes w;
+    for (int32_t k = 0; k + 1 < count; ++k) {
+        const piece_rule rule(k, k + 1);
+        for (int32_t i = 0; i < piece_nodes; ++i) {
+            const double x = rule.x[i];
+            const double t = x - k, t2 = t * t, t3 = t2 * t;
+            w.row.push_back(k);
+            w.h00.push_back(2 * t3 - 3 * t2 + 1);
+            w.h10.push_back(t3 - 2 * t2 + t);
+            w.h01.push_back(-2 * t3 + 3 * t2);
+            w.h11.push_back(t3 - t2);
+            w.share.push_back(rule.half * piece_rule::weight(i));
+            w.sine.push_back(std::sin(x * radians));
+        }
     }
-    c.plain = plain * radians;
-    c.excess = weighted * radians;
-    return c;
+    return w;
+}
+
+// node_value at every whole-piece node of one column (the cubic as column_gain evaluates it
+// strictly between rows), into `values`.
+void whole_values_of(const double* v, int32_t count, const whole_nodes& w,
+                     std::vector<double>& slope, std::vector<double>& values) {
+    for (int32_t n = 0; n < count; ++n) {
+        if (n == 0)
+            slope[0] = (-3 * v[0] + 4 * v[1] - v[2]) / 2;
+        else if (n == count - 1)
+            slope[static_cast<std::size_t>(n)] = (3 * v[n] - 4 * v[n - 1] + v[n - 2]) / 2;
+        else
+            slope[static_cast<std::size_t>(n)] = (v[n + 1] - v[n - 1]) / 2;
+    }
+    for (std::size_t n = 0; n < values.size(); ++n) {
+        const auto k = static_cast<std::size_t>(w.row[n]);
+        const double g = w.h00[n] * v[k] + w.h10[n] * slope[k] + w.h01[n] * v[k + 1] +
+                         w.h11[n] * slope[k + 1];
+        values[n] = w.share[n] * (g > 0 ? g : 0) * w.sine[n];
+    }
+}
+
+// The excess factors of one kind of half (lowered or raised) for every tilt, laid out node by
+// node so that the tilts' sums advance side by side: factor[n * tilts + t] for the whole-piece
+// node n of tilt t, and the tilts for which node n lies below the boundary, first..last.
+struct half_factors {
+    std::vector<double> factor;
+    std::vector<std::size_t> first, last; // per node; first > last for none
+};
+
+half_factors factors_of(const std::vector<sky_half>& halves, std::size_t nodes) {
+    const std::size_t tilts = halves.size();
+    half_factors f;
+    f.factor.assign(nodes * tilts, 0);
+    f.first.assign(nodes, tilts);
+    f.last.assign(nodes, 0);
+    for (std::size_t t = 0; t < tilts; ++t) {
+        const sky_half& h = halves[t];
+        if (!(h.bound > 0)) continue;
+        const std::size_t whole = static_cast<std::size_t>(h.whole) * piece_nodes;
+        for (std::size_t n = 0; n < whole; ++n) {
+            f.factor[n * tilts + t] = h.factor[n];
+            f.first[n] = std::min(f.first[n], t);
+            f.last[n] = std::max(f.last[n], t);
+        }
+    }
+    return f;
+}
+
+// The plain sky integral and the excess of one column over the halves `halves` (one per tilt),
+// from its node values on the whole pieces and each tilt's part piece. Each tilt's sums add up
+// its nodes in order. The tilts below a node's boundary form one run (the boundary moves one way
+// with the tilt), so a node adds to a run of tilts.
+void column_sky(const double* v, int32_t count, double radians,
+                const std::vector<sky_half>& halves, const half_factors& f,
+                const std::vector<double>& values, const std::vector<double>& running,
+                double* plain, double* excess) {
+    const std::size_t tilts = halves.size();
+    for (std::size_t t = 0; t < tilts; ++t)
+        excess[t] = 0;
+    for (std::size_t n = 0; n < f.first.size(); ++n) {
+        const double value = values[n];
+        const double* factor = &f.factor[n * tilts];
+        for (std::size_t t = f.first[n]; t <= f.last[n] && t < tilts; ++t)
+            excess[t] += value * factor[t];
+    }
+    for (std::size_t t = 0; t < tilts; ++t) {
+        const sky_half& h = halves[t];
+        if (!(h.bound > 0)) {
+            plain[t] = excess[t] = 0;
+            continue;
+        }
+        const std::size_t nodes = static_cast<std::size_t>(h.whole) * piece_nodes;
+        double sum = nodes == 0 ? 0 : running[nodes - 1], weighted = excess[t];
+        const piece_rule part(h.whole, h.bound);
+        for (int32_t i = 0; i < piece_nodes; ++i) {
+            const double g = node_value(v, count, radians, part.half, i, part.x[i]);
+            sum += g;
+            weighted += g * h.factor[nodes + static_cast<std::size_t>(i)];
+        }
+        plain[t] = sum * radians;
+        excess[t] = weighted * radians;
+    }
 }
 
 } // namespace
@@ -204,46 +287,38 @@ std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weig
         high.push_back(sky_half_of(raised_boundary(alpha), s, sky));
     }
     const std::size_t tilts = low.size(), columns = static_cast<std::size_t>(phis);
-    // Per tilt and column: the plain sky and its excess, below the lowered and raised boundary.
+    // Per column and tilt: the plain sky and its excess, below the lowered and raised boundary.
     std::vector<double> low_sky(tilts * columns), low_excess(low_sky.size()),
         high_sky(low_sky.size()), high_excess(low_sky.size());
-    std::vector<double> whole_values(static_cast<std::size_t>(thetas - 1) * piece_nodes),
-        running(whole_values.size());
+    const whole_nodes nodes = whole_nodes_of(thetas, radians);
+    const half_factors low_factors = factors_of(low, nodes.row.size()),
+                       high_factors = factors_of(high, nodes.row.size());
+    std::vector<double> values(nodes.row.size()), running(values.size()),
+        slope(static_cast<std::size_t>(thetas));
     for (int32_t j = 0; j < phis; ++j) {
         const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
+        whole_values_of(v, thetas, nodes, slope, values);
         double sum = 0;
-        for (int32_t k = 0; k + 1 < thetas; ++k) {
-            const piece_rule rule(k, k + 1);
-            for (int32_t i = 0; i < piece_nodes; ++i) {
-                const std::size_t n = static_cast<std::size_t>(k) * piece_nodes + i;
-                whole_values[n] = node_value(v, thetas, radians, rule.half, i, rule.x[i]);
-                sum += whole_values[n];
-                running[n] = sum;
-            }
+        for (std::size_t n = 0; n < values.size(); ++n) {
+            sum += values[n];
+            running[n] = sum;
         }
-        const bool lowered = j <= q1 || j >= q3, raised = j >= q1 && j <= q3;
-        for (std::size_t t = 0; t < tilts; ++t) {
-            const std::size_t at = t * columns + static_cast<std::size_t>(j);
-            if (lowered) {
-                const column_excess c = column_sky(v, thetas, radians, low[t], whole_values,
-                                                   running);
-                low_sky[at] = c.plain;
-                low_excess[at] = c.excess;
-            }
-            if (raised) {
-                const column_excess c = column_sky(v, thetas, radians, high[t], whole_values,
-                                                   running);
-                high_sky[at] = c.plain;
-                high_excess[at] = c.excess;
-            }
-        }
+        const std::size_t at = static_cast<std::size_t>(j) * tilts;
+        if (j <= q1 || j >= q3)
+            column_sky(v, thetas, radians, low, low_factors, values, running, &low_sky[at],
+                       &low_excess[at]);
+        if (j >= q1 && j <= q3)
+            column_sky(v, thetas, radians, high, high_factors, values, running, &high_sky[at],
+                       &high_excess[at]);
     }
     std::vector<double> seen;
     const double t_boundary = sky.at(0);
     for (std::size_t t = 0; t < tilts; ++t) {
         auto column = [&](const std::vector<double>& all) {
-            return std::vector<double>(all.begin() + static_cast<std::ptrdiff_t>(t * columns),
-                                       all.begin() + static_cast<std::ptrdiff_t>((t + 1) * columns));
+            std::vector<double> one(columns);
+            for (std::size_t j = 0; j < columns; ++j)
+                one[j] = all[j * tilts + t];
+            return one;
         };
         const std::vector<double> ls = column(low_sky), le = column(low_excess),
                                   hs = column(high_sky), he = column(high_excess);
