@@ -10,7 +10,7 @@
 // The input is read as tervala-report reads it (regular files, line by line); the table is
 // written beside FFTAB and renamed into place, and FFTAB may not be the input itself.
 // Exit codes: 0 written, 2 usage (or FFTAB names the input), 3 a file cannot be read or written
-// (or is not a regular file), 4 no usable pattern (or an input too large), 5 not on a grid of
+// (or is not a regular file), 4 no usable pattern, 5 not on a grid of
 // 1, 2, 3 or 5 degrees. Installed, it is tervala-nec-to-fftab; its messages name it as called.
 #include <charconv>
 #include <cstdio>
@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
             "\n"
             "Exit status: 0 written; 2 wrong arguments (or FFTAB names the input); 3 a file "
             "cannot\n"
-            "be read or written (or is not a regular file); 4 no usable pattern (or an input over\n"
-            "256 MiB); 5 not on a grid of 1, 2, 3 or 5 degrees.\n",
+            "be read or written (or is not a regular file); 4 no usable pattern; 5 not on a grid\n"
+            "of 1, 2, 3 or 5 degrees.\n",
             name);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 3;
     }

@@ -59,7 +59,7 @@ const char* const usage_text =
     "  when at least one table has a complete report.\n"
     "exit codes: 0 all reports made; 2 wrong arguments or temperature; 3 a file\n"
     "  cannot be opened or is not a regular file (a folder, a FIFO, a device); 4 a\n"
-    "  malformed table or sky table (or a file larger than 256 MiB); 5 a table on no\n"
+    "  malformed table or sky table (or a table larger than 64 MiB); 5 a table on no\n"
     "  grid of 1, 2, 3 or 5 degrees; 6 no G/T (logarithm of a value that is not\n"
     "  positive, or a result that is not finite); 7 the plot, the page or the\n"
     "  standard output cannot be written. With several failures the code is that of\n"
