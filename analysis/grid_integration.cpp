@@ -275,6 +275,71 @@ void column_sky(const double* v, int32_t count, double radians,
 
 } // namespace
 
+std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const double> weight,
+                                              int32_t alpha_step, int32_t alpha_last) {
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
+    const double radians = s * degree;
+    const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    std::vector<int32_t> alphas;
+    for (int32_t alpha = 0; alpha <= alpha_last; alpha += alpha_step)
+        alphas.push_back(alpha);
+    const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
+    // Per tilt, per column: sky and earth below the lowered and the raised boundary.
+    std::vector<std::vector<double>> sky_low(tilts, std::vector<double>(columns)),
+        earth_low = sky_low, sky_high = sky_low, earth_high = sky_low;
+    const whole_nodes nodes = whole_nodes_of(thetas, radians);
+    std::vector<double> values(nodes.row.size()), running(values.size() + 1),
+        slope(static_cast<std::size_t>(thetas));
+    for (int32_t j = 0; j < phis; ++j) {
+        const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
+        whole_values_of(v, thetas, nodes, slope, values);
+        running[0] = 0;
+        for (std::size_t n = 0; n < values.size(); ++n)
+            running[n + 1] = running[n] + values[n];
+        const double total = running.back();
+        // Sky and earth of one column split at `bound` (in steps): the whole pieces on either
+        // side from the running sums, the piece the boundary cuts in two by its own nodes.
+        auto split = [&](double bound, double& sky, double& earth) {
+            if (!(bound > 0)) {
+                sky = 0;
+                earth = total * radians;
+                return;
+            }
+            const auto k = static_cast<int32_t>(std::floor(bound));
+            const double below = running[static_cast<std::size_t>(k) * piece_nodes];
+            double cut_sky = 0, cut_earth = 0;
+            if (bound > k && k + 1 < thetas) {
+                const piece_rule upper(k, bound), lower(bound, k + 1);
+                for (int32_t i = 0; i < piece_nodes; ++i) {
+                    cut_sky += node_value(v, thetas, radians, upper.half, i, upper.x[i]);
+                    cut_earth += node_value(v, thetas, radians, lower.half, i, lower.x[i]);
+                }
+            }
+            const std::size_t above_nodes =
+                std::min<std::size_t>(values.size(), static_cast<std::size_t>(k + (bound > k ? 1 : 0)) *
+                                                         piece_nodes);
+            sky = (below + cut_sky) * radians;
+            earth = (cut_earth + (total - running[above_nodes])) * radians;
+        };
+        const auto c = static_cast<std::size_t>(j);
+        for (std::size_t t = 0; t < tilts; ++t) {
+            if (j <= q1 || j >= q3)
+                split(lowered_boundary(alphas[t]) / s, sky_low[t][c], earth_low[t][c]);
+            if (j >= q1 && j <= q3)
+                split(raised_boundary(alphas[t]) / s, sky_high[t][c], earth_high[t][c]);
+        }
+    }
+    std::vector<grid_sums> sums(tilts);
+    for (std::size_t t = 0; t < tilts; ++t) {
+        sums[t].sky = outer_integral(sky_low[t], 0, q1) + outer_integral(sky_low[t], q3, end) +
+                      outer_integral(sky_high[t], q1, q3);
+        sums[t].earth = outer_integral(earth_low[t], 0, q1) +
+                        outer_integral(earth_low[t], q3, end) +
+                        outer_integral(earth_high[t], q1, q3);
+    }
+    return sums;
+}
+
 std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weight,
                                   int32_t alpha_step, int32_t alpha_last,
                                   const sky_profile& sky) {

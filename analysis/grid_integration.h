@@ -27,6 +27,12 @@ struct grid_sums {
 };
 grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, int32_t alpha);
 
+// The sky and earth integrals of every tilt alpha = 0, alpha_step, ..., alpha_last by the same
+// rule (the cubic between rows against the exact sine, pole caps included) on any grid, 1 degree
+// included: each column's gain between the rows is evaluated once for every tilt.
+std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const double> weight,
+                                              int32_t alpha_step, int32_t alpha_last);
+
 // The sky temperature the pattern sees at each tilt alpha = 0, step, ..., last: T(0) + the excess
 // over the sky integral (T(0) when the pattern has no gain above the boundary). The excess is the
 // integral over the sky of weight x (T(e) - T(0)), e a direction's elevation above the tilted

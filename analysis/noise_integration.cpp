@@ -165,8 +165,9 @@ void sky_and_earth_all_tilts(std::span<const double> cell_weight, integration_ar
     }
 }
 
-efficiency compute_efficiency(double sky_sum_0, double earth_sum_0) {
+efficiency compute_efficiency(double sky_sum_0, double earth_sum_0, double t_absorbing) {
     efficiency e;
+    e.t_absorbing = t_absorbing;
     float sky_total_0 = static_cast<float>(sky_sum_0);
     float earth_total_0 = static_cast<float>(earth_sum_0);
     e.average_gain =
@@ -174,7 +175,7 @@ efficiency compute_efficiency(double sky_sum_0, double earth_sum_0) {
     ext log_gain = natural_log(e.average_gain, e.log_failed);
     bool unused = false;
     e.average_gain_db = static_cast<double>(10 * log_gain / natural_log(10, unused));
-    e.t_loss = static_cast<double>((1 / static_cast<ext>(e.average_gain) - 1) * loss_reference_k);
+    e.t_loss = static_cast<double>((1 / static_cast<ext>(e.average_gain) - 1) * e.t_absorbing);
     e.lossless = static_cast<float>(e.average_gain) > lossless_threshold;
     if (e.lossless) e.t_loss = 0;
     return e;
@@ -186,13 +187,21 @@ tilt_values compute_tilt(double sky_sum, double earth_sum, double t_sky, float t
     tilt_values v;
     v.t_pattern = static_cast<double>((sky * t_sky + earth * t_earth) / (sky + earth));
     v.t_total = static_cast<double>(
-        (static_cast<ext>(v.t_pattern) - loss_reference_k) * e.average_gain + loss_reference_k);
+        (static_cast<ext>(v.t_pattern) - e.t_absorbing) * e.average_gain + e.t_absorbing);
     if (e.lossless) v.t_total = v.t_pattern;
     bool unused = false;
     ext log_total = natural_log(v.t_total, v.log_failed);
     v.g_over_t = static_cast<double>(static_cast<ext>(max_gain_db) -
                                      10 * log_total / natural_log(10, unused));
     return v;
+}
+
+double absorbing_temperature(double average_gain, double structure_efficiency, double t_earth,
+                             double t_physical) {
+    if (!(average_gain < 1)) return t_physical;
+    const ext ground = static_cast<ext>(structure_efficiency) - average_gain;
+    const ext own = 1 - static_cast<ext>(structure_efficiency);
+    return static_cast<double>((ground * t_earth + own * t_physical) / (1 - static_cast<ext>(average_gain)));
 }
 
 } // namespace tervala

@@ -41,15 +41,27 @@ void sky_and_earth(std::span<const double> cell_weight, integration_arrays& arra
 // column_sum is left as it was.
 void sky_and_earth_all_tilts(std::span<const double> cell_weight, integration_arrays& arrays);
 
-// Average gain and loss temperature of a table, from its tilt-0 integrals.
+// Average gain and loss temperature of a table, from its tilt-0 integrals. What the pattern does
+// not radiate is absorbed at t_absorbing: the antenna's ohmic losses at their physical
+// temperature (290 K in the calculator).
 struct efficiency {
     double average_gain = 0;    // radiation efficiency
     double average_gain_db = 0; // 10 log10 of it
-    double t_loss = 0;          // loss temperature in kelvin
+    double t_loss = 0;          // loss temperature in kelvin, referred before the loss
+    double t_absorbing = loss_reference_k; // the temperature of what absorbs
     bool lossless = false;      // average gain above 0.999 in single: no loss counted
     bool log_failed = false;    // the average gain was not positive: its logarithm fails
 };
-efficiency compute_efficiency(double sky_sum_0, double earth_sum_0);
+efficiency compute_efficiency(double sky_sum_0, double earth_sum_0,
+                              double t_absorbing = loss_reference_k);
+
+// The mean temperature of what absorbs the power a pattern over a ground does not show: of the
+// input power, 1 - structure_efficiency is lost in the antenna at t_physical, and
+// structure_efficiency - average_gain goes into the ground at t_earth. With it as t_absorbing,
+// T_total = average_gain T_pattern + (structure_efficiency - average_gain) T_earth +
+// (1 - structure_efficiency) t_physical.
+double absorbing_temperature(double average_gain, double structure_efficiency, double t_earth,
+                             double t_physical);
 
 // One row of the results: the pattern's antenna temperature, the total system temperature and
 // the figure of merit in dB.

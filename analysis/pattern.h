@@ -12,6 +12,9 @@
 
 namespace tervala {
 
+// Where the input says the antenna was computed.
+enum class surroundings { unknown, free_space, over_ground };
+
 struct pattern {
     int32_t step = 1;            // grid step in degrees, the same in theta and phi
     std::vector<double> gain_db; // per node, index phi_node * theta_nodes() + theta_node
@@ -21,6 +24,11 @@ struct pattern {
     bool hemisphere = false;  // only theta 0..90 was given (over a ground); below counts no gain
     double frequency_mhz = 0; // 0 when the input gives none
     std::string title;        // the model's title, when the input has one
+    surroundings environment = surroundings::unknown;
+    // The structure's own efficiency (radiated over input power) from the input's power budget;
+    // negative when the input gives none.
+    double structure_efficiency = -1;
+    std::vector<std::string> notes; // what the reader noticed and chose, for the user
 
     int32_t theta_nodes() const { return last_theta / step + 1; }
     int32_t phi_nodes() const { return last_phi / step + 1; }

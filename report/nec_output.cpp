@@ -2,6 +2,7 @@
 #include "report/nec_output.h"
 
 #include <cmath>
+#include <numeric>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -82,39 +83,27 @@ std::string_view cut_text(std::string_view text, std::size_t limit) {
     return text.substr(0, end);
 }
 
-// True when the angles seen do not form one run of consecutive whole degrees from 0.
-bool has_gaps(const std::vector<bool>& seen) {
-    std::size_t k = 0;
-    while (k < seen.size() && seen[k])
-        ++k;
-    if (k == 0) return true;
-    for (; k < seen.size(); ++k)
-        if (seen[k]) return true;
-    return false;
-}
-
-// The seen angles are exactly 0, step, 2 step, ... up to the largest seen.
-bool whole_grid(const std::vector<bool>& seen, int step) {
-    std::size_t last = 0;
-    for (std::size_t k = 0; k < seen.size(); ++k)
-        if (seen[k]) {
-            if (k % static_cast<std::size_t>(step) != 0) return false;
-            last = k;
-        }
-    for (std::size_t k = 0; k <= last; k += static_cast<std::size_t>(step))
-        if (!seen[k]) return false;
-    return true;
-}
-
-// The smallest angle above 0 that was seen; 0 when none was.
-int smallest_step(const std::vector<bool>& seen) {
+// The grid step of the angles seen: their greatest common divisor (0 when only 0 was seen).
+int grid_of(const std::vector<bool>& seen) {
+    int step = 0;
     for (std::size_t k = 1; k < seen.size(); ++k)
-        if (seen[k]) return static_cast<int>(k);
-    return 0;
+        if (seen[k]) step = std::gcd(step, static_cast<int>(k));
+    return step;
 }
 
 bool accepted_step(int step) {
     return step == 1 || step == 2 || step == 3 || step == 5;
+}
+
+// The number after the '=' of a line such as "EFFICIENCY    =  100.00 Percent"; -1 for none.
+double value_after_equals(std::string_view line) {
+    const std::size_t sign = line.find('=');
+    std::string_view word[1];
+    double value = 0;
+    if (sign == std::string_view::npos || first_words(line.substr(sign + 1), word, 1) != 1 ||
+        !decimal_word(word[0], value))
+        return -1;
+    return value;
 }
 
 // The value of a frequency line such as "FREQUENCY : 1.4600E+02 MHz" (or "FREQUENCY= ..."); 0
@@ -156,6 +145,16 @@ enum class nec_phase {
     none,     // no banner: not nec2c output
 };
 
+// The better of two patterns of one frequency: a whole one over a failed one, then the finer
+// grid, then the whole sphere over a hemisphere; the first of equals.
+bool better(const nec_set& candidate, const nec_set& best) {
+    if ((candidate.fault == nec_fault::none) != (best.fault == nec_fault::none))
+        return candidate.fault == nec_fault::none;
+    if (candidate.fault != nec_fault::none) return false;
+    if (candidate.grid.step != best.grid.step) return candidate.grid.step < best.grid.step;
+    return !candidate.grid.hemisphere && best.grid.hemisphere;
+}
+
 struct nec_reader::state {
     std::function<void(nec_set&)> take;
     nec_phase phase = nec_phase::banner;
@@ -164,15 +163,18 @@ struct nec_reader::state {
     int32_t patterns = 0;
     // The headings.
     bool in_comments = false;
-    std::string_view title_seen; // valid only while its line is being read
     std::string title;
     bool in_frequency = false;
     double frequency = 0;
-    bool taken = false; // the current frequency has its pattern
+    bool ground_plane = false; // the structure was given a ground plane (GE 1)
+    surroundings environment = surroundings::unknown;
+    double efficiency_percent = -1; // the power budget's efficiency at this frequency
     int header_lines = 0;
+    // The patterns of the current frequency: the best so far, and how many there were.
+    nec_set best;
+    int32_t at_frequency = 0;
     // The open pattern: gains by direction theta * 361 + phi, as they come (the last one given
     // counts), and what the grid check needs.
-    double pattern_frequency = 0;
     bool in_data = false;
     nec_fault fault = nec_fault::none;
     std::string detail;
@@ -186,6 +188,7 @@ struct nec_reader::state {
     void data_line(std::string_view line);
     void start_pattern();
     void finish_pattern();
+    void finish_frequency();
 };
 
 void nec_reader::state::scan(std::string_view line) {
@@ -199,16 +202,28 @@ void nec_reader::state::scan(std::string_view line) {
         if (title.empty() && is_heading(line, "COMMENTS")) in_comments = true;
     }
     if (is_heading(line, "FREQUENCY")) {
+        finish_frequency();
         frequency = 0;
-        taken = false;
         in_frequency = true;
+        environment = surroundings::unknown;
+        efficiency_percent = -1;
         return;
     }
-    if (in_frequency && !trimmed(line).empty()) {
+    const std::string_view t = trimmed(line);
+    if (in_frequency && !t.empty()) {
         frequency = frequency_of(line);
         in_frequency = false;
     }
-    if (!taken && is_heading(line, "RADIATION PATTERNS")) {
+    // nec2c states the surroundings of each frequency's solution and its power budget.
+    if (t == "FREE SPACE")
+        environment = surroundings::free_space;
+    else if (t.starts_with("PERFECT GROUND") || t.starts_with("FINITE GROUND"))
+        environment = surroundings::over_ground;
+    else if (t.starts_with("GROUND PLANE SPECIFIED"))
+        ground_plane = true;
+    else if (t.starts_with("EFFICIENCY"))
+        efficiency_percent = value_after_equals(t);
+    if (is_heading(line, "RADIATION PATTERNS")) {
         phase = nec_phase::header;
         header_lines = 0;
     }
@@ -216,9 +231,7 @@ void nec_reader::state::scan(std::string_view line) {
 
 void nec_reader::state::start_pattern() {
     ++patterns;
-    taken = true;
     phase = nec_phase::data;
-    pattern_frequency = frequency;
     in_data = false;
     fault = nec_fault::none;
     detail.clear();
@@ -234,8 +247,19 @@ void nec_reader::state::data_line(std::string_view line) {
     // THETA PHI VERTC HORIZ TOTAL: only the first five words matter.
     std::string_view t[5];
     double theta_value = 0, phi_value = 0, gain_value = 0;
-    const bool data = first_words(line, t, 5) == 5 && decimal_word(t[0], theta_value) &&
-                      decimal_word(t[1], phi_value) && decimal_word(t[4], gain_value);
+    const bool angles = first_words(line, t, 5) == 5 && decimal_word(t[0], theta_value) &&
+                        decimal_word(t[1], phi_value);
+    const bool data = angles && decimal_word(t[4], gain_value);
+    if (angles && !data) {
+        // A data line whose total gain is no finite number (nan, inf, 1e999).
+        in_data = true;
+        if (fault == nec_fault::none) {
+            detail = "line " + std::to_string(lines) + ": the total gain " + quoted_word(t[4]) +
+                     " is not a finite number";
+            fault = nec_fault::incomplete;
+        }
+        return;
+    }
     if (!data) {
         if (!in_data) return; // lines before the first data line
         // The pattern ends at its first line that is not data, which may head what follows.
@@ -248,14 +272,15 @@ void nec_reader::state::data_line(std::string_view line) {
     if (fault != nec_fault::none) return;
     int theta = 0, phi = 0;
     if (!whole_degree(theta_value, 0, 180, theta) || !whole_degree(phi_value, 0, 360, phi)) {
-        detail = "the pattern has the direction theta = " + quoted_word(t[0]) +
-                 ", phi = " + quoted_word(t[1]) +
-                 "; it must cover theta 0..180 and phi 0..360 in 1-degree steps";
+        detail = "line " + std::to_string(lines) + ": the direction theta = " +
+                 quoted_word(t[0]) + ", phi = " + quoted_word(t[1]) +
+                 "; the pattern must cover theta 0..180 and phi 0..360 in whole degrees";
         fault = nec_fault::not_one_degree;
         return;
     }
     if (t[4].size() > 10) {
-        detail = "a total gain wider than 10 characters: " + quoted_word(t[4]);
+        detail = "line " + std::to_string(lines) + ": a total gain wider than 10 characters: " +
+                 quoted_word(t[4]);
         fault = nec_fault::incomplete;
         return;
     }
@@ -272,58 +297,81 @@ void nec_reader::state::data_line(std::string_view line) {
 
 void nec_reader::state::finish_pattern() {
     nec_set set;
-    set.grid.frequency_mhz = pattern_frequency;
+    set.grid.frequency_mhz = frequency;
     set.grid.title = title;
+    set.grid.environment =
+        environment == surroundings::unknown && ground_plane ? surroundings::over_ground
+                                                             : environment;
+    set.grid.structure_efficiency = efficiency_percent >= 0 ? efficiency_percent / 100 : -1;
     phase = nec_phase::scanning;
+    ++at_frequency;
+    auto keep = [&] {
+        if (at_frequency == 1 || better(set, best)) best = std::move(set);
+    };
     if (fault != nec_fault::none || !in_data) {
         set.fault = in_data ? fault : nec_fault::no_pattern;
         set.detail = in_data ? detail : "the radiation pattern has no data lines";
-        take(set);
+        keep();
         return;
     }
-    // The grid: the smallest step seen in phi, the same in theta, every multiple up to the
-    // largest angle seen and nothing between.
-    const int step = smallest_step(phi_seen);
-    const bool on_grid = accepted_step(step) && smallest_step(theta_seen) == step &&
-                         whole_grid(theta_seen, step) && whole_grid(phi_seen, step);
-    const int grid_step = on_grid ? step : 1;
-    const long phis = 360 / grid_step + 1;
-    const long sphere = (180 / grid_step + 1) * phis, hemisphere = (90 / grid_step + 1) * phis;
-    if (on_grid && (given == sphere || (max_theta <= 90 && given == hemisphere))) {
+    // The grid: the greatest common step of the angles seen, the same in theta and phi.
+    const int theta_step = grid_of(theta_seen), phi_step = grid_of(phi_seen);
+    const int step = std::gcd(theta_step, phi_step);
+    if (!accepted_step(step) || (theta_step != 0 && theta_step != step) ||
+        (phi_step != 0 && phi_step != step)) {
+        set.fault = nec_fault::not_one_degree;
+        set.detail = "the radiation pattern is not on a grid of 1, 2, 3 or 5 degrees (theta "
+                     "0..180 or 0..90 over a ground, phi 0..360, the same step in both)";
+        keep();
+        return;
+    }
+    const long phis = 360 / step + 1;
+    const long sphere = (180 / step + 1) * phis, hemisphere = (90 / step + 1) * phis;
+    const bool half = max_theta <= 90 && given == hemisphere;
+    if (half && set.grid.environment == surroundings::free_space) {
+        set.fault = nec_fault::incomplete;
+        set.detail = "the radiation pattern covers only theta 0..90, but nec2c computed it in "
+                     "free space: the lower half is missing (ask for theta 0..180, e.g. RP 0 " +
+                     std::to_string(180 / step + 1) + " " + std::to_string(phis) + " 1000 0 0 " +
+                     std::to_string(step) + " " + std::to_string(step) + ")";
+        keep();
+        return;
+    }
+    if (given == sphere || half) {
         pattern& p = set.grid;
         p.hemisphere = given != sphere;
         // Over a ground nothing is radiated below the horizon.
         const double no_gain = gain_field_value(no_gain_text);
-        p.begin(grid_step);
+        p.begin(step);
         // In the order of a table's blocks, so that the first of equal maxima is the same.
-        for (int theta = 180; theta >= 0; theta -= grid_step)
-            for (int phi = 0; phi < phi_count; phi += grid_step)
+        for (int theta = 180; theta >= 0; theta -= step)
+            for (int phi = 0; phi < phi_count; phi += step)
                 p.record(theta, phi,
                          p.hemisphere && theta > 90
                              ? no_gain
                              : gain[static_cast<std::size_t>(theta * phi_count + phi)]);
         p.finish();
-        take(set);
+        keep();
         return;
     }
-    // Angles with gaps between them mean a grid that is not taken; otherwise directions are
-    // missing.
-    if (!on_grid && (has_gaps(theta_seen) || has_gaps(phi_seen))) {
-        set.fault = nec_fault::not_one_degree;
-        set.detail = "the radiation pattern is not on a grid of 1, 2, 3 or 5 degrees (theta "
-                     "0..180 or 0..90 over a ground, phi 0..360, the same step in both)";
-    } else {
-        set.fault = nec_fault::incomplete;
-        if (grid_step == 1)
-            set.detail = "the radiation pattern gives " + std::to_string(given) +
-                         " of the 65341 directions (32851 over a ground)";
-        else
-            set.detail = "the radiation pattern gives " + std::to_string(given) + " of the " +
-                         std::to_string(sphere) + " directions of its " +
-                         std::to_string(grid_step) + "-degree grid (" +
-                         std::to_string(hemisphere) + " over a ground)";
-    }
-    take(set);
+    set.fault = nec_fault::incomplete;
+    set.detail = "the radiation pattern gives " + std::to_string(given) + " of the " +
+                 std::to_string(sphere) + " directions of its " + std::to_string(step) +
+                 "-degree grid (" + std::to_string(hemisphere) + " over a ground)";
+    keep();
+}
+
+void nec_reader::state::finish_frequency() {
+    if (at_frequency == 0) return;
+    if (at_frequency > 1 && best.fault == nec_fault::none)
+        best.grid.notes.push_back(std::to_string(at_frequency) +
+                                  " radiation patterns at this frequency: the finest whole one (" +
+                                  std::to_string(best.grid.step) + "-degree grid" +
+                                  (best.grid.hemisphere ? ", over a ground" : "") +
+                                  ") is used");
+    take(best);
+    best = {};
+    at_frequency = 0;
 }
 
 nec_reader::nec_reader(std::function<void(nec_set&)> take) : state_(std::make_unique<state>()) {
@@ -366,6 +414,7 @@ void nec_reader::line(std::string_view text) {
 
 void nec_reader::end() {
     if (state_->phase == nec_phase::data) state_->finish_pattern();
+    state_->finish_frequency();
 }
 
 bool nec_reader::banner() const {

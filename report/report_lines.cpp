@@ -1,6 +1,7 @@
 // The results screen's lines of a result set.
 #include "report/report_lines.h"
 
+#include <cctype>
 #include <string>
 
 namespace tervala {
@@ -21,9 +22,18 @@ report_line varying_sky_line(const sky_profile& sky, float t_earth) {
              picture_single(picture::temperature, t_earth), plain(" K")}};
 }
 
-report_line system_line(const chain_noise& noise) {
+// What the stages given add, named by them: "LNA", "line", "LNA and receiver", ...
+report_line system_line(const chain_noise& noise, const receiving_chain* chain) {
+    std::vector<std::string> stages;
+    if (chain == nullptr || chain->has_lna) stages.emplace_back("LNA");
+    if (chain == nullptr || chain->has_line) stages.emplace_back("line");
+    if (chain == nullptr || chain->has_receiver) stages.emplace_back("receiver");
+    std::string named;
+    for (std::size_t k = 0; k < stages.size(); ++k)
+        named += (k == 0 ? "" : k + 1 == stages.size() ? " and " : ", ") + stages[k];
+    named[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(named[0])));
     return {colour::hint,
-            {plain(" LNA, line and receiver referred to the antenna: "),
+            {plain(" " + named + " referred to the antenna: "),
              picture_double(picture::temperature, noise.t_behind), plain(" K")}};
 }
 
@@ -61,10 +71,12 @@ std::vector<report_line> screen_lines(const table_report& r, const report_settin
     lines.push_back(r.varying_sky && settings.sky != nullptr
                         ? varying_sky_line(*settings.sky, settings.t_earth)
                         : summary[2]);
-    if (r.has_system) lines.push_back(system_line(r.system_noise));
+    if (r.has_system) lines.push_back(system_line(r.system_noise, settings.system));
     lines.push_back(header(r.has_system));
     for (const tilt_result& t : r.tilts)
         lines.push_back(row(r, t));
+    for (const std::string& warning : r.warnings)
+        lines.push_back({colour::hint, {plain(" Warning: " + warning)}});
     return lines;
 }
 

@@ -1,7 +1,8 @@
 // The results screen of one result set as lines of text items, as the calculator shows them:
 // the summary (for a sky that varies, its range instead of one temperature), with a receiving
 // system a line with what it adds, the header and the rows, each with the system's two columns
-// when there is one. A set whose computation stopped shows the lines complete before it.
+// when there is one; then a note for each warning. A set whose computation stopped shows the
+// lines complete before it.
 #pragma once
 
 #include <vector>

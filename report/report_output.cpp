@@ -196,6 +196,10 @@ std::string json_table(const table_report& report, bool first) {
                    ", \"max_elevation_deg\": ", std::to_string(90 - report.max_theta)});
         if (report.grid_step != 1)
             append(j, {", \"grid_step_deg\": ", std::to_string(report.grid_step)});
+        if (report.ground_budget)
+            append(j, {",\n     \"structure_efficiency\": ",
+                       json_number(report.structure_efficiency), ", \"total_efficiency\": ",
+                       json_number(report.losses.average_gain)});
         j += ",\n     \"rows\": [";
         for (std::size_t k = 0; k < report.tilts.size(); ++k) {
             const tilt_result& t = report.tilts[k];
@@ -212,7 +216,10 @@ std::string json_table(const table_report& report, bool first) {
         }
         j += "]";
     }
-    return j + "}";
+    j += ",\n     \"warnings\": [";
+    for (std::size_t k = 0; k < report.warnings.size(); ++k)
+        append(j, {k == 0 ? "" : ", ", json_string(report.warnings[k])});
+    return j + "]}";
 }
 
 std::string json_end() {

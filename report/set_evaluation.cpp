@@ -2,9 +2,12 @@
 #include "report/set_evaluation.h"
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
 
 #include "analysis/grid_integration.h"
 #include "report/computation_failures.h"
+#include "report/pattern_checks.h"
 
 namespace tervala {
 
@@ -18,29 +21,83 @@ bool finite(double value) {
     return std::isfinite(value);
 }
 
-// The sky and earth integrals of every tilt: on a 1-degree grid by the calculator's cell
-// weights and trapezoids, on a coarser one on its own grid.
-void integrate_tilts(const pattern& p, table_report& r, evaluation_storage& s) {
-    if (p.step == 1) {
-        s.cell_weight.resize(cell_array_size);
-        s.column_sum.resize(column_array_size);
-        s.sky_sum.resize(tilt_array_size);
-        s.earth_sum.resize(tilt_array_size);
-        for (int32_t phi = 0; phi <= last_phi; ++phi)
-            for (int32_t theta = 0; theta <= last_theta; ++theta)
-                s.cell_weight[static_cast<std::size_t>(cell_index(phi, theta))] =
-                    cell_weight_of(p.gain(phi, theta), theta);
-        integration_arrays arrays{s.column_sum, s.sky_sum, s.earth_sum};
-        sky_and_earth_all_tilts(s.cell_weight, arrays);
-        for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step)
-            r.tilts.push_back({alpha, s.sky_sum[static_cast<std::size_t>(alpha)],
-                               s.earth_sum[static_cast<std::size_t>(alpha)], 0, {}, {}});
-        return;
+// The calculator's sky and earth integrals of every tilt on a 1-degree grid: its cell weights
+// and trapezoids.
+void classic_one_degree(const pattern& p, table_report& r, evaluation_storage& s) {
+    s.cell_weight.resize(cell_array_size);
+    s.column_sum.resize(column_array_size);
+    s.sky_sum.resize(tilt_array_size);
+    s.earth_sum.resize(tilt_array_size);
+    for (int32_t phi = 0; phi <= last_phi; ++phi)
+        for (int32_t theta = 0; theta <= last_theta; ++theta)
+            s.cell_weight[static_cast<std::size_t>(cell_index(phi, theta))] =
+                cell_weight_of(p.gain(phi, theta), theta);
+    integration_arrays arrays{s.column_sum, s.sky_sum, s.earth_sum};
+    sky_and_earth_all_tilts(s.cell_weight, arrays);
+    for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step)
+        r.tilts.push_back({alpha, s.sky_sum[static_cast<std::size_t>(alpha)],
+                           s.earth_sum[static_cast<std::size_t>(alpha)], 0, {}, {}});
+}
+
+// The sky and earth integrals of every tilt by the rule asked for.
+void integrate_tilts(const pattern& p, integration_rule rule, table_report& r,
+                     evaluation_storage& s) {
+    if (rule == integration_rule::accurate) {
+        const std::vector<grid_sums> sums =
+            accurate_sky_and_earth(p, s.grid_weight, tilt_step, tilt_last);
+        for (std::size_t k = 0; k < sums.size(); ++k)
+            r.tilts.push_back({static_cast<int32_t>(k) * tilt_step, sums[k].sky, sums[k].earth, 0,
+                               {}, {}});
+    } else if (p.step == 1) {
+        classic_one_degree(p, r, s);
+    } else {
+        for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
+            const grid_sums sums = grid_sky_and_earth(p, s.grid_weight, alpha);
+            r.tilts.push_back({alpha, sums.sky, sums.earth, 0, {}, {}});
+        }
     }
-    for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
-        const grid_sums sums = grid_sky_and_earth(p, s.grid_weight, alpha);
-        r.tilts.push_back({alpha, sums.sky, sums.earth, 0, {}, {}});
+}
+
+// G/T of every tilt from its sums, as the rows compute it; nothing where it fails.
+std::vector<double> g_over_t_of(const table_report& r, const std::vector<grid_sums>& sums,
+                                float t_earth, double t_absorbing) {
+    std::vector<double> values;
+    const efficiency e = compute_efficiency(sums.front().sky, sums.front().earth, t_absorbing);
+    if (e.log_failed) return values;
+    for (std::size_t k = 0; k < sums.size() && k < r.tilts.size(); ++k) {
+        const tilt_values v = compute_tilt(sums[k].sky, sums[k].earth, r.tilts[k].t_sky_seen,
+                                           t_earth, e, r.max_gain_db);
+        values.push_back(v.log_failed ? std::nan("") : v.g_over_t);
     }
+    return values;
+}
+
+// On a 1-degree grid under the calculator's rule: how far the accurate rule's G/T lies from the
+// rows', when more than 0.05 dB at some tilt.
+std::optional<std::string> rule_difference(const pattern& p, const table_report& r,
+                                           const report_settings& settings,
+                                           evaluation_storage& s) {
+    const std::vector<grid_sums> sums = accurate_sky_and_earth(p, s.grid_weight, tilt_step,
+                                                               tilt_last);
+    const std::vector<double> accurate =
+        g_over_t_of(r, sums, settings.t_earth, r.losses.t_absorbing);
+    double worst = 0;
+    int32_t at = 0;
+    for (std::size_t k = 0; k < accurate.size() && k < r.tilts.size(); ++k) {
+        const double d = std::fabs(accurate[k] - r.tilts[k].values.g_over_t);
+        if (d > worst) {
+            worst = d;
+            at = r.tilts[k].alpha;
+        }
+    }
+    if (!(worst > 0.05)) return std::nullopt;
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "the calculator's integration rule gives G/T %.2f dB off the accurate rule's "
+                  "(at alpha = %d; its trapezoids give the rows at the poles no weight): use "
+                  "--integration accurate",
+                  worst, at);
+    return std::string(text);
 }
 
 // The azimuth cut at the maximum's polar angle and the vertical cut through its azimuth.
@@ -106,8 +163,9 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     r.max_phi = p.max_phi;
     r.max_theta = p.max_theta;
     r.varying_sky = settings.sky != nullptr;
-    if (p.step != 1 || settings.sky != nullptr) grid_weights(p, storage.grid_weight);
-    integrate_tilts(p, r, storage);
+    r.warnings = p.notes;
+    grid_weights(p, storage.grid_weight);
+    integrate_tilts(p, settings.integration, r, storage);
     if (settings.sky != nullptr) {
         const std::vector<double> seen =
             grid_sky_seen(p, storage.grid_weight, tilt_step, tilt_last, *settings.sky);
@@ -122,10 +180,27 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     // picture shows, then row by row the total temperature's logarithm and the row's values.
     std::vector<tilt_result> tilts = std::move(r.tilts);
     r.tilts.clear();
-    r.losses = compute_efficiency(tilts.front().sky_sum, tilts.front().earth_sum);
+    r.losses = compute_efficiency(tilts.front().sky_sum, tilts.front().earth_sum,
+                                  settings.t_loss_physical);
     if (r.losses.log_failed) {
         fail_average_gain_log(r);
         return r;
+    }
+    // Over a ground the pattern's lower half is zero: what the structure radiates and the
+    // pattern does not show went into the ground, which is at the earth's temperature.
+    if (p.hemisphere && p.environment != surroundings::free_space) {
+        if (p.structure_efficiency >= 0) {
+            r.ground_budget = true;
+            r.structure_efficiency = p.structure_efficiency;
+            r.losses = compute_efficiency(
+                tilts.front().sky_sum, tilts.front().earth_sum,
+                absorbing_temperature(r.losses.average_gain, p.structure_efficiency,
+                                      settings.t_earth, settings.t_loss_physical));
+        } else {
+            r.warnings.push_back("a pattern over a ground without nec2c's power budget: what "
+                                 "the ground absorbs is counted at the loss temperature, not at "
+                                 "the earth's");
+        }
     }
     if (!finite(r.losses.average_gain) || !finite(r.losses.average_gain_db) ||
         !finite(r.max_gain_db)) {
@@ -148,6 +223,13 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
         r.tilts.push_back(t);
     }
     if (settings.system != nullptr) apply_system(r, *settings.system);
+    if (r.status == report_status::ok) {
+        if (settings.integration == integration_rule::classic && p.step == 1)
+            if (auto w = rule_difference(p, r, settings, storage)) r.warnings.push_back(*w);
+        for (const auto& w : {undersampled_beam(p), gain_above_one(r.losses.average_gain),
+                              beam_off_tilt_plane(p)})
+            if (w) r.warnings.push_back(*w);
+    }
     if (r.status == report_status::ok && settings.keep_cuts) take_cuts(r, p);
     return r;
 }

@@ -51,6 +51,10 @@ struct table_report {
     int32_t max_phi = 0;
     int32_t max_theta = 0;
     efficiency losses;
+    // Over a ground with nec2c's power budget: the structure's own efficiency (what it radiates
+    // of its input power); the ground absorbs the rest of what the pattern does not show.
+    bool ground_budget = false;
+    double structure_efficiency = 0;
     // The computation reached the rows: the summary and the header show. False when it stopped
     // before them (and then no row shows either).
     bool summary_shown = false;

@@ -33,7 +33,8 @@ constexpr int exit_output = 7;
 const char* const usage_text =
     "usage: tervala-report (--sky K | --sky-table FILE) --earth K [--csv | --json]\n"
     "         [--lna-nf DB --lna-gain DB] [--line-loss DB [--line-temp K]]\n"
-    "         [--rx-nf DB] [--plot FILE.svg] [--html FILE.html] [--jobs N] TABLE...\n"
+    "         [--rx-nf DB] [--integration classic|accurate] [--plot FILE.svg]\n"
+    "         [--html FILE.html] [--jobs N] TABLE...\n"
     "       tervala-report --help | --version\n"
     "  TABLE is a far-field table or a nec2c output file whose radiation pattern\n"
     "  covers theta 0..180 (0..90 over a ground) and phi 0..360 in steps of 1, 2, 3\n"
@@ -50,6 +51,11 @@ const char* const usage_text =
     "                       T_sys = T_total + T_lna + T_line/G_lna + T_rx L/G_lna and\n"
     "                       G/T_sys = max gain - 10 log10(T_sys),\n"
     "                     a noise figure F dB being 290 (10^(F/10) - 1) K.\n"
+    "  --integration classic   the calculator's rule (the default): on a 1-degree grid\n"
+    "                     trapezoids in theta, which give the rows at the poles no\n"
+    "                     weight; a warning says when it is off by more than 0.05 dB\n"
+    "  --integration accurate  the gain as a cubic between rows against the exact\n"
+    "                     sine on every grid, pole caps included\n"
     "  --plot FILE.svg    G/T and the total temperature against the tilt alpha (for\n"
     "                     a sweep also against frequency) and a polar plot of each\n"
     "                     table's principal cuts\n"
@@ -202,6 +208,7 @@ int main(int argc, char** argv) {
     std::string plot, html;
     bool plotting = false, paging = false;
     unsigned jobs = 0;
+    integration_rule integration = integration_rule::classic;
     receiving_chain chain;
     bool lna_nf = false, lna_gain = false, line_temp = false;
     std::vector<std::string> tables;
@@ -251,6 +258,14 @@ int main(int argc, char** argv) {
         } else if (a == "--rx-nf") {
             chain.receiver_noise_figure_db = decibels(value(), "--rx-nf", 0, 50);
             chain.has_receiver = true;
+        } else if (a == "--integration") {
+            const std::string_view rule = value();
+            if (rule == "classic")
+                integration = integration_rule::classic;
+            else if (rule == "accurate")
+                integration = integration_rule::accurate;
+            else
+                usage("--integration is classic or accurate: " + visible_text(rule));
         } else if (a == "--jobs") {
             const char* n = value();
             char* end = nullptr;
@@ -312,6 +327,7 @@ int main(int argc, char** argv) {
     settings.sky = sky_varies ? &profile : nullptr;
     settings.system = has_system ? &chain : nullptr;
     settings.keep_cuts = plotting || paging;
+    settings.integration = integration;
     const plot_run run{t_sky, t_earth, settings.sky, settings.system,
                        sky_file != nullptr ? sky_file : ""};
 
@@ -324,14 +340,17 @@ int main(int argc, char** argv) {
     if (output == form::json)
         out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system}));
     run_table_reports(tables, settings, jobs, [&](table_report&& r) {
+        // A frequency of a sweep is named with its frequency, as in the text.
+        std::string shown = visible_text(r.name);
+        if (r.swept) shown += ", " + frequency_label(r.frequency_mhz);
         if (r.status != report_status::ok) {
-            // A frequency of a sweep is named with its frequency, as in the text.
-            std::string shown = visible_text(r.name);
-            if (r.swept) shown += ", " + frequency_label(r.frequency_mhz);
             std::fprintf(stderr, "tervala-report: %s: %s\n", shown.c_str(),
                          visible_text(r.message).c_str());
             if (exit_code == 0) exit_code = static_cast<int>(r.status);
         }
+        for (const std::string& warning : r.warnings)
+            std::fprintf(stderr, "tervala-report: %s: warning: %s\n", shown.c_str(),
+                         visible_text(warning).c_str());
         std::string text;
         switch (output) {
         case form::text:

@@ -1,0 +1,114 @@
+// The pattern's checks: half-power widths by linear interpolation in dB between grid nodes.
+#include "report/pattern_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace tervala {
+
+namespace {
+
+constexpr double half_power_db = 3.0103;
+constexpr double beam_width_steps = 4;
+constexpr double tilt_plane_margin_db = 1;
+constexpr int32_t pole_margin_deg = 10;
+constexpr double most_average_gain = 1.0005;
+constexpr double degree = 3.141592653589793 / 180;
+
+std::string fixed(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// From node `from` along `gains` (angles `step` apart) in direction `dir`, the distance in degrees
+// at which the gain falls below `level` (linear in dB between nodes); `limit` when it never does.
+double fall_distance(const std::vector<double>& gains, std::size_t from, int dir, double step,
+                     double level, double limit) {
+    const auto n = static_cast<long>(gains.size());
+    double previous = gains[from];
+    for (long k = 1; k < n; ++k) {
+        const long at = static_cast<long>(from) + dir * k;
+        if (at < 0 || at >= n) break;
+        const double g = gains[static_cast<std::size_t>(at)];
+        if (g < level) {
+            const double part = previous > g ? (previous - level) / (previous - g) : 1;
+            return ((static_cast<double>(k) - 1) + part) * step;
+        }
+        previous = g;
+    }
+    return limit;
+}
+
+} // namespace
+
+double half_power_width(const pattern& p) {
+    const int32_t s = p.step, phi_max = p.max_phi, theta_max = p.max_theta;
+    const double peak = p.gain(phi_max, theta_max), level = peak - half_power_db;
+    // The great circle through the maximum's azimuth: theta on its side, then on over the poles
+    // down the opposite azimuth, as one run of angles.
+    const int32_t opposite = (phi_max + 180) % 360;
+    std::vector<double> circle;
+    for (int32_t t = last_theta; t > 0; t -= s)
+        circle.push_back(p.gain(opposite, t)); // below -0: beyond the zenith
+    const std::size_t zenith = circle.size();
+    for (int32_t t = 0; t <= last_theta; t += s)
+        circle.push_back(p.gain(phi_max, t));
+    for (int32_t t = last_theta - s; t > 0; t -= s)
+        circle.push_back(p.gain(opposite, t)); // beyond the nadir
+    const std::size_t at = zenith + static_cast<std::size_t>(theta_max / s);
+    const double theta_width = std::min(360.0, fall_distance(circle, at, -1, s, level, 180) +
+                                                   fall_distance(circle, at, 1, s, level, 180));
+    double phi_width = theta_width;
+    const double scale = std::sin(theta_max * degree);
+    if (theta_max > pole_margin_deg && theta_max < last_theta - pole_margin_deg && scale > 0) {
+        // Twice round the circle, so that both sides can be walked from the maximum.
+        std::vector<double> ring;
+        for (int32_t turn = 0; turn < 2; ++turn)
+            for (int32_t phi = 0; phi < last_phi; phi += s)
+                ring.push_back(p.gain(phi, theta_max));
+        const std::size_t middle = static_cast<std::size_t>((last_phi + phi_max) / s);
+        ring.push_back(p.gain(0, theta_max));
+        const double around = fall_distance(ring, middle, -1, s, level, 180) +
+                              fall_distance(ring, middle, 1, s, level, 180);
+        phi_width = std::min(360.0, around) * scale;
+    }
+    // A fan beam is as hard to sample as a round one of its mean width.
+    return std::sqrt(theta_width * phi_width);
+}
+
+std::optional<std::string> undersampled_beam(const pattern& p) {
+    const double width = half_power_width(p);
+    if (!(width < beam_width_steps * p.step)) return std::nullopt;
+    return "the main beam's half-power width, about " + fixed(width, 1) +
+           " deg., is less than 4 steps of the " + std::to_string(p.step) +
+           "-degree grid: the grid undersamples the beam, and its integrals are uncertain";
+}
+
+std::optional<std::string> beam_off_tilt_plane(const pattern& p) {
+    if (p.max_theta <= pole_margin_deg || p.max_theta >= last_theta - pole_margin_deg)
+        return std::nullopt;
+    double plane = -1e300;
+    for (int32_t phi : {0, 180})
+        for (int32_t t = 0; t <= last_theta; t += p.step)
+            plane = std::max(plane, p.gain(phi, t));
+    const double peak = p.max_gain_db;
+    if (!(peak - plane > tilt_plane_margin_db)) return std::nullopt;
+    return "the maximum (" + fixed(peak, 2) + " dBi) lies at azimuth " +
+           std::to_string(p.max_phi) +
+           " deg., but the tilt turns the boundary about the 90/270 deg. axis, so only the "
+           "plane of azimuths 0 and 180 rises and falls with alpha; there the pattern reaches " +
+           fixed(plane, 2) + " dBi, " + fixed(peak - plane, 2) +
+           " dB less: model the beam toward azimuth 0";
+}
+
+std::optional<std::string> gain_above_one(double average_gain) {
+    if (!(average_gain > most_average_gain)) return std::nullopt;
+    return "the average gain " + fixed(average_gain, 4) +
+           " is above 1: the pattern gives out more power than it takes in (gains not in dBi "
+           "of the radiated power, or a beam the grid undersamples)";
+}
+
+} // namespace tervala
