@@ -108,6 +108,21 @@ void grid_weights(const pattern& p, std::vector<double>& weight) {
         weight[n] = std::pow(10.0, p.gain_db[n] / 10) * phi_width;
 }
 
+void grid_weights_from_cells(const pattern& p, std::span<const double> cell_weight,
+                             std::vector<double>& weight) {
+    weight.resize(p.gain_db.size());
+    double per_sine[theta_count];
+    for (int32_t theta = 1; theta < last_theta; ++theta)
+        per_sine[theta] = 1 / (std::sin(theta * degree) * degree);
+    for (int32_t phi = 0; phi <= last_phi; ++phi) {
+        for (int32_t theta = 1; theta < last_theta; ++theta)
+            weight[p.node(phi, theta)] =
+                cell_weight[static_cast<std::size_t>(cell_index(phi, theta))] * per_sine[theta];
+        for (int32_t theta : {0, last_theta})
+            weight[p.node(phi, theta)] = std::pow(10.0, p.gain(phi, theta) / 10) * degree;
+    }
+}
+
 grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, int32_t alpha) {
     const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
     const double last = thetas - 1;

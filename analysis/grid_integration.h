@@ -20,6 +20,12 @@ namespace tervala {
 // into `weight` (resized to the pattern's nodes).
 void grid_weights(const pattern& p, std::vector<double>& weight);
 
+// The same weights of a 1-degree pattern from the calculator's cell weights (which hold the sine
+// of the polar angle as well): a division instead of a power for every node but the poles'.
+// Equal to grid_weights to a few units in the last place.
+void grid_weights_from_cells(const pattern& p, std::span<const double> cell_weight,
+                             std::vector<double>& weight);
+
 // The sky and earth integrals of tilt alpha (degrees) on the grid, from grid_weights.
 struct grid_sums {
     double sky = 0;

@@ -39,7 +39,7 @@ inline void check_report(const table_report& r, std::string_view bytes,
     case report_status::ok:
         FUZZ_CHECK(r.message.empty());
         FUZZ_CHECK(r.tilts.size() == static_cast<std::size_t>(tilt_count));
-        FUZZ_CHECK(lines.size() == static_cast<std::size_t>(tilt_count) + 4);
+        FUZZ_CHECK(lines.size() == static_cast<std::size_t>(tilt_count) + 4 + r.warnings.size());
         FUZZ_CHECK(std::isfinite(r.losses.average_gain) && r.losses.average_gain > 0);
         FUZZ_CHECK(std::isfinite(r.losses.t_loss) && std::isfinite(r.max_gain_db));
         FUZZ_CHECK(r.max_phi >= 0 && r.max_phi <= 360 && r.max_theta >= 0 && r.max_theta <= 180);

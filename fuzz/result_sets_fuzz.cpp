@@ -144,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (r.status != report_status::ok) continue;
         FUZZ_CHECK(r.tilts.size() == static_cast<std::size_t>(tilt_count));
         FUZZ_CHECK(shown.size() ==
-                   static_cast<std::size_t>(tilt_count) + 4 + (settings.system != nullptr ? 1 : 0));
+                   static_cast<std::size_t>(tilt_count) + 4 + (settings.system != nullptr ? 1 : 0) +
+                       r.warnings.size());
         if (settings.sky != nullptr) {
             FUZZ_CHECK(r.varying_sky);
             for (const tilt_result& t : r.tilts)

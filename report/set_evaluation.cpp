@@ -164,8 +164,13 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     r.max_theta = p.max_theta;
     r.varying_sky = settings.sky != nullptr;
     r.warnings = p.notes;
-    grid_weights(p, storage.grid_weight);
+    // The calculator's rule on a 1-degree grid needs the grid's weights only to be checked
+    // against the accurate rule: from its own cell weights, at a fraction of the cost.
+    const bool cells_only = p.step == 1 && settings.integration == integration_rule::classic &&
+                            settings.sky == nullptr;
+    if (!cells_only) grid_weights(p, storage.grid_weight);
     integrate_tilts(p, settings.integration, r, storage);
+    if (cells_only) grid_weights_from_cells(p, storage.cell_weight, storage.grid_weight);
     if (settings.sky != nullptr) {
         const std::vector<double> seen =
             grid_sky_seen(p, storage.grid_weight, tilt_step, tilt_last, *settings.sky);

@@ -97,17 +97,18 @@ class report_features(unittest.TestCase):
                 self.assertEqual(p.stderr, content(os.path.join(GOLDEN, "reports.stderr")))
 
     def test_friis_figures_follow_from_the_printed_total_temperature(self):
-        cases = [  # (options, T_lna, G_lna, L, T_line, T_rx)
-            (["--lna-nf", "0.5", "--lna-gain", "20"], noise_temperature(0.5), 100, 1, 0, 0),
-            (["--line-loss", "1.5"], 0, 1, 10 ** 0.15, (10 ** 0.15 - 1) * 290, 0),
-            (["--line-loss", "3", "--line-temp", "50", "--rx-nf", "10"], 0, 1, 10 ** 0.3,
-             (10 ** 0.3 - 1) * 50, noise_temperature(10)),
-            (["--rx-nf", "2"], 0, 1, 1, 0, noise_temperature(2)),
+        cases = [  # (options, the stages named, T_lna, G_lna, L, T_line, T_rx)
+            (["--lna-nf", "0.5", "--lna-gain", "20"], "LNA", noise_temperature(0.5), 100, 1, 0,
+             0),
+            (["--line-loss", "1.5"], "Line", 0, 1, 10 ** 0.15, (10 ** 0.15 - 1) * 290, 0),
+            (["--line-loss", "3", "--line-temp", "50", "--rx-nf", "10"], "Line and receiver", 0,
+             1, 10 ** 0.3, (10 ** 0.3 - 1) * 50, noise_temperature(10)),
+            (["--rx-nf", "2"], "Receiver", 0, 1, 1, 0, noise_temperature(2)),
             (["--lna-nf", "1", "--lna-gain", "25", "--line-loss", "2", "--rx-nf", "6"],
-             noise_temperature(1), 10 ** 2.5, 10 ** 0.2, (10 ** 0.2 - 1) * 290,
-             noise_temperature(6)),
+             "LNA, line and receiver", noise_temperature(1), 10 ** 2.5, 10 ** 0.2,
+             (10 ** 0.2 - 1) * 290, noise_temperature(6)),
         ]
-        for options, t_lna, g_lna, loss, t_line, t_rx in cases:
+        for options, stages, t_lna, g_lna, loss, t_line, t_rx in cases:
             with self.subTest(options=options):
                 behind = t_lna + t_line / g_lna + t_rx * loss / g_lna
                 text = ok("--sky", "15", "--earth", "290", *options, "zen.txt", "yagi.out")
@@ -116,8 +117,10 @@ class report_features(unittest.TestCase):
                 for table in tables:
                     lines = table.splitlines()
                     max_gain = number_of(lines[2][12:18])
-                    self.assertIn(" LNA, line and receiver referred to the antenna: ", lines[4])
-                    self.assertAlmostEqual(number_of(lines[4][50:62]), behind, delta=0.005)
+                    named = " %s referred to the antenna: " % stages
+                    self.assertTrue(lines[4].startswith(named), lines[4])
+                    self.assertAlmostEqual(number_of(lines[4][len(named):len(named) + 12]),
+                                           behind, delta=0.005)
                     self.assertTrue(lines[5].endswith("G/T (dB)       T_sys (K) G/T_sys (dB)"))
                     rows = lines[6:25]
                     self.assertEqual([int(r[6:8]) for r in rows], list(range(0, 91, 5)))

@@ -20,13 +20,14 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-// The report's text output cut into one block of lines per table (without the FFTab line).
+// The report's text output cut into one block of lines per table (without the FFTab line and
+// the notes of warnings, which the calculator does not show).
 std::vector<std::vector<std::string>> report_blocks(const std::string& text) {
     std::vector<std::vector<std::string>> blocks;
     for (const std::string& line : split_lines(text)) {
         if (line.rfind("FFTab: ", 0) == 0)
             blocks.emplace_back();
-        else if (!line.empty() && !blocks.empty())
+        else if (!line.empty() && !blocks.empty() && line.rfind(" Warning: ", 0) != 0)
             blocks.back().push_back(trimmed(line));
     }
     return blocks;

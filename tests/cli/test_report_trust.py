@@ -1,0 +1,203 @@
+"""tervala-report where the calculator's rule errs or an input is not what it seems: the accurate
+integration against analytic lobes, the warnings a table of patterns gets (and the typical ones
+do not), nec2c runs over a ground charged by nec2c's own power budget, free-space half patterns,
+several patterns at one frequency, and messages that name what is wrong."""
+import json
+import math
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+REPORT = os.environ["TERVALA_REPORT"]
+GEN = os.environ["TERVALA_FFTAB_GEN"]
+DATA = os.environ["TERVALA_TEST_DATA_DIR"]
+
+
+def run(*args):
+    p = subprocess.run([REPORT, *args], capture_output=True, text=True, timeout=300)
+    return p.returncode, p.stdout, p.stderr
+
+
+def report_json(*args):
+    rc, out, err = run("--json", *args)
+    return rc, json.loads(out), err
+
+
+def nec2c(name, deck):
+    with open(name + ".nec", "w") as f:
+        f.write(deck)
+    subprocess.run(["nec2c", "-i", name + ".nec", "-o", name + ".out"], check=True,
+                   capture_output=True)
+    return name + ".out"
+
+
+def deck(comment, wires, tail, rp="RP 0 181 361 1000 0 0 1 1"):
+    return "CM %s\nCE\n%s\n%s\nFR 0 1 0 0 146 0\n%s\nEN\n" % (comment, wires, tail, rp)
+
+
+# 3-element yagis at 146 MHz in free space: along x (beam toward azimuth 0) and along y.
+YAGI_X = ("GW 1 11 -0.500 -0.520 0 -0.500 0.520 0 0.002\n"
+          "GW 2 11  0.000 -0.490 0  0.000 0.490 0 0.002\n"
+          "GW 3 11  0.400 -0.450 0  0.400 0.450 0 0.002")
+YAGI_Y = ("GW 1 11 -0.520 -0.500 0 0.520 -0.500 0 0.002\n"
+          "GW 2 11 -0.490  0.000 0 0.490  0.000 0 0.002\n"
+          "GW 3 11 -0.450  0.400 0 0.450  0.400 0 0.002")
+FREE = "GE 0\nEX 0 2 6 0 1 0"
+DIPOLE = "GW 1 11 0 0 -0.5 0 0 0.5 0.001"
+FREE_DIPOLE = "GE 0\nEX 0 1 6 0 1 0"
+
+
+def lobe_g_over_t(exponent, t_sky):
+    """G/T of a lossless zenith lobe cos^n (upper half only) seeing only the sky: its peak gain
+    is 2 (n + 1)."""
+    return 10 * math.log10(2 * (exponent + 1)) - 10 * math.log10(t_sky)
+
+
+class report_trust(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="tervala_trust_")
+        os.chdir(cls.folder)
+
+    @classmethod
+    def tearDownClass(cls):
+        os.chdir("/")
+        shutil.rmtree(cls.folder)
+
+    def table(self, name, *options):
+        subprocess.run([GEN, "-o", name, *options], check=True)
+        return name
+
+    def test_the_accurate_rule_finds_a_narrow_zenith_beam_the_classic_rule_misses(self):
+        name = self.table("z1000.txt", "--pattern", "zenith", "--exponent", "1000")
+        expected = lobe_g_over_t(1000, 10)
+        # The default is the calculator's rule, with a warning that names the remedy.
+        rc, doc, err = report_json("--sky", "10", "--earth", "290", name)
+        self.assertEqual(rc, 0, err)
+        classic = doc["tables"][0]
+        self.assertLess(classic["average_gain"], 0.98)
+        off = expected - classic["rows"][0]["g_over_t_db"]
+        self.assertGreater(off, 2)
+        self.assertEqual(len(classic["warnings"]), 1)
+        self.assertIn("--integration accurate", classic["warnings"][0])
+        stated = float(re.search(r"G/T ([0-9.]+) dB off", classic["warnings"][0]).group(1))
+        self.assertAlmostEqual(stated, off, delta=0.02)
+        self.assertIn("z1000.txt: warning: ", err)
+        # The accurate rule against the analytic lobe.
+        rc, doc, err = report_json("--sky", "10", "--earth", "290", "--integration", "accurate",
+                                   name)
+        accurate = doc["tables"][0]
+        self.assertEqual((rc, accurate["warnings"]), (0, []), err)
+        self.assertTrue(0.9995 <= accurate["average_gain"] <= 1.001, accurate["average_gain"])
+        for row in accurate["rows"]:
+            if row["alpha_deg"] <= 80:
+                self.assertAlmostEqual(row["g_over_t_db"], expected, delta=0.02)
+
+    def test_warnings_of_a_table_of_patterns(self):
+        nec2c("yagi_x", deck("yagi along x", YAGI_X, FREE))
+        nec2c("yagi_y", deck("yagi along y", YAGI_Y, FREE))
+        nec2c("dipole", deck("vertical dipole", DIPOLE, FREE_DIPOLE))
+        cases = [  # (table, generator options or None for a nec2c output, warnings' words)
+            ("zen1.txt", ["--pattern", "zenith", "--exponent", "4"], []),
+            ("zen5.txt", ["--pattern", "zenith", "--exponent", "4", "--step", "5"], []),
+            ("hor2.txt", ["--pattern", "horizon", "--exponent", "6", "--step", "2"], []),
+            ("hor3.txt", ["--pattern", "horizon", "--exponent", "3", "--step", "3"], []),
+            ("lossy.txt", ["--pattern", "zenith", "--exponent", "8", "--efficiency", "0.6"], []),
+            # A 6.7-degree beam on a 5-degree grid.
+            ("narrow5.txt", ["--pattern", "zenith", "--exponent", "405", "--step", "5"],
+             ["undersamples"]),
+            ("hot.txt", ["--pattern", "constant", "--gain", "3"], ["above 1"]),
+            ("yagi_x.out", None, []),
+            ("dipole.out", None, []),
+            ("yagi_y.out", None, ["azimuth 90 deg."]),
+        ]
+        for name, options, words in cases:
+            with self.subTest(table=name):
+                if options is not None:
+                    self.table(name, *options)
+                rc, doc, err = report_json("--sky", "20", "--earth", "290", name)
+                self.assertEqual(rc, 0, err)
+                warnings = doc["tables"][0]["warnings"]
+                self.assertEqual(len(warnings), len(words), warnings)
+                for word, warning in zip(words, warnings):
+                    self.assertIn(word, warning)
+                # Each warning also goes to stderr and into the text as a note.
+                rc, out, err = run("--sky", "20", "--earth", "290", name)
+                self.assertEqual(err.count(": warning: "), len(words))
+                self.assertEqual(out.count(" Warning: "), len(words))
+
+    def test_a_free_space_half_pattern_is_refused(self):
+        out = nec2c("half", deck("half sphere in free space", DIPOLE, FREE_DIPOLE,
+                                 "RP 0 19 73 1000 0 0 5 5"))
+        rc, _, err = run("--sky", "20", "--earth", "290", out)
+        self.assertEqual(rc, 4, err)
+        self.assertIn("covers only theta 0..90", err)
+        self.assertIn("free space", err)
+
+    def test_a_dipole_over_real_ground_charges_the_ground_at_the_earths_temperature(self):
+        # A lossy horizontal dipole 2 m over average ground: nec2c's power budget gives the
+        # structure's own efficiency.
+        out = nec2c("ground", deck("lossy dipole over ground", "GW 1 21 0 -0.5 2 0 0.5 2 0.001",
+                                   "GE 1\nLD 5 1 0 0 2.0E5\nGN 2 0 0 0 13 0.005\nEX 0 1 11 0 1 0",
+                                   "RP 0 19 73 1000 0 0 5 5"))
+        with open(out) as f:
+            eta_o = float(re.search(r"EFFICIENCY\s*=\s*([0-9.]+)", f.read()).group(1)) / 100
+        self.assertLess(eta_o, 0.99)
+        totals = []
+        for earth in (0, 290, 1000):
+            rc, doc, err = report_json("--sky", "10", "--earth", str(earth), out)
+            self.assertEqual(rc, 0, err)
+            t = doc["tables"][0]
+            eta_t = t["average_gain"]
+            self.assertAlmostEqual(t["structure_efficiency"], eta_o, places=4)
+            self.assertEqual(t["total_efficiency"], eta_t)
+            for row in t["rows"]:
+                expected = (eta_t * row["t_pattern_k"] + (eta_o - eta_t) * earth +
+                            (1 - eta_o) * 290)
+                self.assertAlmostEqual(row["t_total_k"], expected, delta=0.1)
+            totals.append(t["rows"][0]["t_total_k"])
+        # The ground absorbs a good part: the total follows the earth's temperature.
+        self.assertGreater(totals[2] - totals[0], 100)
+
+    def test_several_patterns_at_one_frequency_use_the_finest_whole_one(self):
+        two = nec2c("two", deck("two patterns", DIPOLE, FREE_DIPOLE,
+                                "RP 0 37 73 1000 0 0 5 5\nRP 0 61 121 1000 0 0 3 3"))
+        rc, doc, err = report_json("--sky", "20", "--earth", "290", two)
+        self.assertEqual(rc, 0, err)
+        self.assertEqual(len(doc["tables"]), 1)
+        t = doc["tables"][0]
+        self.assertEqual(t["grid_step_deg"], 3)
+        self.assertEqual(len(t["warnings"]), 1)
+        self.assertIn("2 radiation patterns at this frequency", t["warnings"][0])
+
+    def test_what_is_wrong_is_named(self):
+        base = nec2c("five", deck("dipole every 5 degrees", DIPOLE, FREE_DIPOLE,
+                                  "RP 0 37 73 1000 0 0 5 5"))
+        with open(base) as f:
+            lines = f.read().split("\n")
+        first = next(k for k, l in enumerate(lines) if "RADIATION PATTERNS" in l) + 6
+        # 100 directions missing from the middle: a count, not a grid that is not allowed.
+        with open("missing.out", "w") as f:
+            f.write("\n".join(lines[:first + 500] + lines[first + 600:]))
+        # A gain that is no number.
+        nan = list(lines)
+        words = nan[first + 20].split()
+        nan[first + 20] = " ".join(words[:4] + ["nan"] + words[5:])
+        with open("nan.out", "w") as f:
+            f.write("\n".join(nan))
+        cases = [
+            ("missing.out", 4, "gives 2601 of the 2701 directions of its 5-degree grid"),
+            ("nan.out", 4, "line %d: the total gain nan is not a finite number" % (first + 21)),
+        ]
+        for name, code, message in cases:
+            with self.subTest(table=name):
+                rc, _, err = run("--sky", "20", "--earth", "290", name)
+                self.assertEqual(rc, code, err)
+                self.assertIn(message, err)
+
+
+if __name__ == "__main__":
+    unittest.main()
