@@ -136,10 +136,10 @@ table_check read_grid_table(std::string_view bytes, pattern_grid& grid) {
         text_lines count(bytes);
         std::string_view line;
         for (int32_t k = 1; k <= resolution_skip_lines + 2; ++k)
-            if (!count.next(line)) return {table_fault::too_short, 0};
-        return {table_fault::not_one_degree, 0};
+            if (!count.next(line)) return {table_fault::too_short};
+        return {table_fault::not_one_degree};
     }
-    if (!is_grid_step(step)) return {table_fault::not_one_degree, 0};
+    if (!is_grid_step(step)) return {table_fault::not_one_degree};
     grid.step = step;
     grid.gain_db.assign(static_cast<std::size_t>(grid.theta_nodes() * grid.phi_nodes()), 0);
     grid.weight.assign(grid.gain_db.size(), 0);
@@ -150,12 +150,12 @@ table_check read_grid_table(std::string_view bytes, pattern_grid& grid) {
     text_lines lines(bytes);
     std::string_view line;
     for (int32_t k = 0; k < table_header_lines; ++k)
-        if (!lines.next(line)) return {table_fault::ends_in_blocks, 0};
+        if (!lines.next(line)) return {table_fault::ends_in_blocks};
     for (int32_t theta = last_theta; theta >= 0; theta -= step) {
         for (int32_t k = 0; k < block_header_lines; ++k)
-            if (!lines.next(line)) return {table_fault::ends_in_blocks, 0};
+            if (!lines.next(line)) return {table_fault::ends_in_blocks};
         for (int32_t phi = 0; phi <= last_phi; phi += step) {
-            if (!lines.next(line)) return {table_fault::ends_in_blocks, 0};
+            if (!lines.next(line)) return {table_fault::ends_in_blocks};
             const double gain_db =
                 static_cast<double>(string_to_number(cut_gain_field(line).view()));
             const std::size_t n = grid.node(phi, theta);
@@ -169,7 +169,7 @@ table_check read_grid_table(std::string_view bytes, pattern_grid& grid) {
             }
         }
     }
-    if (!is_last_data_line(line)) return {table_fault::last_line_wrong, 0};
+    if (!is_last_data_line(line)) return {table_fault::last_line_wrong};
     if (static_cast<float>(grid.gain(0, horizon_theta)) == grid.max_gain_db)
         grid.max_theta = horizon_theta;
     return {};

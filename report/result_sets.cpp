@@ -34,7 +34,7 @@ struct tilt_sums {
 // The temperature line of the summary for a sky that varies: its values at elevation 0 and 90,
 // the earth's where the calculator shows it.
 report_line varying_sky_line(const sky_profile& sky, float t_earth) {
-    return {colour::hint,
+    return {line_role::conditions,
             {plain(" "), plain(" T_sky = "), picture_single(picture::temperature, sky.t_k.front()),
              plain(" to "), picture_single(picture::temperature, sky.t_k.back()), plain(" K"),
              plain(std::string(14, ' ')), plain(" T_earth = "),
@@ -135,7 +135,7 @@ void apply_system(table_report& r, const receiving_chain& chain) {
     r.extras.has_system = true;
     r.extras.system_noise = noise_of_chain(chain);
     const chain_noise& noise = r.extras.system_noise;
-    report_line behind{colour::hint,
+    report_line behind{line_role::conditions,
                        {plain(" LNA, line and receiver referred to the antenna: "),
                         picture_double(picture::temperature, noise.t_behind), plain(" K")}};
     if (!showable(behind)) {

@@ -5,6 +5,7 @@
 
 #include "analysis/table_reader.h"
 #include "core/runtime_error.h"
+#include "report/calculator_lines.h"
 #include "report/computation_failures.h"
 #include "report/nec_output.h"
 #include "report/report_files.h"
@@ -82,7 +83,8 @@ table_report make_table_report_from_bytes(const std::string& name, std::string_v
         if (check.fault == table_fault::too_short)
             r.message += " (fewer than 14 lines; the calculator reports error " +
                          std::to_string(error_number_of(error_code::input_past_end_of_file)) +
-                         " at line " + std::to_string(check.step_line) + ")";
+                         " at line " + std::to_string(calculator_line::of_short_table(check.step)) +
+                         ")";
         return r;
     }
     r.max_gain_db = table.max_gain_db;
