@@ -19,7 +19,7 @@ report_item laid_out(std::string_view picture, const std::optional<digit_string>
         item.error = error_code::illegal_function_call;
         return item;
     }
-    item.error = lay_out_picture(picture, 0, {&*digits, {}}, item.text).error;
+    item.error = lay_out_picture(picture, *digits, item.text);
     return item;
 }
 
@@ -51,18 +51,18 @@ report_item picture_double(std::string_view picture, double value) {
 
 std::array<report_line, 3> summary_lines(const efficiency& e, const far_field& table, float t_sky,
                                          float t_earth) {
-    report_line gain{colour::summary,
+    report_line gain{line_role::summary,
                      {plain(" Average Gain = "),
                       picture_double(picture::average_gain, e.average_gain), plain(" (/) = "),
                       picture_double(picture::average_gain_db, e.average_gain_db),
                       plain(e.lossless ? " dBi, rounded to 1 (0 dBi)!" : " dBi")}};
-    report_line maximum{colour::summary,
+    report_line maximum{line_role::summary,
                         {plain(" Max Gain = "),
                          picture_single(picture::max_gain, table.max_gain_db),
                          plain(" dBi at azimuth = "), picture_int64(picture::angle, table.max_phi),
                          plain(" degree(s) and elevation = "),
                          picture_int64(picture::angle, 90 - table.max_theta), plain(" degree(s)")}};
-    report_line temperatures{colour::hint,
+    report_line temperatures{line_role::conditions,
                              {plain(" "), plain(" T_sky = "),
                               picture_single(picture::temperature, t_sky), plain(" K"), spaces(30),
                               plain(" T_earth = "), picture_single(picture::temperature, t_earth),
@@ -71,13 +71,13 @@ std::array<report_line, 3> summary_lines(const efficiency& e, const far_field& t
 }
 
 report_line header_line() {
-    return {colour::table,
+    return {line_role::table,
             {plain(" Alpha (deg.)"), spaces(2), plain("T_pattern (K)"), spaces(3),
              plain("T_loss (K)"), spaces(3), plain("T_total (K)"), spaces(5), plain("G/T (dB)")}};
 }
 
 report_line tilt_line(int32_t alpha, const tilt_values& v, double t_loss) {
-    return {alpha == highlighted_alpha ? colour::alarm : colour::table,
+    return {alpha == highlighted_alpha ? line_role::highlighted : line_role::table,
             {spaces(6), picture_int64(picture::alpha, alpha), spaces(8),
              picture_double(picture::temperature, v.t_pattern), spaces(4),
              picture_double(picture::loss, t_loss), spaces(5),

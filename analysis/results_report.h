@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "analysis/far_field.h"
-#include "core/runtime_error.h"
 #include "analysis/noise_integration.h"
+#include "core/runtime_error.h"
 
 namespace tervala {
 
-// Foreground colours of the calculator's screens.
-namespace colour {
-inline constexpr int32_t normal = 7;   // light grey: ordinary text
-inline constexpr int32_t hint = 9;     // light blue: hints, key prompts, the temperature line
-inline constexpr int32_t alarm = 12;   // light red: errors, the alpha = 30 row
-inline constexpr int32_t table = 14;   // yellow: the banner's first line, the results table
-inline constexpr int32_t summary = 15; // bright white: the gain summary
-} // namespace colour
+// What a line of the results is. Outputs that set lines apart do so by role (the calculator's
+// screen gives each role a colour); plain text ignores it.
+enum class line_role : uint8_t {
+    summary,     // the average and maximum gain
+    conditions,  // what the results hold for: the temperatures, the receiving system
+    table,       // the header and the rows
+    highlighted, // the row of the tilt the results single out (alpha = 30)
+};
 
 // The pictures of the report.
 namespace picture {
@@ -40,12 +40,12 @@ inline constexpr std::string_view g_over_t = "+##.###";
 // that starts a new row when it would not fit.
 struct report_item {
     std::string text;
-    bool formatted = false; // picture output
+    bool formatted = false;              // picture output
     error_code error = error_code::none; // met while formatting; the text so far still shows
 };
 
 struct report_line {
-    int32_t color = colour::normal;
+    line_role role = line_role::table;
     std::vector<report_item> items;
     std::string text() const; // the items joined, as a plain line
 };

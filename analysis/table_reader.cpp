@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/step_lines.h"
 #include "text/string_to_number.h"
 #include "text/text_lines.h"
 
@@ -12,7 +11,7 @@ namespace tervala {
 
 namespace {
 
-namespace L = step_line;
+using S = reader_step;
 
 // The numeric value of a line's first three characters, as a single.
 float label_value(std::string_view line) {
@@ -23,7 +22,7 @@ float label_value(std::string_view line) {
 class bytes_source final : public table_source {
   public:
     explicit bytes_source(std::string_view bytes) : lines_(bytes) {}
-    bool next_line(std::string_view& line, int32_t) override { return lines_.next(line); }
+    bool next_line(std::string_view& line, reader_step) override { return lines_.next(line); }
 
   private:
     text_lines lines_;
@@ -35,27 +34,23 @@ class bytes_source final : public table_source {
 template <class Take>
 table_check read_blocks(table_source& source, int32_t step, const Take& take) {
     std::string_view line;
-    constexpr int32_t block_steps[block_header_lines] = {L::block_header_1, L::block_header_2,
-                                                         L::block_header_3};
-    constexpr double block_checkpoints[block_header_lines] = {
-        checkpoint::block_header_1, checkpoint::block_header_2, checkpoint::block_header_3};
+    constexpr reader_step block_steps[block_header_lines] = {S::block_header_1, S::block_header_2,
+                                                             S::block_header_3};
     for (int32_t theta = last_theta; theta >= 0; theta -= step) {
-        for (int32_t k = 0; k < block_header_lines; ++k) {
-            source.checkpoint(block_checkpoints[k]);
-            if (!source.next_line(line, block_steps[k])) return {table_fault::ends_in_blocks, 0};
-        }
+        for (const reader_step header : block_steps)
+            if (!source.next_line(line, header)) return {table_fault::ends_in_blocks, header};
         for (int32_t phi = 0; phi <= last_phi; phi += step) {
-            source.checkpoint(checkpoint::data_line);
-            if (!source.next_line(line, L::data_line_read)) return {table_fault::ends_in_blocks, 0};
+            if (!source.next_line(line, S::data_line_read))
+                return {table_fault::ends_in_blocks, S::data_line_read};
             const bool comma = take(theta, phi, line);
-            source.step(L::gain_field_cut);
+            source.step(S::gain_field_cut);
             if (comma && theta == last_theta && phi == 0) source.comma_found();
-            source.step(L::gain_value);
+            source.step(S::gain_value);
         }
         source.block_read(theta);
     }
-    if (!is_last_data_line(line)) return {table_fault::last_line_wrong, L::last_line_check};
-    source.step(L::last_line_check);
+    if (!is_last_data_line(line)) return {table_fault::last_line_wrong, S::last_line_check};
+    source.step(S::last_line_check);
     return {};
 }
 
@@ -94,38 +89,39 @@ bool take_data_line(far_field& table, int32_t theta, int32_t phi, std::string_vi
 table_check read_resolution_check(table_source& source) {
     std::string_view line;
     for (int32_t k = 1; k <= resolution_skip_lines; ++k)
-        if (!source.next_line(line, L::resolution_skip))
-            return {table_fault::too_short, L::resolution_skip};
-    if (!source.next_line(line, L::first_label_read))
-        return {table_fault::too_short, L::first_label_read};
+        if (!source.next_line(line, S::resolution_skip))
+            return {table_fault::too_short, S::resolution_skip};
+    if (!source.next_line(line, S::first_label_read))
+        return {table_fault::too_short, S::first_label_read};
     const float first_label = label_value(line);
-    source.step(L::first_label_value);
-    if (!source.next_line(line, L::second_label_read))
-        return {table_fault::too_short, L::second_label_read};
+    source.step(S::first_label_value);
+    if (!source.next_line(line, S::second_label_read))
+        return {table_fault::too_short, S::second_label_read};
     const float second_label = label_value(line);
-    source.step(L::second_label_value);
+    source.step(S::second_label_value);
     if (!one_degree_apart(first_label, second_label))
-        return {table_fault::not_one_degree, L::resolution_check};
+        return {table_fault::not_one_degree, S::resolution_check};
     return {};
 }
 
 table_check read_table_header(table_source& source) {
     std::string_view line;
     for (int32_t k = 1; k <= table_header_lines; ++k)
-        if (!source.next_line(line, L::header_skip)) return {table_fault::ends_in_blocks, 0};
+        if (!source.next_line(line, S::header_skip))
+            return {table_fault::ends_in_blocks, S::header_skip};
     return {};
 }
 
 table_check read_gains(table_source& source, far_field& table) {
     begin_loading(table);
-    source.step(L::maximum_start);
+    source.step(S::maximum_start);
     const table_check c = read_blocks(
         source, 1, [&table](int32_t theta, int32_t phi, std::string_view line) {
             return take_data_line(table, theta, phi, line);
         });
     if (c.fault != table_fault::none) return c;
     finish_loading(table);
-    source.step(L::horizon_rule);
+    source.step(S::horizon_rule);
     return {};
 }
 

@@ -12,10 +12,31 @@
 
 namespace tervala {
 
-// Why a table could not be read. Each stands for the calculator's reaction to it.
+// The reader's own steps: the lines it reads and the work between them. A source is told of each
+// as it ends, so that a program can end a step of its own there (the calculator numbers them).
+enum class reader_step : uint8_t {
+    resolution_skip,    // one of the 12 lines before the azimuth labels
+    first_label_read,   // line 13
+    first_label_value,  // its label read as a number
+    second_label_read,  // line 14
+    second_label_value, // its label read as a number
+    resolution_check,   // the two labels compared
+    header_skip,        // one of the free lines before the first theta block
+    maximum_start,      // the maximum search set back
+    block_header_1,     // the three header lines of a theta block
+    block_header_2,
+    block_header_3,
+    data_line_read,  // a data line
+    gain_field_cut,  // its gain field cut, a decimal comma rewritten
+    gain_value,      // its gain read and recorded
+    last_line_check, // the last data line read starts with "360"
+    horizon_rule,    // the horizon direction preferred for the maximum
+};
+
+// Why a table could not be read.
 enum class table_fault {
     none,
-    too_short,       // the table ended before line 14: "Input past end of file" at step_line
+    too_short,       // the table ended before line 14: "Input past end of file"
     not_one_degree,  // lines 13 and 14 are not one degree apart: the resolution message
     ends_in_blocks,  // the table ends inside the theta blocks: the format message
     last_line_wrong, // the last data line read does not start with "360": the format message
@@ -23,19 +44,17 @@ enum class table_fault {
 
 struct table_check {
     table_fault fault = table_fault::none;
-    int32_t step_line = 0; // the calculator's step line where it meets the fault
+    reader_step step = reader_step::resolution_skip; // where the fault was met
 };
 
-// Where a table's lines come from, and the calculator's steps around them.
+// Where a table's lines come from, and what happens between them.
 class table_source {
   public:
     virtual ~table_source() = default;
-    // The next line, read in the step step_line; false at the end of the table.
-    virtual bool next_line(std::string_view& line, int32_t step_line) = 0;
+    // The next line, read in the reader's step `step`; false at the end of the table.
+    virtual bool next_line(std::string_view& line, reader_step step) = 0;
     // The end of a step of the reader that reads no line.
-    virtual void step(int32_t /*step_line*/) {}
-    // A checkpoint passed before the step that follows.
-    virtual void checkpoint(double /*number*/) {}
+    virtual void step(reader_step /*step*/) {}
     // The first data line had a decimal comma.
     virtual void comma_found() {}
     // The block of polar angle theta has been read.
@@ -80,14 +99,5 @@ bool take_data_line(far_field& table, int32_t theta, int32_t phi, std::string_vi
 
 // The message the calculator shows for a fault (its first line).
 std::string_view table_fault_message(table_fault fault);
-
-// Checkpoints of the reader, which the calculator's error handler tells file errors apart by.
-namespace checkpoint {
-inline constexpr double table_open = 20;      // the table is being opened for the check
-inline constexpr double block_header_1 = 100; // the three header lines of a theta block
-inline constexpr double block_header_2 = 110;
-inline constexpr double block_header_3 = 120;
-inline constexpr double data_line = 130;      // a data line
-} // namespace checkpoint
 
 } // namespace tervala

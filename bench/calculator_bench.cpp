@@ -1,5 +1,5 @@
 // Loading a full far-field table and integrating its 19 tilts: the calculator's own path (the
-// runtime's numbered file and line input under the shared table reader, with a statement-event
+// runtime's input file and line input under the shared table reader, with a statement-event
 // check after every step) against a plain baseline (getline, strtod on the gain field, the same
 // weights and sums).
 #include <benchmark/benchmark.h>
@@ -16,8 +16,8 @@
 
 #include "analysis/far_field.h"
 #include "analysis/noise_integration.h"
-#include "analysis/step_lines.h"
 #include "analysis/table_reader.h"
+#include "calculator/step_lines.h"
 #include "core/runtime_error.h"
 #include "core/statement_event.h"
 #include "services/sequential_file.h"
@@ -102,33 +102,34 @@ BENCHMARK(BM_table_baseline)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
-// The table's lines through numbered file 1, a step end after each, as the calculator reads them.
+// The table's lines through the runtime's input file, a step end after each, as the calculator
+// reads them.
 class calculator_source final : public table_source {
   public:
-    explicit calculator_source(sequential_files& files) : files_(files) {}
-    bool next_line(std::string_view& line, int32_t step_line) override {
-        line = files_.line_input(1);
-        step_end(step_line);
+    explicit calculator_source(sequential_file& file) : file_(file) {}
+    bool next_line(std::string_view& line, reader_step step) override {
+        if (const double c = checkpoint::before(step); c != 0) pass_checkpoint(c);
+        line = file_.line_input();
+        step_end(step_line::of(step));
         return true;
     }
-    void step(int32_t step_line) override { step_end(step_line); }
-    void checkpoint(double number) override { pass_checkpoint(number); }
+    void step(reader_step step) override { step_end(step_line::of(step)); }
 
   private:
-    sequential_files& files_;
+    sequential_file& file_;
 };
 
 // The calculator's own path: the second opening, reading, parsing, weights, maximum, average gain
 // and loss temperature, then the 19 tilts, each formula a step of its own.
 double calculator_run(plain_storage& s) {
     namespace L = step_line;
-    sequential_files files;
-    files.open_input(1, table_path());
+    sequential_file file;
+    file.open_input(table_path());
     step_end(L::second_open);
-    calculator_source source(files);
+    calculator_source source(file);
     read_table_header(source);
     read_gains(source, s.table);
-    files.close(1);
+    file.close();
     step_end(L::loading_close);
 
     sky_and_earth(s.table.cell_weight, s.arrays, 0);

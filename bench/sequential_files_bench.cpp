@@ -65,12 +65,12 @@ int64_t getline_pass(const std::string& name) {
 }
 
 int64_t line_input_pass(const std::string& name) {
-    tervala::sequential_files files;
-    files.open_input(1, name);
+    tervala::sequential_file file;
+    file.open_input(name);
     int64_t bytes = 0;
     for (int k = 0; k < table_lines; ++k)
-        bytes += static_cast<int64_t>(files.line_input(1).size());
-    files.close(1);
+        bytes += static_cast<int64_t>(file.line_input().size());
+    file.close();
     return bytes;
 }
 

@@ -1,6 +1,6 @@
 // The G/T calculator: the program logic the runtime runs on its program thread. It asks for the
 // sky and earth temperatures, then for far-field tables one after another, and shows the results
-// of each. Its steps carry the line numbers of analysis/step_lines.h.
+// of each. Its steps carry the line numbers of calculator/step_lines.h.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +27,10 @@ struct calculator_state {
     std::string fftab_name;
     std::string key_text; // the last key read by wait_for_key
     int16_t alpha = 0;
-    std::vector<double> gain_db, cell_weight;    // per direction, index 0 unused
-    far_field table;                             // over the two above; kept across tables
+    std::vector<double> gain_db, cell_weight; // per direction, index 0 unused
+    far_field table;                          // over the two above; kept across tables
     std::vector<double> column_sum, sky_sum, earth_sum;
-    integration_arrays integration;              // over the three above
-    std::vector<double> t_pattern, t_total, g_over_t; // per tilt, indexed 0..91 by alpha
+    integration_arrays integration; // over the three above
     efficiency losses; // average gain, its dB value and the loss temperature of the table
 };
 
@@ -67,7 +66,7 @@ class calculator final : public program_logic {
     void show_results();
 
     // Printing statements: each prints, then ends its step.
-    void say(std::string_view text, int32_t line);       // an item, then the line end
+    void say(std::string_view text, int32_t line);        // an item, then the line end
     void say_no_end(std::string_view text, int32_t line); // an item, the cursor behind it
     void empty_line(int32_t line);
     void use_colour(int32_t fore, int32_t line);

@@ -1,8 +1,9 @@
 // The calculator's dialogue: set-up, banner, temperature entry, the file-name prompt with the
 // table loop, the key wait and the runtime-error handler.
-#include "analysis/step_lines.h"
 #include "analysis/table_reader.h"
 #include "calculator/calculator.h"
+#include "calculator/screen_colours.h"
+#include "calculator/step_lines.h"
 #include "console/line_input.h"
 #include "core/delay_seconds.h"
 #include "core/runtime_error.h"
@@ -38,9 +39,8 @@ bool in_table_blocks(double c) {
 
 calculator_state::calculator_state()
     : gain_db(cell_array_size), cell_weight(cell_array_size), table{gain_db, cell_weight},
-      column_sum(column_array_size), sky_sum(tilt_array_size), earth_sum(tilt_array_size),
-      integration{column_sum, sky_sum, earth_sum}, t_pattern(tilt_array_size),
-      t_total(tilt_array_size), g_over_t(tilt_array_size) {}
+      column_sum(column_array_size), sky_sum(tilt_array_size),
+      earth_sum(tilt_array_size), integration{column_sum, sky_sum, earth_sum} {}
 
 void calculator::wait_for_key() {
     v_->key_text.clear();

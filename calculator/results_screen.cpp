@@ -1,7 +1,8 @@
 // Average gain, loss temperature and the results screen, one row per tilt as it is integrated.
 #include "analysis/results_report.h"
-#include "analysis/step_lines.h"
 #include "calculator/calculator.h"
+#include "calculator/screen_colours.h"
+#include "calculator/step_lines.h"
 #include "core/runtime_error.h"
 #include "core/statement_event.h"
 
@@ -29,12 +30,9 @@ tilt_values calculator::integrate_tilt(int16_t alpha) {
     step_end(L::tilt_integrals);
     tilt_values t = compute_tilt(v.integration.sky_sum[alpha], v.integration.earth_sum[alpha],
                                  v.t_sky, v.t_earth, v.losses, v.table.max_gain_db);
-    v.t_pattern[alpha] = t.t_pattern;
     step_end(L::pattern_temperature);
-    v.t_total[alpha] = t.t_total;
     step_end(L::total_temperature);
     if (t.log_failed) raise_error(error_code::illegal_function_call);
-    v.g_over_t[alpha] = t.g_over_t;
     step_end(L::g_over_t_log);
     return t;
 }

@@ -1,6 +1,7 @@
 // The calculator's printing statements on the text page.
 #include "analysis/results_report.h"
 #include "calculator/calculator.h"
+#include "calculator/screen_colours.h"
 #include "core/runtime_error.h"
 #include "core/statement_event.h"
 
@@ -58,7 +59,7 @@ void calculator::print_item(const report_item& item, int32_t line) {
 }
 
 void calculator::print_report_line(const report_line& report, int32_t line) {
-    use_colour(report.color, line);
+    use_colour(colour::of(report.role), line);
     for (const report_item& item : report.items)
         print_item(item, line);
     empty_line(line);

@@ -1,8 +1,9 @@
 // The far-field table in the calculator: the file operations, checkpoints, messages and progress
 // lines around the shared table reader.
-#include "analysis/step_lines.h"
 #include "analysis/table_reader.h"
 #include "calculator/calculator.h"
+#include "calculator/screen_colours.h"
+#include "calculator/step_lines.h"
 #include "core/delay_seconds.h"
 #include "core/runtime_error.h"
 #include "core/statement_event.h"
@@ -16,7 +17,6 @@ namespace {
 
 namespace L = step_line;
 
-constexpr int32_t table_file = 1;
 constexpr double loading_pause_s = 2;
 
 // The polar angles after whose block a progress line is shown.
@@ -26,19 +26,19 @@ bool progress_angle(int32_t theta) {
 
 } // namespace
 
-// The table's lines from the calculator's file number 1, each read in a step of its own; the end
+// The table's lines from the calculator's input file, each read in a step of its own; the end
 // of the file raises "Input past end of file", which the step's end hands to the error handler.
 class calculator_table_source final : public table_source {
   public:
     explicit calculator_table_source(calculator& calc) : calc_(calc) {}
 
-    bool next_line(std::string_view& line, int32_t step_line) override {
-        line = calc_.rt_->files.line_input(table_file);
-        step_end(step_line);
+    bool next_line(std::string_view& line, reader_step step) override {
+        if (const double c = checkpoint::before(step); c != 0) pass_checkpoint(c);
+        line = calc_.rt_->file.line_input();
+        step_end(L::of(step));
         return true;
     }
-    void step(int32_t step_line) override { step_end(step_line); }
-    void checkpoint(double number) override { pass_checkpoint(number); }
+    void step(reader_step step) override { step_end(L::of(step)); }
     void comma_found() override {
         calc_.empty_line(L::comma_message);
         calc_.say_in_colour(colour::hint, " Replacing commas by dots, please wait a little more!",
@@ -69,16 +69,16 @@ void calculator::end_with_table_message(std::string_view first_line, std::string
 }
 
 void calculator::check_resolution() {
-    rt_->files.close(table_file);
+    rt_->file.close();
     step_end(L::first_close);
     pass_checkpoint(checkpoint::table_open);
-    rt_->files.open_input(table_file, v_->fftab_name);
+    rt_->file.open_input(v_->fftab_name);
     step_end(L::first_open);
     calculator_table_source source(*this);
     if (read_resolution_check(source).fault == table_fault::not_one_degree)
         end_with_table_message(" The FF Table must be of 1 deg. resolution but is not!", {},
                                L::resolution_check);
-    rt_->files.close(table_file);
+    rt_->file.close();
     step_end(L::resolution_close);
 }
 
@@ -91,7 +91,7 @@ void calculator::load_table() {
 }
 
 void calculator::load_table_data() {
-    rt_->files.open_input(table_file, v_->fftab_name);
+    rt_->file.open_input(v_->fftab_name);
     step_end(L::second_open);
     calculator_table_source source(*this);
     // The header lines are read before the notice, the blocks after it.
@@ -105,7 +105,7 @@ void calculator::load_table_data() {
     if (read_gains(source, v_->table).fault == table_fault::last_line_wrong)
         end_with_table_message(" The FF Table file is not in accordance with the right format",
                                " (number of lines and/or content of lines).", L::last_line_check);
-    rt_->files.close(table_file);
+    rt_->file.close();
     step_end(L::loading_close);
 }
 

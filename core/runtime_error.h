@@ -13,10 +13,8 @@ namespace tervala {
 #define TERVALA_ERRORS(X)                                                                          \
     X(illegal_function_call, 5, "Illegal function call")                                           \
     X(division_by_zero, 11, "Division by zero")                                                    \
-    X(type_mismatch, 13, "Type mismatch")                                                          \
     X(out_of_string_space, 14, "Out of string space")                                              \
     X(resume_without_error, 20, "RESUME without error")                                            \
-    X(internal_error, 51, "Internal error")                                                        \
     X(bad_file_name_or_number, 52, "Bad file name or number")                                      \
     X(file_not_found, 53, "File not found")                                                        \
     X(file_already_open, 55, "File already open")                                                  \

@@ -2,7 +2,7 @@
 // a few gain patterns, with decimal points or decimal commas) is edited as the input says: lines
 // replaced, dropped, inserted or cut short, gain fields overwritten, stray CR, LF and Ctrl-Z
 // bytes, another line-break style. It is then read the way the calculator reads it (the shared
-// reader over the runtime's numbered file and its line input: resolution check, second opening,
+// reader over the runtime's input file and its line input: resolution check, second opening,
 // header, 181 blocks with their checkpoints, the last-line check) and the way the report tool
 // reads it (the same reader over the bytes in memory); both must come to the same fault or the
 // same gains. A table read whole is integrated over every tilt and every result goes through the
@@ -21,6 +21,7 @@
 #include "analysis/noise_integration.h"
 #include "analysis/results_report.h"
 #include "analysis/table_reader.h"
+#include "calculator/step_lines.h"
 #include "core/host_state.h"
 #include "core/runtime_error.h"
 #include "edited_text.h"
@@ -151,28 +152,26 @@ void mutated_table(fuzz::fuzz_input& in, bool& edited, std::string& bytes) {
     table.write(bytes);
 }
 
-constexpr int32_t table_file = 1;
-
-// The table's lines from the runtime's numbered file, as the calculator reads them. A read that
+// The table's lines from the runtime's input file, as the calculator reads them. A read that
 // raises an error ends the reading here; in the calculator the step's end hands it to the error
 // handler, which tells the cases apart by the error and the checkpoint last passed.
 class file_source final : public table_source {
   public:
-    explicit file_source(sequential_files& files) : files_(files) {}
-    bool next_line(std::string_view& line, int32_t) override {
-        line = files_.line_input(table_file);
+    explicit file_source(sequential_file& file) : file_(file) {}
+    bool next_line(std::string_view& line, reader_step step) override {
+        if (const double c = checkpoint::before(step); c != 0) last_checkpoint = c;
+        line = file_.line_input();
         return !error_pending();
     }
-    void checkpoint(double number) override { last_checkpoint = number; }
 
     double last_checkpoint = 0;
 
   private:
-    sequential_files& files_;
+    sequential_file& file_;
 };
 
-outcome open_table(sequential_files& files) {
-    files.open_input(table_file, "table.txt");
+outcome open_table(sequential_file& file) {
+    file.open_input("table.txt");
     switch (pending_error()) {
     case error_code::none:
         return outcome::results;
@@ -187,21 +186,21 @@ outcome open_table(sequential_files& files) {
 
 // The calculator's reading: the check on a first opening, then the data on a second one.
 // `fault` receives the reader's own verdict.
-outcome read_table(sequential_files& files, far_field& table, table_fault& fault) {
-    files.close(table_file);
-    if (outcome o = open_table(files); o != outcome::results) return o;
-    file_source check(files);
+outcome read_table(sequential_file& file, far_field& table, table_fault& fault) {
+    file.close();
+    if (outcome o = open_table(file); o != outcome::results) return o;
+    file_source check(file);
     fault = read_resolution_check(check).fault;
     if (fault == table_fault::not_one_degree) return outcome::resolution;
     if (fault != table_fault::none) return outcome::error_report;
-    files.close(table_file);
+    file.close();
 
-    if (outcome o = open_table(files); o != outcome::results) return o;
-    file_source data(files);
+    if (outcome o = open_table(file); o != outcome::results) return o;
+    file_source data(file);
     fault = read_table_header(data).fault;
     if (fault != table_fault::none) return outcome::error_report;
     fault = read_gains(data, table).fault;
-    files.close(table_file);
+    file.close();
     switch (fault) {
     case table_fault::none:
         return outcome::results;
@@ -272,16 +271,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const double unwritten = std::nan("1");
     std::fill(gain_db.begin(), gain_db.end(), unwritten);
     far_field table{gain_db, cell_weight};
-    static sequential_files files; // keeps its read buffer from run to run
+    static sequential_file file; // keeps its read buffer from run to run
     table_fault fault = table_fault::none;
-    const outcome result = read_table(files, table, fault);
+    const outcome result = read_table(file, table, fault);
     if (!edited) FUZZ_CHECK(result == outcome::results);
 
     // The report tool's reading of the same bytes comes to the same verdict and the same gains.
     std::fill(bytes_gain_db.begin(), bytes_gain_db.end(), unwritten);
     far_field bytes_table{bytes_gain_db, bytes_weight};
     const table_check bytes_check =
-        compare_readers ? load_table_bytes(bytes, bytes_table) : table_check{fault, 0};
+        compare_readers ? load_table_bytes(bytes, bytes_table) : table_check{fault};
     FUZZ_CHECK(bytes_check.fault == fault);
     if (compare_readers && fault == table_fault::none) {
         FUZZ_CHECK(std::memcmp(gain_db.data(), bytes_gain_db.data(),
@@ -305,7 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     reset_error_state();
-    files.close_all();
+    file.close_at_end();
     host_state.reset();
     set_file_system(nullptr);
     return 0;

@@ -1,9 +1,9 @@
-// Sequential line input from a numbered file over arbitrary bytes, checked against a
+// Sequential line input from the input file over arbitrary bytes, checked against a
 // byte-at-a-time model of the reading rules (CR, LF, CR LF and LF CR each one line break; a
 // Ctrl-Z ends the file wherever it stands; a last line without a break is a line; then 62). The
 // file lives in memory behind the platform file table, which hands its bytes out in chunks of a
 // size the input picks and may fail every read from a chosen offset on: the whole file is read
-// at open, so such a failure is error 75 there and leaves the number free.
+// at open, so such a failure is error 75 there and leaves the file closed.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -62,30 +62,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     set_file_system(&fuzz::memory_files);
     clear_errors();
 
-    sequential_files files;
-    files.open_input(1, "table.txt");
+    sequential_file file_input;
+    file_input.open_input("table.txt");
     if (file.fail_at >= 0) {
         FUZZ_CHECK(pending_error() == error_code::path_file_access_error);
         clear_errors();
-        files.line_input(1); // the number stayed free
+        file_input.line_input(); // the file stayed closed
         FUZZ_CHECK(pending_error() == error_code::bad_file_name_or_number);
     } else {
         FUZZ_CHECK(!error_pending());
         const std::vector<std::string_view> expected = model_lines(bytes);
         std::vector<std::string_view> lines;
         for (std::size_t k = 0; k < expected.size(); ++k) {
-            lines.push_back(files.line_input(1));
+            lines.push_back(file_input.line_input());
             FUZZ_CHECK(!error_pending());
             FUZZ_CHECK(lines.back() == expected[k]);
         }
-        FUZZ_CHECK(files.line_input(1).empty());
+        FUZZ_CHECK(file_input.line_input().empty());
         FUZZ_CHECK(pending_error() == error_code::input_past_end_of_file);
         // The lines handed out stay valid until the file is closed.
         FUZZ_CHECK(lines == expected);
     }
 
     clear_errors();
-    files.close(1);
+    file_input.close();
     FUZZ_CHECK(!error_pending());
     set_file_system(nullptr);
     return 0;

@@ -1,6 +1,7 @@
-// The picture engine over any picture and any items: numbers of every kind the report prints
-// (infinities and not-a-number values included) and strings, several items through one picture
-// the way a statement chains them.
+// The picture engine over any picture and any number of every kind the report prints (infinities
+// and not-a-number values included). A picture that is one numeric field lays the number out in
+// exactly the field's width, or shows it whole behind a "%" when it is too wide; anything else is
+// refused with error 5 and no text.
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -16,9 +17,6 @@ using namespace tervala;
 namespace {
 
 constexpr std::size_t max_picture = 300;
-
-// Digits long enough for the exact writing of any double, plus sign, point and exponent.
-constexpr std::size_t max_item_growth = 1200;
 
 std::optional<digit_string> take_number(fuzz::fuzz_input& in, uint8_t kind) {
     switch (kind % 5) {
@@ -38,47 +36,35 @@ std::optional<digit_string> take_number(fuzz::fuzz_input& in, uint8_t kind) {
     }
 }
 
+bool is_field_character(char c) {
+    return c == '#' || c == ',' || c == '.' || c == '+';
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::fuzz_input in(data, size);
-    const uint8_t header = in.byte();
-    const int items = 1 + (header & 3);
-    uint8_t kinds[4];
-    for (auto& k : kinds)
-        k = in.byte();
-    std::string_view texts[4];
-    std::optional<digit_string> numbers[4];
-    for (int i = 0; i < items; ++i) {
-        if ((kinds[i] & 0x80) != 0)
-            texts[i] = in.short_text();
-        else
-            numbers[i] = take_number(in, kinds[i]);
-    }
+    const std::optional<digit_string> number = take_number(in, in.byte());
     const std::string_view picture = in.text(max_picture);
 
-    std::string out;
-    int32_t start = 0;
-    for (int i = 0; i < items; ++i) {
-        const std::size_t before = out.size();
-        picture_outcome r;
-        if ((kinds[i] & 0x80) != 0) {
-            r = lay_out_picture(picture, start, {nullptr, texts[i]}, out);
-        } else if (numbers[i]) {
-            r = lay_out_picture(picture, start, {&*numbers[i], {}}, out);
-        } else {
-            // Infinity or not-a-number: the report's picture item refuses it without text.
-            const report_item item = picture_double(picture, std::nan(""));
-            FUZZ_CHECK(item.error == error_code::illegal_function_call && item.text.empty());
-            break;
-        }
-        FUZZ_CHECK(r.error == error_code::none || r.error == error_code::illegal_function_call ||
-                   r.error == error_code::type_mismatch);
-        FUZZ_CHECK(r.next >= 0 && static_cast<std::size_t>(r.next) <= picture.size());
-        // A call lays out at most the picture once round plus the item itself.
-        FUZZ_CHECK(out.size() - before <= 2 * picture.size() + texts[i].size() + max_item_growth);
-        if (r.error != error_code::none) break;
-        start = r.next;
+    if (!number) {
+        // Infinity or not-a-number: the report's picture item refuses it without text.
+        const report_item item = picture_double(picture, std::nan(""));
+        FUZZ_CHECK(item.error == error_code::illegal_function_call && item.text.empty());
+        return 0;
     }
+    std::string out;
+    const error_code e = lay_out_picture(picture, *number, out);
+    if (e != error_code::none) {
+        FUZZ_CHECK(e == error_code::illegal_function_call && out.empty());
+        return 0;
+    }
+    FUZZ_CHECK(picture.find_first_of("#") != std::string_view::npos);
+    for (const char c : picture)
+        FUZZ_CHECK(is_field_character(c));
+    if (out.empty() || out[0] != '%') FUZZ_CHECK(out.size() == picture.size());
+    for (const char c : out)
+        FUZZ_CHECK((c >= '0' && c <= '9') || c == ' ' || c == '%' || is_field_character(c) ||
+                   c == '-');
     return 0;
 }

@@ -94,9 +94,9 @@ void exit_sequence(runtime& rt) {
     const int64_t deadline = clock_ms() + exit_wait_ms;
     while (!host_state.program_parked.load() && clock_ms() < deadline)
         sleep_ms(park_poll_ms);
-    // A program thread that never parked may still be using its files; the process's end
-    // closes them.
-    if (host_state.program_parked.load()) rt.files.close_all();
+    // A program thread that never parked may still be using its file; the process's end
+    // closes it.
+    if (host_state.program_parked.load()) rt.file.close_at_end();
     rt.audio.reset();
     process_exit(0);
 }

@@ -10,7 +10,7 @@ namespace tervala {
 [[noreturn]] void display_loop(runtime& rt);
 
 // Stops the program thread and waits until it has parked (at most exit_wait_ms: a program thread
-// blocked in the operating system must not keep the window open), closes the files, shuts the
+// blocked in the operating system must not keep the window open), closes the file, shuts the
 // sound device down and ends the process with exit code 0.
 [[noreturn]] void exit_sequence(runtime& rt);
 

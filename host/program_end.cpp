@@ -8,7 +8,7 @@
 namespace tervala {
 
 void end_program(runtime& rt) {
-    rt.files.close_all();
+    rt.file.close_at_end();
     text_page& page = rt.con.page;
     // A print region of the bottom row alone: the empty line scrolls only that row away.
     page.set_print_region(page_rows, page_rows);

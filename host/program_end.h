@@ -6,7 +6,7 @@
 
 namespace tervala {
 
-// Closes all files, shows "Press any key to continue" on the bottom row (the rest of the screen
+// Closes the file, shows "Press any key to continue" on the bottom row (the rest of the screen
 // untouched), discards keys typed before it and waits for a new key, then ends.
 [[noreturn]] void end_program(runtime& rt);
 

@@ -16,7 +16,7 @@ namespace tervala {
 // without destroying anything), made before the threads start.
 struct runtime {
     console con;                         // the text page, keys and frames
-    sequential_files files;              // the program's numbered files
+    sequential_file file;                // the program's input file
     tone_stream tones{&clock_ms};        // filled by the program, played by the display thread
     std::unique_ptr<audio_output> audio; // the sound device; the display thread's
     window_caption caption;              // from the program thread to the window thread

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "analysis/step_lines.h"
 #include "core/runtime_error.h"
+#include "report/calculator_lines.h"
 
 namespace tervala {
 
@@ -26,24 +26,24 @@ void fail(table_report& r, std::string message) {
 
 void fail_average_gain_log(table_report& r) {
     fail(r, "The average gain is not positive: no logarithm (the calculator reports " +
-                calculator_error(step_line::average_gain_log) + ")");
+                calculator_error(calculator_line::average_gain_log) + ")");
 }
 
 void fail_summary_not_finite(table_report& r) {
     fail(r, "The summary has a value that is not a finite number (the calculator reports " +
-                calculator_error(step_line::summary) + ")");
+                calculator_error(calculator_line::summary) + ")");
 }
 
 void fail_total_temperature_log(table_report& r, int32_t alpha) {
     fail(r, "The total temperature at alpha = " + std::to_string(alpha) +
                 " is not positive: no G/T (the calculator reports " +
-                calculator_error(step_line::g_over_t_log) + ")");
+                calculator_error(calculator_line::g_over_t_log) + ")");
 }
 
 void fail_row_not_finite(table_report& r, int32_t alpha) {
     fail(r, "The row alpha = " + std::to_string(alpha) +
                 " has a value that is not a finite number: no G/T (the calculator reports " +
-                calculator_error(step_line::tilt_row) + ")");
+                calculator_error(calculator_line::tilt_row) + ")");
 }
 
 } // namespace tervala

@@ -15,7 +15,7 @@ report_item plain(std::string text) {
 // The temperature line of the summary for a sky that varies: its values at elevation 0 and 90,
 // the earth's where the calculator shows it.
 report_line varying_sky_line(const sky_profile& sky, float t_earth) {
-    return {colour::hint,
+    return {line_role::conditions,
             {plain(" "), plain(" T_sky = "), picture_single(picture::temperature, sky.t_k.front()),
              plain(" to "), picture_single(picture::temperature, sky.t_k.back()), plain(" K"),
              plain(std::string(14, ' ')), plain(" T_earth = "),
@@ -32,7 +32,7 @@ report_line system_line(const chain_noise& noise, const receiving_chain* chain) 
     for (std::size_t k = 0; k < stages.size(); ++k)
         named += (k == 0 ? "" : k + 1 == stages.size() ? " and " : ", ") + stages[k];
     named[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(named[0])));
-    return {colour::hint,
+    return {line_role::conditions,
             {plain(" " + named + " referred to the antenna: "),
              picture_double(picture::temperature, noise.t_behind), plain(" K")}};
 }
@@ -76,7 +76,7 @@ std::vector<report_line> screen_lines(const table_report& r, const report_settin
     for (const tilt_result& t : r.tilts)
         lines.push_back(row(r, t));
     for (const std::string& warning : r.warnings)
-        lines.push_back({colour::hint, {plain(" Warning: " + warning)}});
+        lines.push_back({line_role::conditions, {plain(" Warning: " + warning)}});
     return lines;
 }
 

@@ -5,6 +5,7 @@
 
 #include "analysis/table_reader.h"
 #include "core/runtime_error.h"
+#include "report/calculator_lines.h"
 #include "report/nec_output.h"
 #include "text/text_lines.h"
 
@@ -33,7 +34,8 @@ table_report table_result(const std::string& name, std::string_view bytes,
     if (check.fault == table_fault::too_short)
         message += " (fewer than 14 lines; the calculator reports error " +
                    std::to_string(error_number_of(error_code::input_past_end_of_file)) +
-                   " at line " + std::to_string(check.step_line) + ")";
+                   " at line " + std::to_string(calculator_line::of_short_table(check.step)) +
+                   ")";
     return failed(name,
                   check.fault == table_fault::not_one_degree ? report_status::resolution
                                                              : report_status::malformed,

@@ -1,8 +1,7 @@
-// Numbered input files over the platform's files: read whole at open, then split into lines.
+// The input file over the platform's files: read whole at open, then split into lines.
 #include "services/sequential_file.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "core/runtime_error.h"
 #include "platform/file_system.h"
@@ -56,61 +55,45 @@ error_code read_whole(platform_file file, std::string& bytes) {
     return error_code::none;
 }
 
-// A spare buffer beyond this (a file far larger than any table) is given back rather than kept.
-constexpr std::size_t largest_spare_kept = 8 * 1024 * 1024;
+// A buffer beyond this (a file far larger than any table) is given back at close rather than kept.
+constexpr std::size_t largest_buffer_kept = 8 * 1024 * 1024;
 
 } // namespace
 
-void sequential_files::keep_spare(std::string&& bytes) {
-    if (bytes.capacity() > largest_spare_kept || bytes.capacity() <= spare_bytes_.capacity())
-        return;
-    spare_bytes_ = std::move(bytes);
-}
-
-void sequential_files::open_input(int32_t number, std::string_view name) {
+void sequential_file::open_input(std::string_view name) {
     if (error_pending()) return;
-    if (number < 1) return raise_error(error_code::bad_file_name_or_number);
-    if (files_.contains(number)) return raise_error(error_code::file_already_open);
+    if (open_) return raise_error(error_code::file_already_open);
 
     const file_system& fs = platform_files();
     file_fault fault = file_fault::none;
     const platform_file file = fs.open_for_reading(platform_name(name).c_str(), &fault);
     if (file < 0) return raise_error(open_error(fault));
-    open_file opened;
-    opened.bytes = std::exchange(spare_bytes_, std::string());
-    const error_code failure = read_whole(file, opened.bytes);
+    const error_code failure = read_whole(file, bytes_);
     fs.close(file);
-    if (failure != error_code::none) {
-        keep_spare(std::move(opened.bytes));
-        return raise_error(failure);
-    }
-    auto [entry, inserted] = files_.emplace(number, std::move(opened));
-    entry->second.lines = text_lines(entry->second.bytes);
+    if (failure != error_code::none) return raise_error(failure);
+    lines_ = text_lines(bytes_);
+    open_ = true;
 }
 
-void sequential_files::close(int32_t number) {
+void sequential_file::close() {
     if (error_pending()) return;
-    const auto found = files_.find(number);
-    if (found == files_.end()) return;
-    keep_spare(std::move(found->second.bytes));
-    files_.erase(found);
+    close_at_end();
 }
 
-void sequential_files::close_all() {
-    for (auto& [number, file] : files_)
-        keep_spare(std::move(file.bytes));
-    files_.clear();
+void sequential_file::close_at_end() {
+    open_ = false;
+    lines_ = text_lines(std::string_view());
+    if (bytes_.capacity() > largest_buffer_kept) std::string().swap(bytes_);
 }
 
-std::string_view sequential_files::line_input(int32_t number) {
+std::string_view sequential_file::line_input() {
     if (error_pending()) return {};
-    const auto found = files_.find(number);
-    if (found == files_.end()) {
+    if (!open_) {
         raise_error(error_code::bad_file_name_or_number);
         return {};
     }
     std::string_view line;
-    if (!found->second.lines.next(line)) {
+    if (!lines_.next(line)) {
         raise_error(error_code::input_past_end_of_file);
         return {};
     }

@@ -88,15 +88,11 @@ std::optional<digit_string> digits_of_double(double value) {
     // Sign position, one digit, point, 255 digits, "E", sign and up to 3 exponent digits.
     std::array<char, 300> text{};
     const int n = std::snprintf(text.data(), text.size(), "% .255E", value);
-    auto d = read_scientific_writing({text.data(), static_cast<std::size_t>(n)});
-    if (d) d->exponent_letter = 'D';
-    return d;
+    return read_scientific_writing({text.data(), static_cast<std::size_t>(n)});
 }
 
 std::optional<digit_string> digits_of_single(float value) {
-    auto d = digits_of_double(static_cast<double>(value));
-    if (d) d->exponent_letter = 'E';
-    return d;
+    return digits_of_double(static_cast<double>(value));
 }
 
 } // namespace tervala

@@ -12,10 +12,9 @@ namespace tervala {
 // An item's decimal digits: its magnitude is the integer `digits` times 10 to `power`.
 // k = digits.size() + power digits stand before the decimal point; a zero item is "0", power 0.
 struct digit_string {
-    bool negative = false;      // the item's written form begins with "-"
-    std::string digits = "0";   // decimal digit characters, the first one not "0" unless zero
-    int32_t power = 0;          // power of ten of the last digit
-    char exponent_letter = 'E'; // shown in exponential fields
+    bool negative = false;    // the item's written form begins with "-"
+    std::string digits = "0"; // decimal digit characters, the first one not "0" unless zero
+    int32_t power = 0;        // power of ten of the last digit
 };
 
 digit_string digits_of_int64(int64_t value);

@@ -21,9 +21,16 @@ class text_lines {
     long count() const { return count_; }
 
   private:
+    // Where the next CR, LF and Ctrl-Z stand at or after position_ (the size when none is left).
+    // Each is searched for again only once the line position has passed it, so every byte is
+    // looked at once per kind, whatever line breaks the text uses.
+    static constexpr std::size_t unsearched = static_cast<std::size_t>(-1);
+    std::size_t next_of(char stop, std::size_t& found) const;
+
     std::string_view bytes_;
     std::size_t position_ = 0;
     long count_ = 0;
+    std::size_t next_cr_ = unsearched, next_lf_ = unsearched, next_ctrl_z_ = unsearched;
 };
 
 } // namespace tervala

@@ -14,8 +14,10 @@
 #endif
 
 #include "core/delay_seconds.h"
+#include "core/host_state.h"
 #include "core/statement_event.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "support/calculator_session.h"
 
 using namespace tervala;
@@ -318,16 +320,57 @@ TEST_F(hostile_input_test, a_table_removed_after_the_resolution_check_is_not_fou
     expect_not_found();
 }
 
+// A file table over the operating system's own whose reads of the table's second opening, the
+// loading's, are slow: each waits until the exit sequence has asked the program to stop, so the
+// window closes while the program thread is inside the read.
+struct slow_second_opening {
+    static inline std::atomic<int> openings{0};
+    static inline std::atomic<bool> read_waiting{false};
+
+    static platform_file open(const char* name, file_fault* fault) {
+        ++openings;
+        return native_file_system().open_for_reading(name, fault);
+    }
+    static int64_t read_at(platform_file file, int64_t offset, uint8_t* buffer, int64_t count,
+                           file_fault* fault) {
+        if (openings.load() == 2) {
+            read_waiting = true;
+            wait_until([] { return host_state.stop_now.load() && host_state.event_pending.load(); },
+                       20s);
+        }
+        return native_file_system().read_at(file, offset, buffer, count, fault);
+    }
+    static int64_t size(platform_file file, file_fault* fault) {
+        return native_file_system().size(file, fault);
+    }
+    static void close(platform_file file) { native_file_system().close(file); }
+
+    static inline const file_system table{open, read_at, size, close};
+};
+
+// Puts the operating system's file table back when the test ends, after the session's threads.
+struct native_files_at_end {
+    ~native_files_at_end() { set_file_system(nullptr); }
+};
+
 // The window closed while the program thread is busy with a table: the exit sequence parks it at
 // the end of its current step and the process ends with code 0.
 TEST(closing_during_computation, closing_the_window_while_a_table_loads_ends_with_code_0) {
     enter_table_folder();
     generate_table("table.txt", {"--pattern", "zenith"});
+    const native_files_at_end restore;
+    slow_second_opening::openings = 0;
+    slow_second_opening::read_waiting = false;
+    set_file_system(&slow_second_opening::table);
     calculator_session s;
     s.enter_temperatures("50", "290");
     s.type_line("table.txt");
-    ASSERT_NE(s.wait_for_text("please, wait ...", table_time), 0) << s.page_dump();
+    ASSERT_TRUE(wait_until([] { return slow_second_opening::read_waiting.load(); }, table_time))
+        << s.page_dump();
+    EXPECT_EQ(s.caption(), "Tervala v1.56         FFTab: table.txt");
     s.host().request_close();
     EXPECT_EQ(s.host().wait_for_exit(20s), 0);
     EXPECT_TRUE(s.host().program_parked());
+    // The step of the read was the last one: the loading notice never came.
+    EXPECT_EQ(s.page_dump().find("Extracting"), std::string::npos) << s.page_dump();
 }

@@ -32,7 +32,7 @@ class end_logic final : public program_logic {
             page.print_text("row " + std::to_string(row) + " text", false);
         }
         page.locate_cursor(10, 30);
-        rt.files.open_input(1, file_);
+        rt.file.open_input(file_);
         opened_cleanly.store(!error_pending());
         screen_ready.store(true);
         while (!may_end.load())
@@ -93,8 +93,8 @@ TEST_F(program_end_test, prompt_on_the_bottom_row_and_only_a_new_key_ends) {
     EXPECT_EQ(host.wait_for_exit(2s), 0);
     EXPECT_TRUE(host.program_parked());
     EXPECT_TRUE(host_state.exit_requested.load());
-    // By the end the program's file is closed: its number opens again (the threads are done).
-    host.rt().files.open_input(1, file);
+    // By the end the program's file is closed: it opens again (the threads are done).
+    host.rt().file.open_input(file);
     EXPECT_EQ(pending_error(), error_code::none);
     reset_error_state();
 }

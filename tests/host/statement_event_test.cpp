@@ -83,14 +83,14 @@ struct shutdown_probe final : audio_output {
     ~shutdown_probe() override {
         int flags = 1;
         if (host_state.program_parked.load()) flags |= 2;
-        // The thread that owns the files is parked, so this one may look at them.
-        rt->files.line_input(1);
+        // The thread that owns the file is parked, so this one may look at it.
+        rt->file.line_input();
         if (pending_error() == error_code::bad_file_name_or_number) flags |= 4;
         seen->store(flags);
     }
 };
 
-TEST(statement_event, exit_sequence_closes_files_then_audio_after_the_program_parked) {
+TEST(statement_event, exit_sequence_closes_the_file_then_audio_after_the_program_parked) {
     const char* const name = "statement_event_exit.txt";
     std::FILE* f = std::fopen(name, "w");
     ASSERT_NE(f, nullptr);
@@ -102,7 +102,7 @@ TEST(statement_event, exit_sequence_closes_files_then_audio_after_the_program_pa
     function_logic logic([&](runtime& rt) {
         while (!probe_ready.load())
             sleep_ms(1);
-        rt.files.open_input(1, name);
+        rt.file.open_input(name);
         opened = !error_pending();
         step_end(1);
         exit_program();

@@ -9,12 +9,11 @@ import time
 import unittest
 import uuid
 
-from Xlib import X
-
 from test_beep_audio import RATE, read_wav
 from xsession import BUILD_DIR, TERVALA_COMMAND, TERVALA_EXE, XSession, cp437_text, read_page, scratch_dir, wait_exit, wait_for
 
 TITLE = "Tervala v1.56: G/T computed with noise sphere rotation"
+LOADING_TITLE = "Tervala v1.56         FFTab: "
 SKY_PROMPT = " Enter   Sky Temperature (K)?"
 EARTH_PROMPT = " Enter Earth Temperature (K)?"
 FILE_PROMPT = " Enter FFTab's file name  _ _ _ .txt?"
@@ -248,16 +247,7 @@ class SessionTest(unittest.TestCase):
         self.assertEqual(wait_exit(program, 5), 0)
 
     def test_close_button_at_every_wait_ends_with_code_0_within_a_second(self):
-        # Long lines (columns past the gain are not read) make loading last long enough to see, also
-        # on an idle machine where a plain table loads between two frames; the file stays below
-        # the 64 MiB that the program reads at all (a larger one is "Out of string space").
         table = self.table_in_exe_folder("--pattern", "isotropic")
-        path = os.path.join(EXE_DIR, table)
-        with open(path) as f:
-            lines = f.read().split("\n")
-        with open(path, "w") as f:
-            f.write("\n".join(line + " " * 900 if line else line for line in lines))
-        self.assertLess(os.path.getsize(path), 64 * 1024 * 1024)
 
         def during_the_pause(window):
             # The caption is set before the two-second pause; the banner follows it.
@@ -273,17 +263,15 @@ class SessionTest(unittest.TestCase):
             self.keys("1", "2")
             self.wait_row(window, EARTH_PROMPT + " 12", row=5)
 
-        def during_loading(window):
+        def during_the_loading_pause(window):
+            # The caption names the table once its resolution check has passed; the table is read
+            # after a two-second pause. (A close while it is being read is a host test: the
+            # reading itself is over before a frame could show it.)
             self.enter_temperatures(window, "100", "100")
-            # Loading is quick: watch the row of the first loading line with bare screenshots
-            # and close as soon as it changes; the picture is read afterwards.
-            x, y, _, _ = self.x.geometry(window)
-            root = self.x.conn.screen().root
-            row_10 = lambda: root.get_image(x, y + 9 * 16, 640, 16, X.ZPixmap, 0xFFFFFFFF).data
-            blank = row_10()
             self.type_line(table)
-            self.assertTrue(wait_for(lambda: row_10() != blank, 10, 0.002), "no loading line")
-            self.loading_shot = self.x.screenshot(window)
+            self.assertTrue(wait_for(lambda: self.caption(window) == LOADING_TITLE + table, 10, 0.01),
+                            "no loading caption")
+            self.assertNotIn(LOADING, self.rows(window))
 
         def after_naming_a_fifo(window):
             # A FIFO is refused at once, never waited on for a writer.
@@ -294,7 +282,7 @@ class SessionTest(unittest.TestCase):
             self.type_line(fifo)
             self.wait_row(window, " The FF Table file has not been found!")
 
-        stages = [during_the_pause, at_the_first_prompt, during_line_entry, during_loading]
+        stages = [during_the_pause, at_the_first_prompt, during_line_entry, during_the_loading_pause]
         if not os.environ.get("TERVALA_LAUNCHER"):  # a FIFO is a Linux file
             stages.append(after_naming_a_fifo)
         for stage in stages:
@@ -302,10 +290,6 @@ class SessionTest(unittest.TestCase):
                 program, window = self.start()
                 stage(window)
                 elapsed = self.close_within_a_second(program, window)
-                if stage is during_loading:
-                    rows = [row.rstrip() for row in read_page(self.loading_shot, self.tmp.name)[0]]
-                    self.assertIn(LOADING, rows)
-                    self.assertNotIn(KEY_PROMPT, rows)
                 print(f"  {stage.__name__}: closed in {elapsed:.3f} s", file=sys.stderr)
 
     @unittest.skipIf(os.environ.get("TERVALA_LAUNCHER"), "a signal to the program itself")

@@ -1,5 +1,5 @@
 // The worked picture rows: the calculator's pictures with the items it prints through them, and
-// the other kinds of field.
+// fields with no integer part.
 #pragma once
 
 namespace tervala::test {
@@ -64,22 +64,11 @@ inline const picture_row calculator_rows[] = {
     {"#,###,###.##", kind::d, "9999999.996", "%10,000,000.00"},
 };
 
-// The other fields: trailing signs, dollar, asterisk fill, no integer part, exponents.
-inline const picture_row other_field_rows[] = {
-    {"##.##-", kind::d, "-5.5", " 5.50-"},
-    {"##.##-", kind::d, "5.5", " 5.50 "},
-    {"##.##+", kind::d, "5.5", " 5.50+"},
-    {"$$##.##", kind::d, "12.5", " $12.50"},
-    {"**##.##", kind::d, "12.5", "**12.50"},
-    {"**##.##", kind::d, "-12.5", "*-12.50"},
-    {"**$##.##", kind::d, "12.5", "**$12.50"},
+// Fields with no position before the point.
+inline const picture_row fraction_only_rows[] = {
     {".##", kind::d, "0.5", ".50"},
     {".##", kind::d, "-0.5", "%-.50"},
-    {"#.##^^^^", kind::d, "1.5", "0.15D+01"},
-    {"#.##^^^^", kind::d, "-1.5", "-.15D+01"},
-    {"##.##^^^^", kind::d, "1234.5", " 1.23D+03"},
-    {"#.##^^^^", kind::d, "1E+100", "%0.10D+101"},
-    {"#.##^^^^^", kind::d, "1E+100", "0.10D+101"},
+    {".##", kind::d, "0.996", "%1.00"},
 };
 
 } // namespace tervala::test

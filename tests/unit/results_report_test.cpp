@@ -23,7 +23,7 @@ far_field maximum_at(float db, int16_t phi, int16_t theta) {
 
 } // namespace
 
-TEST(results_report, summary_variants_and_colours) {
+TEST(results_report, summary_variants_and_roles) {
     efficiency lossless;
     lossless.average_gain = 0.99997;
     lossless.average_gain_db = -0.00013;
@@ -34,9 +34,9 @@ TEST(results_report, summary_variants_and_colours) {
                            "degree(s)");
     EXPECT_EQ(b[2].text(),
               "  T_sky =       100.00 K" + std::string(30, ' ') + " T_earth =       100.00 K");
-    EXPECT_EQ(b[0].color, colour::summary);
-    EXPECT_EQ(b[1].color, colour::summary);
-    EXPECT_EQ(b[2].color, colour::hint);
+    EXPECT_EQ(b[0].role, line_role::summary);
+    EXPECT_EQ(b[1].role, line_role::summary);
+    EXPECT_EQ(b[2].role, line_role::conditions);
 
     efficiency lossy;
     lossy.average_gain = 0.79983;
@@ -55,7 +55,7 @@ TEST(results_report, header_and_rows_in_their_columns) {
     const std::string header = header_line().text();
     EXPECT_EQ(header, " Alpha (deg.)  T_pattern (K)   T_loss (K)   T_total (K)     G/T (dB)");
     EXPECT_EQ(header.size(), 68u);
-    EXPECT_EQ(header_line().color, colour::table);
+    EXPECT_EQ(header_line().role, line_role::table);
 
     tilt_values v{1234567.891, 86.043285, -10.3171704, false};
     report_line row = tilt_line(30, v, 72.5769);
@@ -66,9 +66,9 @@ TEST(results_report, header_and_rows_in_their_columns) {
     EXPECT_EQ(text.substr(32, 6), " 72.58");        // columns 33-38
     EXPECT_EQ(text.substr(43, 12), "       86.04"); // columns 44-55
     EXPECT_EQ(text.substr(61, 7), "-10.317");       // columns 62-68
-    EXPECT_EQ(row.color, colour::alarm);
-    EXPECT_EQ(tilt_line(25, v, 0).color, colour::table);
-    EXPECT_EQ(tilt_line(35, v, 0).color, colour::table);
+    EXPECT_EQ(row.role, line_role::highlighted);
+    EXPECT_EQ(tilt_line(25, v, 0).role, line_role::table);
+    EXPECT_EQ(tilt_line(35, v, 0).role, line_role::table);
 
     // Spaces and plain texts get the fit check, picture output does not.
     ASSERT_EQ(row.items.size(), 10u);

@@ -1,4 +1,4 @@
-// Numbered input files: the line rules, the numbers, the names, the errors of failed opens and
+// The input file: the line rules, opening and closing, the names, the errors of failed opens and
 // reads (real ones where they can be provoked, the platform seam where not), the size cap, and
 // files that are not regular files refused without blocking.
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct sequential_file_test : ::testing::Test {
-    sequential_files files;
+    sequential_file file;
     fs::path folder;
 
     sequential_file_test() {
@@ -39,7 +39,7 @@ struct sequential_file_test : ::testing::Test {
         fs::create_directories(folder);
     }
     ~sequential_file_test() override {
-        files.close_all();
+        file.close_at_end();
         set_file_system(nullptr);
         reset_error_state();
         host_state.reset();
@@ -55,26 +55,26 @@ struct sequential_file_test : ::testing::Test {
     }
 
     // The error the open raised, cleared again.
-    error_code open_error(int32_t number, std::string_view name) {
-        files.open_input(number, name);
+    error_code open_error(std::string_view name) {
+        file.open_input(name);
         const error_code e = pending_error();
         reset_error_state();
         return e;
     }
 
-    // True when `number` is open: line input on a number that is not raises 52.
-    bool is_open(int32_t number) {
-        files.line_input(number);
+    // True when the file is open: line input on a file that is not raises 52.
+    bool is_open() {
+        file.line_input();
         const bool open = pending_error() != error_code::bad_file_name_or_number;
         reset_error_state();
         return open;
     }
 
     // Every line up to "Input past end of file", which must come and leave the empty line.
-    std::vector<std::string> all_lines(int32_t number) {
+    std::vector<std::string> all_lines() {
         std::vector<std::string> lines;
         for (int guard = 0; guard < 100000 && !error_pending(); ++guard) {
-            const std::string_view line = files.line_input(number);
+            const std::string_view line = file.line_input();
             if (error_pending()) {
                 EXPECT_EQ(line, "");
             } else {
@@ -128,55 +128,52 @@ TEST_F(sequential_file_test, line_breaks_end_of_file_and_ctrl_z) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        files.open_input(1, write("t.txt", r.bytes));
+        file.open_input(write("t.txt", r.bytes));
         ASSERT_FALSE(error_pending());
         // Each line stays readable until the file is closed.
         std::vector<std::string_view> views;
         for (std::size_t k = 0; k < r.lines.size(); ++k)
-            views.push_back(files.line_input(1));
+            views.push_back(file.line_input());
         EXPECT_FALSE(error_pending());
         EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), r.lines);
-        EXPECT_EQ(files.line_input(1), "");
+        EXPECT_EQ(file.line_input(), "");
         EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
         reset_error_state();
         // Past the end it stays past the end.
-        EXPECT_EQ(files.line_input(1), "");
+        EXPECT_EQ(file.line_input(), "");
         EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
         reset_error_state();
-        files.close(1);
-        EXPECT_FALSE(is_open(1));
+        file.close();
+        EXPECT_FALSE(is_open());
     }
 }
 
-TEST_F(sequential_file_test, failed_opens_raise_their_number_and_leave_it_free) {
+TEST_F(sequential_file_test, failed_opens_raise_their_error_and_leave_the_file_closed) {
     write("plain.txt", "x");
     fs::create_directories(folder / "folder");
     struct row {
         const char* name;
-        int32_t number;
         std::string file;
         error_code error;
     };
     const row rows[] = {
-        {"number 0", 0, path("plain.txt"), error_code::bad_file_name_or_number},
-        {"number -1", -1, path("plain.txt"), error_code::bad_file_name_or_number},
-        {"missing file", 1, path("missing.txt"), error_code::file_not_found},
-        {"missing folder", 1, path("nowhere/missing.txt"), error_code::path_not_found},
-        {"a file used as a folder", 1, path("plain.txt/inner.txt"), error_code::path_not_found},
-        {"a folder", 1, path("folder"), error_code::permission_denied},
-        {"empty name", 1, "", error_code::bad_file_name},
-        {"name ending at once", 1, std::string("\0plain.txt", 10), error_code::bad_file_name},
-        {"name too long", 1, path(std::string(5000, 'n')), error_code::bad_file_name},
-        {"a character device", 1, "/dev/zero", error_code::file_not_found},
+        {"missing file", path("missing.txt"), error_code::file_not_found},
+        {"missing folder", path("nowhere/missing.txt"), error_code::path_not_found},
+        {"a file used as a folder", path("plain.txt/inner.txt"), error_code::path_not_found},
+        {"a folder", path("folder"), error_code::permission_denied},
+        {"empty name", "", error_code::bad_file_name},
+        {"name ending at once", std::string("\0plain.txt", 10), error_code::bad_file_name},
+        {"name too long", path(std::string(5000, 'n')), error_code::bad_file_name},
+        {"a character device", "/dev/zero", error_code::file_not_found},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(open_error(r.number, r.file), r.error);
-        EXPECT_FALSE(is_open(1));
+        EXPECT_EQ(open_error(r.file), r.error);
+        EXPECT_FALSE(is_open());
     }
-    // The number is free: a good file opens on it.
-    EXPECT_EQ(open_error(1, path("plain.txt")), error_code::none);
-    EXPECT_EQ(all_lines(1), std::vector<std::string>{"x"});
+    // Nothing stayed open: a good file opens.
+    EXPECT_EQ(open_error(path("plain.txt")), error_code::none);
+    EXPECT_EQ(all_lines(), std::vector<std::string>{"x"});
 }
 
 #ifndef _WIN32 // no FIFOs on Windows (a device name is refused in tests/windows/)
@@ -185,7 +182,7 @@ TEST_F(sequential_file_test, failed_opens_raise_their_number_and_leave_it_free) 
 TEST_F(sequential_file_test, a_fifo_is_refused_as_not_found_without_blocking) {
     const std::string fifo = path("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    auto opened = std::async(std::launch::async, [&] { return open_error(1, fifo); });
+    auto opened = std::async(std::launch::async, [&] { return open_error(fifo); });
     if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         ADD_FAILURE() << "the open blocked";
         const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
@@ -194,50 +191,34 @@ TEST_F(sequential_file_test, a_fifo_is_refused_as_not_found_without_blocking) {
         return;
     }
     EXPECT_EQ(opened.get(), error_code::file_not_found);
-    EXPECT_FALSE(is_open(1));
+    EXPECT_FALSE(is_open());
 }
 
 #endif
 
-TEST_F(sequential_file_test, reopening_an_open_number_leaves_that_file_as_it_was) {
-    files.open_input(1, write("first.txt", "one\ntwo\n"));
-    EXPECT_EQ(files.line_input(1), "one");
-    EXPECT_EQ(open_error(1, write("second.txt", "other\n")), error_code::file_already_open);
-    EXPECT_EQ(files.line_input(1), "two");
+TEST_F(sequential_file_test, opening_again_while_open_leaves_the_file_as_it_was) {
+    file.open_input(write("first.txt", "one\ntwo\n"));
+    EXPECT_EQ(file.line_input(), "one");
+    EXPECT_EQ(open_error(write("second.txt", "other\n")), error_code::file_already_open);
+    EXPECT_EQ(file.line_input(), "two");
     EXPECT_FALSE(error_pending());
 }
 
-TEST_F(sequential_file_test, numbers_are_independent_and_closing_one_not_open_does_nothing) {
-    const std::string file = write("a.txt", "first\nsecond\n");
-    files.open_input(1, file);
-    files.open_input(2000000000, file);
-    EXPECT_EQ(files.line_input(2000000000), "first");
-    EXPECT_EQ(files.line_input(1), "first");
-    EXPECT_EQ(files.line_input(2000000000), "second");
-    for (int32_t number : {0, 2, 1000, -7}) {
-        SCOPED_TRACE(number);
-        files.close(number);
+TEST_F(sequential_file_test, closing_when_not_open_does_nothing_and_reopening_starts_over) {
+    const std::string name = write("a.txt", "first\nsecond\n");
+    file.close();
+    EXPECT_FALSE(error_pending());
+    for (const bool at_end : {false, true}) {
+        SCOPED_TRACE(at_end);
+        file.open_input(name);
+        EXPECT_EQ(file.line_input(), "first");
+        at_end ? file.close_at_end() : file.close();
+        file.close();
         EXPECT_FALSE(error_pending());
-        EXPECT_TRUE(is_open(1));
+        EXPECT_FALSE(is_open());
     }
-    files.close(1);
-    files.close(1);
-    EXPECT_FALSE(error_pending());
-    EXPECT_FALSE(is_open(1));
-    EXPECT_EQ(files.line_input(2000000000), "");
-    EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
-}
-
-TEST_F(sequential_file_test, close_all_frees_every_number_and_reopening_starts_over) {
-    const std::string file = write("a.txt", "first\nsecond\n");
-    for (int32_t number : {1, 3, 7})
-        files.open_input(number, file);
-    EXPECT_EQ(files.line_input(3), "first");
-    files.close_all();
-    for (int32_t number : {1, 3, 7})
-        EXPECT_FALSE(is_open(number)) << number;
-    files.open_input(3, file);
-    EXPECT_EQ(files.line_input(3), "first");
+    file.open_input(name);
+    EXPECT_EQ(all_lines(), (std::vector<std::string>{"first", "second"}));
 }
 
 // A closed file's buffer is read into again: nothing of the longer file may show in the shorter.
@@ -245,43 +226,47 @@ TEST_F(sequential_file_test, a_file_opened_after_a_longer_one_holds_only_its_own
     const std::string longer = write("long.txt", std::string(5000, 'x') + "\nsecond\n");
     const std::string shorter = write("short.txt", "ab");
     for (const bool all : {false, true}) {
-        files.open_input(1, longer);
-        EXPECT_EQ(files.line_input(1).size(), 5000u);
-        all ? files.close_all() : files.close(1);
-        files.open_input(2, shorter);
-        EXPECT_EQ(files.line_input(2), "ab");
-        EXPECT_EQ(files.line_input(2), "");
+        file.open_input(longer);
+        EXPECT_EQ(file.line_input().size(), 5000u);
+        all ? file.close_at_end() : file.close();
+        file.open_input(shorter);
+        EXPECT_EQ(file.line_input(), "ab");
+        EXPECT_EQ(file.line_input(), "");
         EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
         reset_error_state();
-        files.close(2);
+        file.close();
     }
 }
 
-TEST_F(sequential_file_test, nothing_happens_while_an_error_is_pending_but_close_all) {
-    const std::string file = write("a.txt", "a\nb\n");
-    files.open_input(1, file);
-    raise_error(error_code::type_mismatch);
-    files.open_input(2, file);
-    EXPECT_EQ(files.line_input(1), "");
-    files.close(1);
-    EXPECT_EQ(pending_error(), error_code::type_mismatch);
+TEST_F(sequential_file_test, nothing_happens_while_an_error_is_pending_but_the_close_at_the_end) {
+    const std::string name = write("a.txt", "a\nb\n");
+    raise_error(error_code::illegal_function_call);
+    file.open_input(name);
     reset_error_state();
-    EXPECT_FALSE(is_open(2));
-    EXPECT_EQ(files.line_input(1), "a"); // neither read nor closed meanwhile
+    EXPECT_FALSE(is_open());
 
-    raise_error(error_code::type_mismatch);
-    files.close_all();
+    file.open_input(name);
+    raise_error(error_code::illegal_function_call);
+    EXPECT_EQ(file.line_input(), "");
+    file.close();
+    EXPECT_EQ(pending_error(), error_code::illegal_function_call);
     reset_error_state();
-    EXPECT_FALSE(is_open(1));
+    EXPECT_EQ(file.line_input(), "a"); // neither read nor closed meanwhile
+
+    raise_error(error_code::illegal_function_call);
+    file.close_at_end();
+    reset_error_state();
+    EXPECT_FALSE(is_open());
 }
 
 TEST_F(sequential_file_test, backslashes_separate_folders_and_the_name_ends_at_a_0_byte) {
     fs::create_directories(folder / "sub");
     write("sub/t.txt", "found\n");
-    files.open_input(1, folder.string() + "\\sub\\t.txt");
-    EXPECT_EQ(files.line_input(1), "found");
-    files.open_input(2, path("sub/t.txt") + std::string("\0junk", 5));
-    EXPECT_EQ(files.line_input(2), "found");
+    file.open_input(folder.string() + "\\sub\\t.txt");
+    EXPECT_EQ(file.line_input(), "found");
+    file.close();
+    file.open_input(path("sub/t.txt") + std::string("\0junk", 5));
+    EXPECT_EQ(file.line_input(), "found");
     EXPECT_FALSE(error_pending());
 }
 
@@ -352,17 +337,18 @@ struct scripted_files {
 TEST_F(sequential_file_test, files_beyond_the_size_cap_give_out_of_string_space) {
     const std::string over = write("over.txt", "");
     fs::resize_file(over, static_cast<std::uintmax_t>(longest_input_file) + 1);
-    EXPECT_EQ(open_error(1, over), error_code::out_of_string_space);
-    EXPECT_FALSE(is_open(1));
+    EXPECT_EQ(open_error(over), error_code::out_of_string_space);
+    EXPECT_FALSE(is_open());
 
     // At the cap, through the seam: a file that says it is that long but shrank to one line.
     scripted_files::install();
     scripted_files::contents = "first\n";
     scripted_files::reported_size = longest_input_file;
-    EXPECT_EQ(open_error(1, "table.txt"), error_code::none);
-    EXPECT_EQ(all_lines(1), std::vector<std::string>{"first"});
+    EXPECT_EQ(open_error("table.txt"), error_code::none);
+    EXPECT_EQ(all_lines(), std::vector<std::string>{"first"});
+    file.close();
     scripted_files::reported_size = longest_input_file + 1;
-    EXPECT_EQ(open_error(2, "table.txt"), error_code::out_of_string_space);
+    EXPECT_EQ(open_error("table.txt"), error_code::out_of_string_space);
     EXPECT_EQ(scripted_files::open_files, 0);
 }
 
@@ -385,13 +371,14 @@ TEST_F(sequential_file_test, platform_refusals_at_open) {
     for (const auto& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.fault));
         scripted_files::open_fault = r.fault;
-        EXPECT_EQ(open_error(1, "table.txt"), r.error);
-        EXPECT_FALSE(is_open(1));
+        EXPECT_EQ(open_error("table.txt"), r.error);
+        EXPECT_FALSE(is_open());
     }
     EXPECT_EQ(scripted_files::last_name, "table.txt");
 }
 
-TEST_F(sequential_file_test, read_failures_at_open_close_the_file_and_leave_the_number_free) {
+TEST_F(sequential_file_test,
+       read_failures_at_open_close_the_platform_file_and_leave_the_input_closed) {
     scripted_files::install();
     struct row {
         const char* name;
@@ -417,8 +404,8 @@ TEST_F(sequential_file_test, read_failures_at_open_close_the_file_and_leave_the_
         scripted_files::size_fault = r.size_fault;
         scripted_files::read_fault = r.read_fault;
         scripted_files::reads_before_failure = r.reads_before_failure;
-        EXPECT_EQ(open_error(1, "table.txt"), r.error);
-        EXPECT_FALSE(is_open(1));
+        EXPECT_EQ(open_error("table.txt"), r.error);
+        EXPECT_FALSE(is_open());
         EXPECT_EQ(scripted_files::open_files, 0);
     }
 }
@@ -431,21 +418,21 @@ TEST_F(sequential_file_test, the_whole_file_is_read_at_open_in_whatever_pieces_c
         scripted_files::contents += expected.back() + "\r\n";
     }
     scripted_files::chunk = 7; // pieces that split lines and their breaks
-    files.open_input(1, "table.txt");
+    file.open_input("table.txt");
     ASSERT_FALSE(error_pending());
     EXPECT_EQ(scripted_files::open_files, 0); // closed once read
     // Failures after the open cannot reach the lines any more.
     scripted_files::read_fault = file_fault::io_fault;
-    EXPECT_EQ(all_lines(1), expected);
+    EXPECT_EQ(all_lines(), expected);
 }
 
 TEST_F(sequential_file_test, a_file_that_shrank_since_its_size_was_read_gives_what_was_there) {
     scripted_files::install();
     scripted_files::contents = "one\ntwo";
     scripted_files::reported_size = 4096;
-    files.open_input(1, "table.txt");
+    file.open_input("table.txt");
     ASSERT_FALSE(error_pending());
-    EXPECT_EQ(all_lines(1), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(all_lines(), (std::vector<std::string>{"one", "two"}));
 }
 
 } // namespace

@@ -50,12 +50,12 @@ std::vector<std::string> file_lines(const fs::path& file, const std::string& byt
     }
     reset_error_state();
     host_state.reset();
-    sequential_files files;
-    files.open_input(1, file.string());
+    sequential_file input;
+    input.open_input(file.string());
     EXPECT_FALSE(error_pending());
     std::vector<std::string> lines;
     for (std::size_t guard = 0; guard <= bytes.size() && !error_pending(); ++guard) {
-        const std::string_view line = files.line_input(1);
+        const std::string_view line = input.line_input();
         if (!error_pending()) lines.emplace_back(line);
     }
     EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);

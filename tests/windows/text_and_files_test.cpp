@@ -201,18 +201,18 @@ TEST_F(windows_files, a_cr_lf_table_named_with_backslashes_reads_line_by_line) {
     make_folder(folder + L"Tables");
     write(folder + L"Tables\\Dish.txt", "line 1\r\nline 2\r\n\r\nline 4\r\n");
     reset_error_state();
-    sequential_files files;
+    sequential_file file;
     std::string name = utf8(folder) + "TABLES\\dish.TXT";
-    files.open_input(1, name);
+    file.open_input(name);
     ASSERT_EQ(pending_error(), error_code::none);
     std::vector<std::string> lines;
     for (int i = 0; i < 4; ++i)
-        lines.emplace_back(files.line_input(1));
+        lines.emplace_back(file.line_input());
     EXPECT_EQ(lines, (std::vector<std::string>{"line 1", "line 2", "", "line 4"}));
     EXPECT_EQ(pending_error(), error_code::none);
-    files.line_input(1);
+    file.line_input();
     EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
-    files.close_all();
+    file.close_at_end();
     reset_error_state();
 }
 

@@ -1,9 +1,12 @@
-// Step line numbers of the calculator's program logic. A runtime error raised in a step is
-// reported with its number, so the numbers of the steps a user can meet in an error report are
-// fixed: the table opens and reads (306-351) and the two logarithms (455, 869).
+// Step line numbers and checkpoints of the calculator's program logic. A runtime error raised in
+// a step is reported with its number, so the numbers of the steps a user can meet in an error
+// report are fixed: the table opens and reads (306-351), the two logarithms (455, 869) and the
+// results' pictures (471, 871).
 #pragma once
 
 #include <cstdint>
+
+#include "analysis/table_reader.h"
 
 namespace tervala::step_line {
 
@@ -78,4 +81,71 @@ inline constexpr int32_t handler_not_found = 1001;
 inline constexpr int32_t handler_format = 1020;
 inline constexpr int32_t handler_report = 1040;
 
+// The step line of each of the table reader's steps.
+constexpr int32_t of(reader_step step) {
+    switch (step) {
+    case reader_step::resolution_skip:
+        return resolution_skip;
+    case reader_step::first_label_read:
+        return first_label_read;
+    case reader_step::first_label_value:
+        return first_label_value;
+    case reader_step::second_label_read:
+        return second_label_read;
+    case reader_step::second_label_value:
+        return second_label_value;
+    case reader_step::resolution_check:
+        return resolution_check;
+    case reader_step::header_skip:
+        return header_skip;
+    case reader_step::maximum_start:
+        return maximum_start;
+    case reader_step::block_header_1:
+        return block_header_1;
+    case reader_step::block_header_2:
+        return block_header_2;
+    case reader_step::block_header_3:
+        return block_header_3;
+    case reader_step::data_line_read:
+        return data_line_read;
+    case reader_step::gain_field_cut:
+        return gain_field_cut;
+    case reader_step::gain_value:
+        return gain_value;
+    case reader_step::last_line_check:
+        return last_line_check;
+    case reader_step::horizon_rule:
+        return horizon_rule;
+    }
+    return 0;
+}
+
 } // namespace tervala::step_line
+
+// Checkpoints: the error handler tells file errors apart by the last one passed.
+namespace tervala::checkpoint {
+
+inline constexpr double table_open = 20;      // the table is being opened for the check
+inline constexpr double block_header_1 = 100; // the three header lines of a theta block
+inline constexpr double block_header_2 = 110;
+inline constexpr double block_header_3 = 120;
+inline constexpr double data_line = 130; // a data line
+
+// The checkpoint passed before a line of the reader's step is read, or 0 when the step passes
+// none (the checkpoint passed earlier stays).
+constexpr double before(reader_step step) {
+    switch (step) {
+    case reader_step::block_header_1:
+        return block_header_1;
+    case reader_step::block_header_2:
+        return block_header_2;
+    case reader_step::block_header_3:
+        return block_header_3;
+    case reader_step::data_line_read:
+        return data_line;
+    default:
+        return 0;
+    }
+}
+
+} // namespace tervala::checkpoint
