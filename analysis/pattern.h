@@ -36,6 +36,11 @@ struct pattern {
         return static_cast<std::size_t>((phi / step) * theta_nodes() + theta / step);
     }
     double gain(int32_t phi, int32_t theta) const { return gain_db[node(phi, theta)]; }
+    // By node: azimuth node j (phi = j step), polar node i (theta = i step).
+    double step_deg() const { return step; }
+    double gain_at(int32_t j, int32_t i) const {
+        return gain_db[static_cast<std::size_t>(j) * theta_nodes() + i];
+    }
 
     // Starts a pattern of grid step `grid_step`: every gain 0, the maximum search afresh.
     void begin(int32_t grid_step);
