@@ -182,6 +182,7 @@ sky_half sky_half_of(double boundary, int32_t step, const sky_profile& sky) {
 // lies between its rows, the cubic's basis there, and the node's share times the sine.
 struct whole_nodes {
     std::vector<int32_t> row;                 // the row below the node
+    std::vector<double> x;                    // its position in steps
     std::vector<double> h00, h10, h01, h11;   // the cubic's basis at the node
     std::vector<double> share, sine;          // half x Gauss weight, and sin(theta)
 };
@@ -194,6 +195,7 @@ whole_nodes whole_nodes_of(int32_t count, double radians) {
             const double x = rule.x[i];
             const double t = x - k, t2 = t * t, t3 = t2 * t;
             w.row.push_back(k);
+            w.x.push_back(x);
             w.h00.push_back(2 * t3 - 3 * t2 + 1);
             w.h10.push_back(t3 - 2 * t2 + t);
             w.h01.push_back(-2 * t3 + 3 * t2);
@@ -351,6 +353,98 @@ std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const 
         sums[t].earth = outer_integral(earth_low[t], 0, q1) +
                         outer_integral(earth_low[t], q3, end) +
                         outer_integral(earth_high[t], q1, q3);
+    }
+    return sums;
+}
+
+namespace {
+
+// Where the rotated boundary crosses the column of azimuth phi (degrees from the facing one), as
+// a polar angle in degrees: cos theta cos alpha + sin theta cos phi sin alpha = 0.
+double rotated_boundary(int32_t alpha, double phi_deg) {
+    if (alpha == 0) return horizon_theta;
+    const double a = alpha * degree;
+    return std::atan2(std::cos(a), -std::cos(phi_deg * degree) * std::sin(a)) / degree;
+}
+
+// The elevation in degrees of (theta, phi) above the rotated horizon.
+double rotated_elevation(double theta_deg, double phi_deg, int32_t alpha) {
+    const double a = alpha * degree, t = theta_deg * degree;
+    const double s = std::cos(t) * std::cos(a) + std::sin(t) * std::cos(phi_deg * degree) * std::sin(a);
+    return std::asin(std::clamp(s, -1.0, 1.0)) / degree;
+}
+
+} // namespace
+
+std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<const double> weight,
+                                                int32_t alpha_step, int32_t alpha_last,
+                                                double facing_deg, const sky_profile* sky) {
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
+    const double radians = s * degree;
+    const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    std::vector<int32_t> alphas;
+    for (int32_t alpha = 0; alpha <= alpha_last; alpha += alpha_step)
+        alphas.push_back(alpha);
+    const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
+    std::vector<std::vector<double>> sky_of(tilts, std::vector<double>(columns)),
+        earth_of = sky_of, excess_of = sky_of;
+    const whole_nodes nodes = whole_nodes_of(thetas, radians);
+    std::vector<double> values(nodes.row.size()), running(values.size() + 1),
+        slope(static_cast<std::size_t>(thetas));
+    const double t_boundary = sky != nullptr ? sky->at(0) : 0;
+    for (int32_t j = 0; j < phis; ++j) {
+        const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
+        whole_values_of(v, thetas, nodes, slope, values);
+        running[0] = 0;
+        for (std::size_t n = 0; n < values.size(); ++n)
+            running[n + 1] = running[n] + values[n];
+        const double total = running.back();
+        const double phi = j * s - facing_deg;
+        const auto c = static_cast<std::size_t>(j);
+        for (std::size_t t = 0; t < tilts; ++t) {
+            const double bound = rotated_boundary(alphas[t], phi) / s;
+            const auto k = static_cast<int32_t>(std::floor(bound));
+            auto excess = [&](double x) {
+                return sky->at(std::max(0.0, rotated_elevation(x * s, phi, alphas[t]))) -
+                       t_boundary;
+            };
+            double cut_sky = 0, cut_earth = 0, cut_excess = 0;
+            if (bound > k && k + 1 < thetas) {
+                const piece_rule upper(k, bound), lower(bound, k + 1);
+                for (int32_t i = 0; i < piece_nodes; ++i) {
+                    const double g = node_value(v, thetas, radians, upper.half, i, upper.x[i]);
+                    cut_sky += g;
+                    if (sky != nullptr) cut_excess += g * excess(upper.x[i]);
+                    cut_earth += node_value(v, thetas, radians, lower.half, i, lower.x[i]);
+                }
+            }
+            const std::size_t below = static_cast<std::size_t>(k) * piece_nodes;
+            const std::size_t above =
+                std::min(values.size(), static_cast<std::size_t>(k + (bound > k ? 1 : 0)) *
+                                            piece_nodes);
+            sky_of[t][c] = (running[below] + cut_sky) * radians;
+            earth_of[t][c] = (cut_earth + (total - running[above])) * radians;
+            if (sky != nullptr) {
+                double sum = 0;
+                for (std::size_t n = 0; n < below; ++n)
+                    sum += values[n] * excess(nodes.x[n]);
+                excess_of[t][c] = (sum + cut_excess) * radians;
+            }
+        }
+    }
+    // The columns 90 and 270 are counted half in each of the regions they bound, as in the
+    // stepped tilt, so that both agree at alpha = 0.
+    std::vector<rotated_sums> sums(tilts);
+    for (std::size_t t = 0; t < tilts; ++t) {
+        auto over = [&](const std::vector<double>& col) {
+            return outer_integral(col, 0, q1) + outer_integral(col, q3, end) +
+                   outer_integral(col, q1, q3);
+        };
+        sums[t].sky = over(sky_of[t]);
+        sums[t].earth = over(earth_of[t]);
+        if (sky != nullptr)
+            sums[t].t_sky_seen =
+                sums[t].sky > 0 ? t_boundary + over(excess_of[t]) / sums[t].sky : t_boundary;
     }
     return sums;
 }

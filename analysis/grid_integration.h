@@ -39,6 +39,21 @@ grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, i
 std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const double> weight,
                                               int32_t alpha_step, int32_t alpha_last);
 
+// The sky and earth integrals of every tilt when the horizon is truly rotated: the boundary is
+// the great circle through the azimuths 90 and 270 raised by alpha toward azimuth
+// `facing_deg` (the direction that rises), so a direction (theta, phi) stands at elevation el with
+// sin el = cos theta cos alpha + sin theta cos(phi - facing) sin alpha. Each column is split
+// where it crosses the boundary, integrated by the accurate rule. With a profile, also the sky
+// temperature seen: each direction above the boundary at its own elevation.
+struct rotated_sums {
+    double sky = 0;
+    double earth = 0;
+    double t_sky_seen = 0; // with a profile; else 0
+};
+std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<const double> weight,
+                                                int32_t alpha_step, int32_t alpha_last,
+                                                double facing_deg, const sky_profile* sky);
+
 // The sky temperature the pattern sees at each tilt alpha = 0, step, ..., last: T(0) + the excess
 // over the sky integral (T(0) when the pattern has no gain above the boundary). The excess is the
 // integral over the sky of weight x (T(e) - T(0)), e a direction's elevation above the tilted

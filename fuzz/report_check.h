@@ -53,7 +53,8 @@ inline void check_report(const table_report& r, std::string_view bytes,
         FUZZ_CHECK(!r.message.empty() && r.tilts.empty() && lines.empty());
         break;
     case report_status::not_found:
-        FUZZ_CHECK(false); // nothing is opened here
+    case report_status::arguments:
+        FUZZ_CHECK(false); // nothing is opened here, and no option asks for more than it gives
     }
     // What the nec2c reader accepts, the converter writes as a table the far-field reader
     // accepts: a nec2c output fails only in its own reader (or on its values), never in the

@@ -25,6 +25,7 @@ report_line varying_sky_line(const sky_profile& sky, float t_earth) {
 // What the stages given add, named by them: "LNA", "line", "LNA and receiver", ...
 report_line system_line(const chain_noise& noise, const receiving_chain* chain) {
     std::vector<std::string> stages;
+    if (chain != nullptr && chain->has_feed) stages.emplace_back("feed");
     if (chain == nullptr || chain->has_lna) stages.emplace_back("LNA");
     if (chain == nullptr || chain->has_line) stages.emplace_back("line");
     if (chain == nullptr || chain->has_receiver) stages.emplace_back("receiver");

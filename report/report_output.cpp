@@ -29,32 +29,6 @@ std::string frequency_number(double mhz) {
     return mhz > 0 ? shortest_text(mhz) : "null";
 }
 
-// The rows of a table whose run adds columns, written field by field.
-std::string csv_rows_with_extras(const table_report& report, const report_settings& settings,
-                                 const output_columns& columns) {
-    std::string name = csv_field(report.name) + ",";
-    if (columns.frequency)
-        name += (report.swept && report.frequency_mhz > 0 ? shortest_text(report.frequency_mhz)
-                                                          : std::string()) +
-                ",";
-    std::string rows;
-    for (const tilt_result& t : report.tilts) {
-        append(rows, {name, std::to_string(t.alpha), ",", full_precision(t.values.t_pattern), ",",
-                      full_precision(report.losses.t_loss), ",", full_precision(t.values.t_total),
-                      ",", full_precision(t.values.g_over_t), ","});
-        if (columns.system)
-            append(rows, {report.has_system ? full_precision(t.system.t_sys) : "", ",",
-                          report.has_system ? full_precision(t.system.g_over_t_sys) : "", ","});
-        append(rows, {full_precision(report.losses.average_gain), ",",
-                      full_precision(report.losses.average_gain_db), ",",
-                      full_precision(report.max_gain_db), ",", std::to_string(report.max_phi), ",",
-                      std::to_string(90 - report.max_theta), ","});
-        rows += report.varying_sky ? full_precision(t.t_sky_seen) : full_precision(settings.t_sky);
-        append(rows, {",", full_precision(settings.t_earth), "\n"});
-    }
-    return rows;
-}
-
 } // namespace
 
 std::string full_precision(double value) {
@@ -85,6 +59,8 @@ const char* status_word(report_status status) {
     switch (status) {
     case report_status::ok:
         return "ok";
+    case report_status::arguments:
+        return "arguments";
     case report_status::not_found:
         return "not_found";
     case report_status::malformed:
@@ -111,31 +87,43 @@ std::string csv_header(const output_columns& columns) {
     if (columns.frequency) header += "frequency_mhz,";
     header += "alpha_deg,t_pattern_k,t_loss_k,t_total_k,g_over_t_db,";
     if (columns.system) header += "t_sys_k,g_over_t_sys_db,";
+    header += "t_pattern_sky_k,t_pattern_earth_k,earth_fraction,";
+    if (columns.sefd) header += "sefd_jy,";
     return header + "average_gain,average_gain_dbi,max_gain_dbi,max_azimuth_deg,"
                     "max_elevation_deg,t_sky_k,t_earth_k\n";
 }
 
 std::string csv_rows(const table_report& report, const report_settings& settings,
                      const output_columns& columns) {
-    // A run with a receiving system gives every row its two fields, empty where a table has
-    // no system values (its computation stopped before them).
-    if (report.varying_sky || columns.system || columns.frequency)
-        return csv_rows_with_extras(report, settings, columns);
-    const float t_sky = settings.t_sky, t_earth = settings.t_earth;
     // The fields that are the same on every row of the table, formatted once.
-    const std::string name = csv_field(report.name) + ",",
-                      t_loss = full_precision(report.losses.t_loss);
-    std::string tail;
-    append(tail,
-           {",", full_precision(report.losses.average_gain), ",",
-            full_precision(report.losses.average_gain_db), ",", full_precision(report.max_gain_db),
-            ",", std::to_string(report.max_phi), ",", std::to_string(90 - report.max_theta), ",",
-            full_precision(t_sky), ",", full_precision(t_earth), "\n"});
+    std::string name = csv_field(report.name) + ",";
+    if (columns.frequency)
+        name += (report.swept && report.frequency_mhz > 0 ? shortest_text(report.frequency_mhz)
+                                                          : std::string()) +
+                ",";
+    const std::string t_loss = full_precision(report.losses.t_loss);
+    std::string table;
+    append(table, {full_precision(report.losses.average_gain), ",",
+                   full_precision(report.losses.average_gain_db), ",",
+                   full_precision(report.max_gain_db), ",", std::to_string(report.max_phi), ",",
+                   std::to_string(90 - report.max_theta), ","});
+    const std::string t_sky = full_precision(settings.t_sky),
+                      tail = "," + full_precision(settings.t_earth) + "\n";
     std::string rows;
-    for (const tilt_result& t : report.tilts)
+    for (const tilt_result& t : report.tilts) {
         append(rows, {name, std::to_string(t.alpha), ",", full_precision(t.values.t_pattern), ",",
                       t_loss, ",", full_precision(t.values.t_total), ",",
-                      full_precision(t.values.g_over_t), tail});
+                      full_precision(t.values.g_over_t), ","});
+        // A run with a receiving system gives every row its fields, empty where a table has
+        // no system values (its computation stopped before them).
+        if (columns.system)
+            append(rows, {report.has_system ? full_precision(t.system.t_sys) : "", ",",
+                          report.has_system ? full_precision(t.system.g_over_t_sys) : "", ","});
+        append(rows, {full_precision(t.t_pattern_sky), ",", full_precision(t.t_pattern_earth),
+                      ",", full_precision(t.earth_fraction), ","});
+        if (columns.sefd) append(rows, {t.sefd_jy > 0 ? full_precision(t.sefd_jy) : "", ","});
+        append(rows, {table, report.varying_sky ? full_precision(t.t_sky_seen) : t_sky, tail});
+    }
     return rows;
 }
 
@@ -144,10 +132,36 @@ std::string json_begin(float t_sky, float t_earth) {
            ",\n  \"t_earth_k\": " + full_precision(t_earth) + ",\n  \"tables\": [";
 }
 
+namespace {
+
+// The run's options that differ from the calculator's, each as a member of the head.
+std::string physics_members(const report_settings& s) {
+    std::string j;
+    if (s.integration == integration_rule::accurate) j += ",\n  \"integration\": \"accurate\"";
+    if (s.tilt == tilt_rule::rotated) j += ",\n  \"tilt\": \"rotated\"";
+    if (s.turn)
+        j += s.turn_to_maximum ? ",\n  \"boresight_azimuth\": \"max\""
+                               : ",\n  \"boresight_azimuth_deg\": " +
+                                     shortest_text(s.boresight_azimuth_deg);
+    if (s.t_loss_physical != loss_reference_k)
+        j += ",\n  \"loss_temperature_k\": " + shortest_text(s.t_loss_physical);
+    if (s.frequency_mhz > 0) j += ",\n  \"frequency_mhz\": " + shortest_text(s.frequency_mhz);
+    if (s.model == sky_model::itu)
+        j += ",\n  \"sky_model\": {\"name\": \"itu\", \"water_vapour_g_m3\": " +
+             shortest_text(s.water_vapour_g_m3) + "}";
+    return j;
+}
+
+} // namespace
+
 std::string json_begin(float t_sky, float t_earth, const json_run& run) {
-    if (run.sky == nullptr && run.system == nullptr) return json_begin(t_sky, t_earth);
+    const std::string physics = run.physics != nullptr ? physics_members(*run.physics) : "";
+    if (run.sky == nullptr && run.system == nullptr && physics.empty())
+        return json_begin(t_sky, t_earth);
     std::string j = "{\n  ";
-    if (run.sky != nullptr) {
+    if (run.physics != nullptr && run.physics->model != sky_model::none) {
+        j += "\"t_sky_k\": null";
+    } else if (run.sky != nullptr) {
         j += "\"sky_table_k\": [";
         for (std::size_t k = 0; k < run.sky->t_k.size(); ++k)
             append(j, {k == 0 ? "[" : ", [", shortest_text(run.sky->elevation_deg[k]), ", ",
@@ -161,6 +175,10 @@ std::string json_begin(float t_sky, float t_earth, const json_run& run) {
         const receiving_chain& c = *run.system;
         const chain_noise n = noise_of_chain(c);
         j += ",\n  \"receiving_system\": {";
+        if (c.has_feed)
+            append(j, {"\"feed_loss_db\": ", shortest_text(c.feed_loss_db),
+                       ", \"feed_temperature_k\": ", shortest_text(c.feed_temperature_k),
+                       ", \"t_feed_k\": ", json_number(n.t_feed), ", "});
         if (c.has_lna)
             append(j, {"\"lna_noise_figure_db\": ", shortest_text(c.lna_noise_figure_db),
                        ", \"lna_gain_db\": ", shortest_text(c.lna_gain_db),
@@ -174,7 +192,7 @@ std::string json_begin(float t_sky, float t_earth, const json_run& run) {
                        ", \"t_receiver_k\": ", json_number(n.t_receiver), ", "});
         append(j, {"\"t_behind_antenna_k\": ", json_number(n.t_behind), "}"});
     }
-    return j + ",\n  \"tables\": [";
+    return j + physics + ",\n  \"tables\": [";
 }
 
 std::string json_table(const table_report& report, bool first) {
@@ -196,6 +214,17 @@ std::string json_table(const table_report& report, bool first) {
                    ", \"max_elevation_deg\": ", std::to_string(90 - report.max_theta)});
         if (report.grid_step != 1)
             append(j, {", \"grid_step_deg\": ", std::to_string(report.grid_step)});
+        if (report.physics_frequency_mhz > 0)
+            append(j, {", \"effective_area_m2\": ", json_number(report.effective_area_m2)});
+        if (report.turned)
+            append(j, {", \"boresight_azimuth_deg\": ", shortest_text(report.boresight_azimuth_deg)});
+        if (!report.sky_profile_k.empty()) {
+            j += ",\n     \"sky_profile_k\": [";
+            for (std::size_t k = 0; k < report.sky_profile_k.size(); ++k)
+                append(j, {k == 0 ? "[" : ", [", shortest_text(report.sky_profile_elevation_deg[k]),
+                           ", ", json_number(report.sky_profile_k[k]), "]"});
+            j += "]";
+        }
         if (report.ground_budget)
             append(j, {",\n     \"structure_efficiency\": ",
                        json_number(report.structure_efficiency), ", \"total_efficiency\": ",
@@ -212,6 +241,10 @@ std::string json_table(const table_report& report, bool first) {
             append(j, {", \"g_over_t_db\": ", json_number(t.values.g_over_t)});
             if (report.has_system)
                 append(j, {", \"g_over_t_sys_db\": ", json_number(t.system.g_over_t_sys)});
+            append(j, {", \"t_pattern_sky_k\": ", json_number(t.t_pattern_sky),
+                       ", \"t_pattern_earth_k\": ", json_number(t.t_pattern_earth),
+                       ", \"earth_fraction\": ", json_number(t.earth_fraction)});
+            if (t.sefd_jy > 0) append(j, {", \"sefd_jy\": ", json_number(t.sefd_jy)});
             j += "}";
         }
         j += "]";

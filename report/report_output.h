@@ -20,6 +20,7 @@ std::string report_text(const table_report& report, const report_settings& setti
 struct output_columns {
     bool system = false;    // t_sys_k and g_over_t_sys_db after g_over_t_db
     bool frequency = false; // frequency_mhz after the table's name (some file is a sweep)
+    bool sefd = false;      // sefd_jy after the pattern's shares (a system and a frequency)
 };
 
 // CSV (RFC 4180 quoting): one header line, then one row per table and tilt. With a varying sky
@@ -32,6 +33,7 @@ std::string csv_rows(const table_report& report, const report_settings& settings
 struct json_run {
     const sky_profile* sky = nullptr;        // a varying sky: its points instead of t_sky_k
     const receiving_chain* system = nullptr; // the stages given
+    const report_settings* physics = nullptr; // the options that differ from the calculator's
 };
 
 // JSON: json_begin, then json_table for every table (first = true for the first), json_end.

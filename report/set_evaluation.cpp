@@ -8,6 +8,7 @@
 #include "analysis/grid_integration.h"
 #include "report/computation_failures.h"
 #include "report/pattern_checks.h"
+#include "report/report_output.h"
 
 namespace tervala {
 
@@ -36,24 +37,35 @@ void classic_one_degree(const pattern& p, table_report& r, evaluation_storage& s
     sky_and_earth_all_tilts(s.cell_weight, arrays);
     for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step)
         r.tilts.push_back({alpha, s.sky_sum[static_cast<std::size_t>(alpha)],
-                           s.earth_sum[static_cast<std::size_t>(alpha)], 0, {}, {}});
+                           s.earth_sum[static_cast<std::size_t>(alpha)], 0, {}, 0, 0, 0, {}, 0});
 }
 
-// The sky and earth integrals of every tilt by the rule asked for.
-void integrate_tilts(const pattern& p, integration_rule rule, table_report& r,
-                     evaluation_storage& s) {
+// The sky and earth integrals of every tilt by the rule asked for; with a rotated horizon also
+// the sky seen.
+void integrate_tilts(const pattern& p, const report_settings& settings, double facing,
+                     table_report& r, evaluation_storage& s) {
+    if (settings.tilt == tilt_rule::rotated) {
+        const std::vector<rotated_sums> sums = rotated_sky_and_earth(
+            p, s.grid_weight, tilt_step, tilt_last, facing, settings.sky);
+        for (std::size_t k = 0; k < sums.size(); ++k)
+            r.tilts.push_back({static_cast<int32_t>(k) * tilt_step, sums[k].sky, sums[k].earth,
+                               settings.sky != nullptr ? sums[k].t_sky_seen : settings.t_sky,
+                               {}, 0, 0, 0, {}, 0});
+        return;
+    }
+    const integration_rule rule = settings.integration;
     if (rule == integration_rule::accurate) {
         const std::vector<grid_sums> sums =
             accurate_sky_and_earth(p, s.grid_weight, tilt_step, tilt_last);
         for (std::size_t k = 0; k < sums.size(); ++k)
             r.tilts.push_back({static_cast<int32_t>(k) * tilt_step, sums[k].sky, sums[k].earth, 0,
-                               {}, {}});
+                               {}, 0, 0, 0, {}, 0});
     } else if (p.step == 1) {
         classic_one_degree(p, r, s);
     } else {
         for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
             const grid_sums sums = grid_sky_and_earth(p, s.grid_weight, alpha);
-            r.tilts.push_back({alpha, sums.sky, sums.earth, 0, {}, {}});
+            r.tilts.push_back({alpha, sums.sky, sums.earth, 0, {}, 0, 0, 0, {}, 0});
         }
     }
 }
@@ -152,6 +164,32 @@ void apply_system(table_report& r, const receiving_chain& chain) {
     }
 }
 
+// The pattern turned in azimuth so that `azimuth` (a node) comes to azimuth 0.
+pattern turned_pattern(const pattern& p, double azimuth) {
+    pattern q = p;
+    const auto shift = static_cast<int32_t>(std::lround(azimuth));
+    q.begin(p.step);
+    for (int32_t theta = last_theta; theta >= 0; theta -= p.step)
+        for (int32_t phi = 0; phi <= last_phi; phi += p.step)
+            q.record(theta, phi, p.gain((phi + shift) % last_phi, theta));
+    q.finish();
+    return q;
+}
+
+constexpr double speed_of_light = 299792458;   // m/s
+constexpr double boltzmann = 1.380649e-23;     // J/K
+constexpr double jansky = 1e-26;               // W/(m^2 Hz)
+
+// The shares of a row's pattern temperature, and its SEFD with a system and an area.
+void row_figures(tilt_result& t, float t_earth, double area) {
+    using ext = long double;
+    const ext sky = t.sky_sum, earth = t.earth_sum, all = sky + earth;
+    t.t_pattern_sky = static_cast<double>(sky * t.t_sky_seen / all);
+    t.t_pattern_earth = static_cast<double>(earth * t_earth / all);
+    t.earth_fraction = static_cast<double>(earth / all);
+    if (area > 0) t.sefd_jy = 2 * boltzmann * t.system.t_sys / area / jansky;
+}
+
 } // namespace
 
 table_report evaluate_pattern(const std::string& name, const pattern& p,
@@ -164,16 +202,48 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     r.max_theta = p.max_theta;
     r.varying_sky = settings.sky != nullptr;
     r.warnings = p.notes;
+    r.rotated = settings.tilt == tilt_rule::rotated;
+    // The pattern the tilt sees: turned so that the boresight azimuth rises with alpha. A
+    // rotated horizon faces any azimuth; the stepped tilt turns by whole grid steps.
+    pattern turned;
+    const pattern* tilted = &p;
+    double facing = 0;
+    if (settings.turn) {
+        r.turned = true;
+        r.boresight_azimuth_deg =
+            settings.turn_to_maximum ? p.max_phi : settings.boresight_azimuth_deg;
+        if (r.rotated) {
+            facing = r.boresight_azimuth_deg;
+        } else if (std::fmod(r.boresight_azimuth_deg, p.step) != 0) {
+            r.status = report_status::arguments;
+            r.message = "--boresight-azimuth " + shortest_text(r.boresight_azimuth_deg) +
+                        " is not on the pattern's " + std::to_string(p.step) +
+                        "-degree grid: the stepped tilt turns by whole grid steps (--tilt "
+                        "rotated turns by any angle)";
+            return r;
+        } else {
+            turned = turned_pattern(p, r.boresight_azimuth_deg);
+            tilted = &turned;
+        }
+    }
+    r.physics_frequency_mhz = settings.frequency_mhz > 0 ? settings.frequency_mhz : p.frequency_mhz;
+    if (r.physics_frequency_mhz > 0) {
+        const double wavelength = speed_of_light / (r.physics_frequency_mhz * 1e6);
+        r.effective_area_m2 = std::pow(10.0, static_cast<double>(p.max_gain_db) / 10) *
+                              wavelength * wavelength / (4 * 3.141592653589793);
+    }
     // The calculator's rule on a 1-degree grid needs the grid's weights only to be checked
     // against the accurate rule: from its own cell weights, at a fraction of the cost.
-    const bool cells_only = p.step == 1 && settings.integration == integration_rule::classic &&
-                            settings.sky == nullptr;
-    if (!cells_only) grid_weights(p, storage.grid_weight);
-    integrate_tilts(p, settings.integration, r, storage);
-    if (cells_only) grid_weights_from_cells(p, storage.cell_weight, storage.grid_weight);
-    if (settings.sky != nullptr) {
+    const bool cells_only = tilted->step == 1 && settings.integration == integration_rule::classic &&
+                            settings.sky == nullptr && !r.rotated;
+    if (!cells_only) grid_weights(*tilted, storage.grid_weight);
+    integrate_tilts(*tilted, settings, facing, r, storage);
+    if (cells_only) grid_weights_from_cells(*tilted, storage.cell_weight, storage.grid_weight);
+    if (r.rotated) {
+        // The rotated integration gave the sky seen already.
+    } else if (settings.sky != nullptr) {
         const std::vector<double> seen =
-            grid_sky_seen(p, storage.grid_weight, tilt_step, tilt_last, *settings.sky);
+            grid_sky_seen(*tilted, storage.grid_weight, tilt_step, tilt_last, *settings.sky);
         for (std::size_t k = 0; k < r.tilts.size(); ++k)
             r.tilts[k].t_sky_seen = seen[k];
     } else {
@@ -228,11 +298,13 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
         r.tilts.push_back(t);
     }
     if (settings.system != nullptr) apply_system(r, *settings.system);
+    for (tilt_result& t : r.tilts)
+        row_figures(t, settings.t_earth, r.has_system ? r.effective_area_m2 : 0);
     if (r.status == report_status::ok) {
-        if (settings.integration == integration_rule::classic && p.step == 1)
-            if (auto w = rule_difference(p, r, settings, storage)) r.warnings.push_back(*w);
-        for (const auto& w : {undersampled_beam(p), gain_above_one(r.losses.average_gain),
-                              beam_off_tilt_plane(p)})
+        if (settings.integration == integration_rule::classic && tilted->step == 1)
+            if (auto w = rule_difference(*tilted, r, settings, storage)) r.warnings.push_back(*w);
+        for (const auto& w : {undersampled_beam(*tilted), gain_above_one(r.losses.average_gain),
+                              facing == 0 ? beam_off_tilt_plane(*tilted) : std::nullopt})
             if (w) r.warnings.push_back(*w);
     }
     if (r.status == report_status::ok && settings.keep_cuts) take_cuts(r, p);

@@ -17,6 +17,7 @@ inline constexpr int32_t tilt_count = tilt_last / tilt_step + 1; // 19 rows
 // Outcomes of one table, with the exit code the batch tool returns for them.
 enum class report_status : int32_t {
     ok = 0,
+    arguments = 2,   // an option that does not fit this input (a turn off its grid, no frequency)
     not_found = 3,   // the file cannot be opened or read, or is no regular file
     malformed = 4,   // too short or too large, cut off in the blocks, wrong last line, bad nec2c
     resolution = 5,  // not a 1-degree table
@@ -36,7 +37,11 @@ struct tilt_result {
     double earth_sum = 0; // and over the earth
     double t_sky_seen = 0; // the sky temperature the pattern sees (a varying sky's weighted mean)
     tilt_values values;
-    system_values system; // with a receiving system
+    double t_pattern_sky = 0;   // T_pattern's share from the sky
+    double t_pattern_earth = 0; // and from the earth
+    double earth_fraction = 0;  // the share of the pattern below the boundary
+    system_values system;       // with a receiving system
+    double sefd_jy = 0;         // with a receiving system and a frequency: 2 k T_sys / A_e
 };
 
 struct table_report {
@@ -68,6 +73,14 @@ struct table_report {
     // along the great circle, 0..180 toward the maximum's azimuth and on over the zenith).
     pattern_cut azimuth_cut, vertical_cut;
     std::vector<std::string> warnings; // what the numbers should not be trusted for
+    // What the physics options made of this set.
+    bool rotated = false;          // the horizon truly rotated
+    bool turned = false;           // the pattern turned before tilting
+    double boresight_azimuth_deg = 0;
+    double physics_frequency_mhz = 0; // the frequency used (given or the input's); 0 for none
+    double effective_area_m2 = 0;     // with a frequency: G lambda^2 / 4 pi
+    // The sky by elevation that the set saw, when it came from a model.
+    std::vector<double> sky_profile_elevation_deg, sky_profile_k;
 };
 
 } // namespace tervala

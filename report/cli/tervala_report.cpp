@@ -113,6 +113,33 @@ double decibels(const char* text, const char* option, double low, double high) {
     return value;
 }
 
+// A number given with an option, `low` to `high`, in `unit`.
+double in_range(std::string_view text, const char* option, const char* unit, double low,
+                double high) {
+    const std::string word(text);
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != 0 || !std::isfinite(value))
+        usage(std::string(option) + " needs a number of " + unit + ": " + visible_text(word));
+    if (value < low || value > high) {
+        char range[96];
+        std::snprintf(range, sizeof range, " must be %g to %g %s", low, high, unit);
+        usage(std::string(option) + range);
+    }
+    return value;
+}
+
+// An azimuth in degrees, 0 to 360.
+double angle(std::string_view text, const char* option) {
+    const std::string word(text);
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != 0 || !std::isfinite(value) || value < 0 || value > 360)
+        usage(std::string(option) + " needs an azimuth of 0 to 360 degrees or max: " +
+              visible_text(word));
+    return value;
+}
+
 // The sky table, read with the bounds of tables; a file that cannot be used ends the run before
 // anything is computed, with the code a table would get.
 sky_profile sky_table(const std::string& name) {
@@ -209,8 +236,11 @@ int main(int argc, char** argv) {
     bool plotting = false, paging = false;
     unsigned jobs = 0;
     integration_rule integration = integration_rule::classic;
+    bool integration_given = false;
     receiving_chain chain;
-    bool lna_nf = false, lna_gain = false, line_temp = false;
+    bool lna_nf = false, lna_gain = false, line_temp = false, feed_temp = false;
+    report_settings given; // the physics options, checked here
+
     std::vector<std::string> tables;
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
@@ -258,7 +288,40 @@ int main(int argc, char** argv) {
         } else if (a == "--rx-nf") {
             chain.receiver_noise_figure_db = decibels(value(), "--rx-nf", 0, 50);
             chain.has_receiver = true;
+        } else if (a == "--feed-loss") {
+            chain.feed_loss_db = decibels(value(), "--feed-loss", 0, 100);
+            chain.has_feed = true;
+        } else if (a == "--feed-temp") {
+            chain.feed_temperature_k = temperature(value(), "Feed");
+            feed_temp = true;
+        } else if (a == "--loss-temp") {
+            given.t_loss_physical = temperature(value(), "Loss");
+        } else if (a == "--tilt") {
+            const std::string_view rule = value();
+            if (rule == "stepped")
+                given.tilt = tilt_rule::stepped;
+            else if (rule == "rotated")
+                given.tilt = tilt_rule::rotated;
+            else
+                usage("--tilt is stepped or rotated: " + visible_text(rule));
+        } else if (a == "--boresight-azimuth") {
+            const std::string_view azimuth = value();
+            given.turn = true;
+            if (azimuth == "max")
+                given.turn_to_maximum = true;
+            else
+                given.boresight_azimuth_deg = angle(azimuth, "--boresight-azimuth");
+        } else if (a == "--frequency") {
+            given.frequency_mhz = in_range(value(), "--frequency", "MHz", 1e-3, 1e7);
+        } else if (a == "--sky-model") {
+            const std::string_view model = value();
+            if (model != "itu") usage("--sky-model is itu: " + visible_text(model));
+            given.model = sky_model::itu;
+        } else if (a == "--water-vapour") {
+            given.water_vapour_g_m3 =
+                in_range(value(), "--water-vapour", "g/m^3", 0, 50);
         } else if (a == "--integration") {
+            integration_given = true;
             const std::string_view rule = value();
             if (rule == "classic")
                 integration = integration_rule::classic;
@@ -283,11 +346,22 @@ int main(int argc, char** argv) {
         } else
             usage("unknown option " + std::string(a));
     }
-    if (sky != nullptr && sky_file != nullptr) usage("--sky and --sky-table exclude each other");
-    if ((sky == nullptr && sky_file == nullptr) || earth == nullptr)
-        usage("--sky and --earth are required");
+    if ((sky == nullptr && sky_file == nullptr && given.model == sky_model::none) ||
+        earth == nullptr)
+        usage("--sky and --earth are required (--sky-table or --sky-model instead of --sky)");
     if (lna_nf != lna_gain) usage("--lna-nf and --lna-gain go together");
     if (line_temp && !chain.has_line) usage("--line-temp needs --line-loss");
+    if (feed_temp && !chain.has_feed) usage("--feed-temp needs --feed-loss");
+    // A rotated horizon crosses the cells: only the accurate rule integrates it.
+    if (given.tilt == tilt_rule::rotated) {
+        if (integration_given && integration == integration_rule::classic)
+            usage("--tilt rotated integrates by the accurate rule; --integration classic is "
+                  "refused with it");
+        integration = integration_rule::accurate;
+    }
+    if (sky != nullptr && sky_file != nullptr) usage("--sky and --sky-table exclude each other");
+    if (given.model != sky_model::none && (sky != nullptr || sky_file != nullptr))
+        usage("--sky-model excludes --sky and --sky-table");
     float t_sky = sky != nullptr ? temperature(sky, "Sky") : 0;
     float t_earth = temperature(earth, "Earth");
     if (tables.empty()) usage("no table given");
@@ -320,8 +394,8 @@ int main(int argc, char** argv) {
         t_sky = profile.t_k.front();
     }
     const bool sky_varies = sky_file != nullptr && !profile.constant();
-    const bool has_system = chain.has_lna || chain.has_line || chain.has_receiver;
-    report_settings settings;
+    const bool has_system = chain.has_feed || chain.has_lna || chain.has_line || chain.has_receiver;
+    report_settings settings = given;
     settings.t_sky = t_sky;
     settings.t_earth = t_earth;
     settings.sky = sky_varies ? &profile : nullptr;
@@ -338,7 +412,7 @@ int main(int argc, char** argv) {
     output_columns columns;
     columns.system = has_system;
     if (output == form::json)
-        out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system}));
+        out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system, &settings}));
     run_table_reports(tables, settings, jobs, [&](table_report&& r) {
         // A frequency of a sweep is named with its frequency, as in the text.
         std::string shown = visible_text(r.name);
@@ -364,6 +438,7 @@ int main(int argc, char** argv) {
         case form::csv:
             // The columns are known once every table is: a sweep adds its frequency.
             columns.frequency = columns.frequency || r.swept;
+            columns.sefd = columns.sefd || (r.has_system && r.physics_frequency_mhz > 0);
             break;
         case form::json:
             text = json_table(r, first);
