@@ -359,12 +359,27 @@ std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const 
 
 namespace {
 
+// Cosine and sine of an angle in degrees, exact at the quarter turns (where a column can lie on
+// the boundary, and 6e-17 instead of 0 would put it on one side).
+double cos_deg(double angle) {
+    const double turns = std::fmod(std::fabs(angle), 360.0);
+    if (turns == 90 || turns == 270) return 0;
+    if (turns == 0) return 1;
+    if (turns == 180) return -1;
+    return std::cos(angle * degree);
+}
+double sin_deg(double angle) {
+    return cos_deg(angle - 90);
+}
+
 // Where the rotated boundary crosses the column of azimuth phi (degrees from the facing one), as
-// a polar angle in degrees: cos theta cos alpha + sin theta cos phi sin alpha = 0.
+// a polar angle in degrees: cos theta cos alpha + sin theta cos phi sin alpha = 0. NaN for a
+// column that lies on the boundary (a vertical horizon through it).
 double rotated_boundary(int32_t alpha, double phi_deg) {
     if (alpha == 0) return horizon_theta;
-    const double a = alpha * degree;
-    return std::atan2(std::cos(a), -std::cos(phi_deg * degree) * std::sin(a)) / degree;
+    const double ca = cos_deg(alpha), cp = cos_deg(phi_deg);
+    if (ca == 0 && cp == 0) return std::nan("");
+    return std::atan2(ca, -cp * sin_deg(alpha)) / degree;
 }
 
 // The elevation in degrees of (theta, phi) above the rotated horizon.
@@ -403,6 +418,13 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
         const auto c = static_cast<std::size_t>(j);
         for (std::size_t t = 0; t < tilts; ++t) {
             const double bound = rotated_boundary(alphas[t], phi) / s;
+            if (std::isnan(bound)) {
+                // A column on the boundary stands for a strip half above it, half below, all
+                // at elevation 0.
+                sky_of[t][c] = earth_of[t][c] = total / 2 * radians;
+                excess_of[t][c] = 0;
+                continue;
+            }
             const auto k = static_cast<int32_t>(std::floor(bound));
             auto excess = [&](double x) {
                 return sky->at(std::max(0.0, rotated_elevation(x * s, phi, alphas[t]))) -

@@ -1,0 +1,205 @@
+"""tervala-report's physics beyond the calculator's tilt, each figure against a model written
+here: the rotated horizon against a numerical integral of the pattern (analytic lobes and a
+nec2c yagi), the turn of a pattern to its boresight, the feed loss in the Friis chain, the loss
+temperature, and the effective area and SEFD."""
+import json
+import math
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import numpy as np
+
+REPORT = os.environ["TERVALA_REPORT"]
+GEN = os.environ["TERVALA_FFTAB_GEN"]
+
+ALPHAS = list(range(0, 91, 5))
+T_SKY, T_EARTH = 10.0, 290.0
+
+YAGI = """CM 3-element yagi, 146 MHz, free space
+CE
+{wires}
+GE 0
+EX 0 2 6 0 1 0
+FR 0 1 0 0 146 0
+RP 0 181 361 1000 0 0 1 1
+EN
+"""
+# Elements along y, boom along x: the beam looks toward azimuth 0; swapped, toward azimuth 90.
+YAGI_X = ("GW 1 11 -0.500 -0.520 0 -0.500 0.520 0 0.002\n"
+          "GW 2 11  0.000 -0.490 0  0.000 0.490 0 0.002\n"
+          "GW 3 11  0.400 -0.450 0  0.400 0.450 0 0.002")
+YAGI_Y = ("GW 1 11 -0.520 -0.500 0 0.520 -0.500 0 0.002\n"
+          "GW 2 11 -0.490  0.000 0 0.490  0.000 0 0.002\n"
+          "GW 3 11 -0.450  0.400 0 0.450  0.400 0 0.002")
+
+
+def run_json(*args):
+    p = subprocess.run([REPORT, "--json", *args], capture_output=True, text=True, timeout=300)
+    if p.returncode != 0:
+        raise AssertionError("exit %d: %s" % (p.returncode, p.stderr))
+    return json.loads(p.stdout)
+
+
+def rotated_model(linear_gain, alpha_deg, facing_deg=0.0):
+    """T_pattern and the earth fraction of a pattern (linear gain of theta, phi in radians, on
+    arrays) under a horizon rotated by alpha about the 90/270 axis, facing `facing_deg`: a
+    midpoint sum over 0.1 x 0.25 degree cells."""
+    theta = np.radians(np.arange(0.05, 180, 0.1))[:, None]
+    phi = np.radians(np.arange(0.125, 360, 0.25))[None, :]
+    a = math.radians(alpha_deg)
+    g = linear_gain(theta, phi) * np.sin(theta)
+    above = (np.cos(theta) * math.cos(a) +
+             np.sin(theta) * np.cos(phi - math.radians(facing_deg)) * math.sin(a)) > 0
+    sky, earth = g[above].sum(), g[~above].sum()
+    return (sky * T_SKY + earth * T_EARTH) / (sky + earth), earth / (sky + earth)
+
+
+def zenith_lobe(n):
+    return lambda t, p: np.where(t < math.pi / 2, np.cos(np.minimum(t, math.pi / 2)) ** n, 0) + 0 * p
+
+
+def horizon_lobe(n):
+    """fftab_gen's horizon lobe: cos^n of the angle from the horizon direction at azimuth 0."""
+    return lambda t, p: np.maximum(np.sin(t) * np.cos(p), 0) ** n
+
+
+def table_gain(path):
+    """The linear gain of a nec2c output's 1-degree pattern, bilinear between its nodes."""
+    gains = np.full((181, 361), -999.99)
+    with open(path) as f:
+        lines = f.read().split("\n")
+    start = next(k for k, l in enumerate(lines) if "RADIATION PATTERNS" in l) + 5
+    for line in lines[start:start + 65341]:
+        w = line.split()
+        gains[int(float(w[0])), int(float(w[1]))] = float(w[4])
+    linear = 10 ** (gains / 10)
+
+    def gain(t, p):
+        td, pd = np.degrees(t) + 0 * p, np.degrees(p) + 0 * t
+        i, j = np.floor(td).astype(int), np.floor(pd).astype(int)
+        u, v = td - i, pd - j
+        i1, j1 = np.minimum(i + 1, 180), np.minimum(j + 1, 360)
+        return ((1 - u) * (1 - v) * linear[i, j] + u * (1 - v) * linear[i1, j] +
+                (1 - u) * v * linear[i, j1] + u * v * linear[i1, j1])
+    return gain
+
+
+class report_physics(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="tervala_physics_")
+        os.chdir(cls.folder)
+        subprocess.run([GEN, "-o", "zen4.txt", "--pattern", "zenith", "--exponent", "4"],
+                       check=True)
+        subprocess.run([GEN, "-o", "hor6.txt", "--pattern", "horizon", "--exponent", "6",
+                        "--step", "2"], check=True)
+        for name, wires in (("yagi_x", YAGI_X), ("yagi_y", YAGI_Y)):
+            with open(name + ".nec", "w") as f:
+                f.write(YAGI.format(wires=wires))
+            subprocess.run(["nec2c", "-i", name + ".nec", "-o", name + ".out"], check=True,
+                           capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        os.chdir("/")
+        shutil.rmtree(cls.folder)
+
+    def test_the_rotated_horizon_follows_a_numerical_model(self):
+        cases = [  # (table, options, model gain, facing)
+            ("zen4.txt", [], zenith_lobe(4), 0),
+            ("hor6.txt", [], horizon_lobe(6), 0),
+            ("yagi_x.out", [], table_gain("yagi_x.out"), 0),
+            # The yagi toward azimuth 90, turned so that its beam rises.
+            ("yagi_y.out", ["--boresight-azimuth", "90"], table_gain("yagi_y.out"), 90),
+        ]
+        for name, options, gain, facing in cases:
+            with self.subTest(table=name):
+                doc = run_json("--sky", str(T_SKY), "--earth", str(T_EARTH), "--tilt", "rotated",
+                               *options, name)
+                self.assertEqual(doc["tilt"], "rotated")
+                t = doc["tables"][0]
+                self.assertEqual(t["warnings"], [])
+                for row in t["rows"]:
+                    expected, fraction = rotated_model(gain, row["alpha_deg"], facing)
+                    self.assertAlmostEqual(row["t_pattern_k"], expected, delta=0.05,
+                                           msg="alpha %d" % row["alpha_deg"])
+                    self.assertAlmostEqual(row["earth_fraction"], fraction, delta=2e-4)
+                    self.assertAlmostEqual(row["t_pattern_sky_k"] + row["t_pattern_earth_k"],
+                                           row["t_pattern_k"], delta=1e-9)
+
+    def test_at_alpha_zero_the_rotated_horizon_is_the_stepped_one(self):
+        for name in ("zen4.txt", "hor6.txt", "yagi_x.out"):
+            with self.subTest(table=name):
+                rows = {}
+                for tilt in ("rotated", "stepped"):
+                    p = subprocess.run([REPORT, "--sky", "10", "--earth", "290", "--tilt", tilt,
+                                        "--integration", "accurate", name],
+                                       capture_output=True, text=True, check=True)
+                    rows[tilt] = [l for l in p.stdout.splitlines() if l.startswith("       0 ")]
+                self.assertEqual(len(rows["rotated"]), 1)
+                self.assertEqual(rows["rotated"], rows["stepped"])
+        p = subprocess.run([REPORT, "--sky", "10", "--earth", "290", "--tilt", "rotated",
+                            "--integration", "classic", "zen4.txt"], capture_output=True,
+                           text=True)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn("--integration classic is refused", p.stderr)
+
+    def test_a_turn_to_the_boresight_makes_a_yagi_toward_azimuth_90_rise(self):
+        along_x = run_json("--sky", "10", "--earth", "290", "yagi_x.out")["tables"][0]
+        unturned = run_json("--sky", "10", "--earth", "290", "yagi_y.out")["tables"][0]
+        for turn in ("90", "max"):
+            with self.subTest(turn=turn):
+                turned = run_json("--sky", "10", "--earth", "290", "--boresight-azimuth", turn,
+                                  "yagi_y.out")["tables"][0]
+                self.assertEqual(turned["boresight_azimuth_deg"], 90)
+                self.assertEqual(turned["warnings"], [])
+                for a, b in zip(turned["rows"], along_x["rows"]):
+                    self.assertAlmostEqual(a["t_pattern_k"], b["t_pattern_k"], delta=0.05)
+        # Unturned, the tilt passes the beam by: it stays at the horizon, far warmer.
+        self.assertGreater(unturned["rows"][9]["t_pattern_k"],
+                           along_x["rows"][9]["t_pattern_k"] + 50)
+        p = subprocess.run([REPORT, "--sky", "10", "--earth", "290", "--boresight-azimuth", "2.5",
+                            "yagi_y.out"], capture_output=True, text=True)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn("not on the pattern's 1-degree grid", p.stderr)
+
+    def test_feed_loss_loss_temperature_effective_area_and_sefd(self):
+        k_boltzmann, jansky = 1.380649e-23, 1e-26
+
+        def noise(figure_db):
+            return 290 * (10 ** (figure_db / 10) - 1)
+        cases = [  # (options, L_f, T_feed, T_lna, G_lna, L, T_line, T_rx)
+            (["--feed-loss", "0.1"], 10 ** 0.01, 290, 0, 1, 1, 0, 0),
+            (["--feed-loss", "0.3", "--feed-temp", "40", "--lna-nf", "0.5", "--lna-gain", "30",
+              "--line-loss", "2", "--line-temp", "300", "--rx-nf", "6"],
+             10 ** 0.03, 40, noise(0.5), 1000, 10 ** 0.2, 300, noise(6)),
+        ]
+        for options, lf, t_feed, t_lna, g_lna, loss, t_line, t_rx in cases:
+            with self.subTest(options=options):
+                doc = run_json("--sky", "5", "--earth", "290", "--loss-temp", "250",
+                               "--frequency", "1420", *options, "yagi_x.out")
+                self.assertEqual(doc["loss_temperature_k"], 250)
+                t = doc["tables"][0]
+                eta = t["average_gain"]
+                self.assertAlmostEqual(t["t_loss_k"], 250 * (1 - eta) / eta, delta=1e-9)
+                wavelength = 299792458 / 1420e6
+                area = 10 ** (t["max_gain_dbi"] / 10) * wavelength ** 2 / (4 * math.pi)
+                self.assertAlmostEqual(t["effective_area_m2"], area, delta=area * 1e-6)
+                for row in t["rows"]:
+                    t_sys = (row["t_total_k"] + (lf - 1) * t_feed + lf * t_lna +
+                             lf * (loss - 1) * t_line / g_lna + lf * loss * t_rx / g_lna)
+                    self.assertAlmostEqual(row["t_sys_k"], t_sys, delta=0.01)
+                    sefd = 2 * k_boltzmann * row["t_sys_k"] / area / jansky
+                    self.assertAlmostEqual(row["sefd_jy"], sefd, delta=sefd * 1e-3)
+        # With a cold sky, 0.1 dB of feed loss adds about 6.7 K.
+        plain = run_json("--sky", "5", "--earth", "290", "--rx-nf", "0", "yagi_x.out")
+        fed = run_json("--sky", "5", "--earth", "290", "--feed-loss", "0.1", "yagi_x.out")
+        added = fed["tables"][0]["rows"][0]["t_sys_k"] - plain["tables"][0]["rows"][0]["t_sys_k"]
+        self.assertAlmostEqual(added, 290 * (10 ** 0.01 - 1), delta=0.01)
+
+
+if __name__ == "__main__":
+    unittest.main()
