@@ -338,13 +338,17 @@ std::string system_text(const receiving_chain& c) {
 
 std::string conditions_text(const plot_run& run) {
     std::string text;
-    if (run.sky != nullptr)
+    if (run.sky_model)
+        text = "T_sky by elevation from the ITU-R model at each table's frequency";
+    else if (run.sky != nullptr)
         text = "T_sky by elevation from " + run.sky_name + " (" +
                temperature_text(run.sky->t_k.front()) + " at 0° to " +
                temperature_text(run.sky->t_k.back()) + " at 90°)";
     else
         text = "T_sky = " + temperature_text(run.t_sky);
-    return text + ", T_earth = " + temperature_text(run.t_earth);
+    text += ", T_earth = " + temperature_text(run.t_earth);
+    if (run.rotated) text += "; the horizon rotated by alpha (a great circle)";
+    return text;
 }
 
 std::string svg_plot(const std::vector<table_report>& reports, const plot_run& run) {
@@ -360,9 +364,32 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     }
 
     const std::string title =
-        system ? "G/T and noise temperature, with the receiving system, against the tilt alpha"
-               : "G/T and total noise temperature against the tilt alpha of the sky/earth "
-                 "boundary";
+        std::string(system ? "G/T and noise temperature, with the receiving system, against "
+                             "the tilt alpha"
+                           : "G/T and total noise temperature against the tilt alpha of the "
+                             "sky/earth boundary") +
+        (run.rotated ? " (horizon rotated)" : "");
+    // The sky by elevation: the sky table's, or the model's of each set.
+    std::vector<series> sky_lines;
+    if (run.sky != nullptr && !run.sky_model) {
+        // A table of any size drawn every half degree (its own points where it has fewer).
+        series s{"sky_profile", run.sky_name, std::string(line_colour(0)), "", {}, {}};
+        if (run.sky->t_k.size() <= 181) {
+            s.x = run.sky->elevation_deg;
+            s.y.assign(run.sky->t_k.begin(), run.sky->t_k.end());
+        } else {
+            for (int k = 0; k <= 180; ++k) {
+                s.x.push_back(k / 2.0);
+                s.y.push_back(run.sky->at(k / 2.0));
+            }
+        }
+        sky_lines.push_back(std::move(s));
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        if (!tables[i]->sky_profile_k.empty())
+            sky_lines.push_back({"sky_profile", labels[i], std::string(line_colour(i)),
+                                 std::string(dashes(i)), tables[i]->sky_profile_elevation_deg,
+                                 tables[i]->sky_profile_k});
     std::vector<std::string> subtitles = {conditions_text(run)};
     if (system) subtitles.push_back(system_text(*run.system) + " (T_sys and G/T_sys dotted)");
     // Wide enough for the titles, the panels with the legend beside them and the polar plots.
@@ -381,7 +408,8 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
         std::max<std::size_t>(1, static_cast<std::size_t>(width / polar_width));
     const std::size_t polar_rows = polar ? (tables.size() + polar_columns - 1) / polar_columns : 0;
     const double header = 52 + 18 * static_cast<double>(subtitles.size());
-    const double panels = (swept ? 3 : 2) * panel_height;
+    const double panels =
+        ((swept ? 3 : 2) + (sky_lines.empty() ? 0 : 1)) * panel_height;
     const double legend_height = top + 40 + 20 * static_cast<double>(tables.size());
     const double height = header + std::max(panels, legend_height) +
                           static_cast<double>(polar_rows) * polar_height + 20;
@@ -491,6 +519,11 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
                false};
         panel(svg, 0, header + 2 * panel_height, a, frequency);
     }
+    if (!sky_lines.empty())
+        panel(svg, 0, header + (swept ? 3 : 2) * panel_height,
+              {"sky_profile", "Sky temperature by elevation above the boundary", "",
+               "elevation (degrees)", "T_sky (K)"},
+              sky_lines);
 
     svg += "<g id=\"legend\">\n";
     double lx = left + panel_width + legend_gap, ly = header + top + 10;

@@ -20,9 +20,12 @@ struct plot_run {
     const sky_profile* sky = nullptr;        // a sky that varies with elevation
     const receiving_chain* system = nullptr; // the receiving system, if any
     std::string sky_name;                    // the sky table's file
+    bool rotated = false;                    // the horizon truly rotated
+    bool sky_model = false;                  // the sky from the built-in model, per set
 };
 
-// Tables without a complete report are left out of the plot.
+// Tables without a complete report are left out of the plot. With a sky that varies (a table or
+// the model) a panel shows the sky temperature by elevation that the tables saw.
 std::string svg_plot(const std::vector<table_report>& reports, const plot_run& run);
 
 // The shortest tails of the names, in whole path components, that tell them apart (a name

@@ -428,8 +428,10 @@ int main(int argc, char** argv) {
     settings.system = has_system ? &chain : nullptr;
     settings.keep_cuts = plotting || paging;
     settings.integration = integration;
-    const plot_run run{t_sky, t_earth, settings.sky, settings.system,
-                       sky_file != nullptr ? sky_file : ""};
+    plot_run run{t_sky, t_earth, settings.sky, settings.system,
+                 sky_file != nullptr ? sky_file : ""};
+    run.rotated = settings.tilt == tilt_rule::rotated;
+    run.sky_model = settings.model != sky_model::none;
 
     int exit_code = 0;
     bool first = true;
