@@ -14,10 +14,10 @@ report_item plain(std::string text) {
 
 // The temperature line of the summary for a sky that varies: its values at elevation 0 and 90,
 // the earth's where the calculator shows it.
-report_line varying_sky_line(const sky_profile& sky, float t_earth) {
+report_line varying_sky_line(float horizon, float zenith, float t_earth) {
     return {line_role::conditions,
-            {plain(" "), plain(" T_sky = "), picture_single(picture::temperature, sky.t_k.front()),
-             plain(" to "), picture_single(picture::temperature, sky.t_k.back()), plain(" K"),
+            {plain(" "), plain(" T_sky = "), picture_single(picture::temperature, horizon),
+             plain(" to "), picture_single(picture::temperature, zenith), plain(" K"),
              plain(std::string(14, ' ')), plain(" T_earth = "),
              picture_single(picture::temperature, t_earth), plain(" K")}};
 }
@@ -69,9 +69,16 @@ std::vector<report_line> screen_lines(const table_report& r, const report_settin
         summary_lines(r.losses, maximum, settings.t_sky, settings.t_earth);
     lines.push_back(summary[0]);
     lines.push_back(summary[1]);
-    lines.push_back(r.varying_sky && settings.sky != nullptr
-                        ? varying_sky_line(*settings.sky, settings.t_earth)
-                        : summary[2]);
+    // The sky the set saw: the model's at its frequency, or the run's table.
+    if (!r.sky_profile_k.empty())
+        lines.push_back(varying_sky_line(static_cast<float>(r.sky_profile_k.front()),
+                                         static_cast<float>(r.sky_profile_k.back()),
+                                         settings.t_earth));
+    else if (r.varying_sky && settings.sky != nullptr)
+        lines.push_back(varying_sky_line(settings.sky->t_k.front(), settings.sky->t_k.back(),
+                                         settings.t_earth));
+    else
+        lines.push_back(summary[2]);
     if (r.has_system) lines.push_back(system_line(r.system_noise, settings.system));
     lines.push_back(header(r.has_system));
     for (const tilt_result& t : r.tilts)

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "analysis/grid_integration.h"
+#include "analysis/itu_sky.h"
 #include "report/computation_failures.h"
 #include "report/pattern_checks.h"
 #include "report/report_output.h"
@@ -193,15 +194,34 @@ void row_figures(tilt_result& t, float t_earth, double area) {
 } // namespace
 
 table_report evaluate_pattern(const std::string& name, const pattern& p,
-                              const report_settings& settings, evaluation_storage& storage) {
+                              const report_settings& given, evaluation_storage& storage) {
     table_report r;
     r.name = name;
     r.grid_step = p.step;
     r.max_gain_db = p.max_gain_db;
     r.max_phi = p.max_phi;
     r.max_theta = p.max_theta;
-    r.varying_sky = settings.sky != nullptr;
     r.warnings = p.notes;
+    // With the sky model, the sky of this set's frequency.
+    report_settings settings = given;
+    sky_profile model_sky;
+    const double frequency = given.frequency_mhz > 0 ? given.frequency_mhz : p.frequency_mhz;
+    if (given.model == sky_model::itu) {
+        if (!(frequency > 0) || frequency > itu_sky_highest_mhz) {
+            r.status = report_status::arguments;
+            r.message = frequency > 0 ? "the ITU sky model reaches up to 350 GHz, not " +
+                                            shortest_text(frequency) + " MHz"
+                                      : "the ITU sky model needs a frequency, and this input "
+                                        "gives none: give --frequency MHZ";
+            return r;
+        }
+        model_sky = itu_sky_profile(frequency, given.water_vapour_g_m3);
+        settings.sky = &model_sky;
+        settings.t_sky = model_sky.t_k.front();
+        r.sky_profile_elevation_deg = model_sky.elevation_deg;
+        r.sky_profile_k.assign(model_sky.t_k.begin(), model_sky.t_k.end());
+    }
+    r.varying_sky = settings.sky != nullptr;
     r.rotated = settings.tilt == tilt_rule::rotated;
     // The pattern the tilt sees: turned so that the boresight azimuth rises with alpha. A
     // rotated horizon faces any azimuth; the stepped tilt turns by whole grid steps.
@@ -226,7 +246,7 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
             tilted = &turned;
         }
     }
-    r.physics_frequency_mhz = settings.frequency_mhz > 0 ? settings.frequency_mhz : p.frequency_mhz;
+    r.physics_frequency_mhz = frequency;
     if (r.physics_frequency_mhz > 0) {
         const double wavelength = speed_of_light / (r.physics_frequency_mhz * 1e6);
         r.effective_area_m2 = std::pow(10.0, static_cast<double>(p.max_gain_db) / 10) *

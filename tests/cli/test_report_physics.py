@@ -166,6 +166,34 @@ class report_physics(unittest.TestCase):
         self.assertEqual(p.returncode, 2)
         self.assertIn("not on the pattern's 1-degree grid", p.stderr)
 
+    def test_the_sky_model_gives_each_frequency_of_a_sweep_its_own_sky(self):
+        sweep = os.path.join(os.environ["TERVALA_TEST_DATA_DIR"], "nec", "dipole_sweep.nec")
+        subprocess.run(["nec2c", "-i", sweep, "-o", "sweep.out"], check=True, capture_output=True)
+        doc = run_json("--sky-model", "itu", "--earth", "290", "sweep.out")
+        self.assertEqual(doc["sky_model"], {"name": "itu", "water_vapour_g_m3": 7.5})
+        zeniths = []
+        for t in doc["tables"]:
+            profile = t["sky_profile_k"]
+            self.assertEqual((profile[0][0], profile[-1][0]), (0, 90))
+            # Galactic at VHF/UHF: hundreds of kelvin at the zenith, falling with frequency,
+            # warmer toward the horizon through the atmosphere's emission.
+            galactic = 290 * 10 ** ((52 - 23 * math.log10(t["frequency_mhz"])) / 10)
+            self.assertAlmostEqual(profile[-1][1], galactic + 2.725, delta=0.05 * galactic)
+            self.assertGreater(profile[0][1], profile[-1][1])
+            zeniths.append(profile[-1][1])
+            # The sky the rows see lies within the profile.
+            for row in t["rows"]:
+                self.assertTrue(profile[-1][1] - 1e-6 <= row["t_sky_k"] <= profile[0][1] + 1e-6)
+        self.assertEqual(zeniths, sorted(zeniths, reverse=True))
+        # The frequency given overrides the input's; an input without one needs it.
+        doc = run_json("--sky-model", "itu", "--earth", "290", "--frequency", "10000", "zen4.txt")
+        sky = doc["tables"][0]["sky_profile_k"]
+        self.assertTrue(3 < sky[-1][1] < 9 and 50 < sky[0][1] < 200, (sky[0], sky[-1]))
+        p = subprocess.run([REPORT, "--sky-model", "itu", "--earth", "290", "zen4.txt"],
+                           capture_output=True, text=True)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn("needs a frequency", p.stderr)
+
     def test_feed_loss_loss_temperature_effective_area_and_sefd(self):
         k_boltzmann, jansky = 1.380649e-23, 1e-26
 
