@@ -231,10 +231,6 @@ itu_sky make_itu_sky(double frequency_mhz, double water_vapour_g_m3) {
     return sky;
 }
 
-double itu_sky_temperature_k(double elevation_deg, double frequency_mhz, double water_vapour_g_m3) {
-    return make_itu_sky(frequency_mhz, water_vapour_g_m3).temperature_k(elevation_deg);
-}
-
 sky_profile itu_sky_profile(double frequency_mhz, double water_vapour_g_m3) {
     const itu_sky sky = make_itu_sky(frequency_mhz, water_vapour_g_m3);
     sky_profile profile;

@@ -76,11 +76,8 @@ struct itu_sky {
 };
 itu_sky make_itu_sky(double frequency_mhz, double water_vapour_g_m3);
 
-// T_sky(elevation, frequency, water vapour) in kelvin; frequency above 0 and up to 350 GHz.
-double itu_sky_temperature_k(double elevation_deg, double frequency_mhz, double water_vapour_g_m3);
-
 // The sky sampled from 0 to 90 degrees so densely that linear interpolation between the points
-// stays within 0.1 K of itu_sky_temperature_k.
+// stays within 0.1 K of itu_sky::temperature_k.
 sky_profile itu_sky_profile(double frequency_mhz, double water_vapour_g_m3);
 
 } // namespace tervala

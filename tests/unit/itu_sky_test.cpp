@@ -266,7 +266,6 @@ TEST(itu_sky, total_is_the_attenuated_background_plus_the_emission) {
                 expect_relative(sky.opacity(el), tau, 1e-12);
                 const double t = sky.background_k * std::exp(-tau) + 272.728 * (1 - std::exp(-tau));
                 expect_relative(sky.temperature_k(el), t, 1e-12);
-                EXPECT_EQ(itu_sky_temperature_k(el, mhz, rho), sky.temperature_k(el));
             }
         }
     }
