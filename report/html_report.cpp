@@ -2,6 +2,7 @@
 #include "report/html_report.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -19,9 +20,12 @@ void put(std::string& html, std::initializer_list<std::string_view> parts) {
         html += part;
 }
 
+// A value with `decimals` places; one that rounds to zero is 0.00, never -0.00.
 std::string fixed(double value, int decimals) {
     char text[48];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1))
+        return text + 1;
     return text;
 }
 
@@ -122,7 +126,13 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
             html += "</tr>\n";
         }
         html += "</table>\n";
+        for (const std::string& warning : r.warnings)
+            put(html, {"<p class=\"note\">Warning: ", xml_text(warning), "</p>\n"});
     }
+    if (run.record != nullptr)
+        put(html, {"<p class=\"note\">Made by ", xml_text(run.record->generator), " on ",
+                   run.record->date, ": <code>", xml_text(run.record->command_line()),
+                   "</code></p>\n"});
     html += "</body>\n</html>\n";
     return html;
 }

@@ -24,6 +24,11 @@ std::string json_number(double value) {
     return std::isfinite(value) ? full_precision(value) : "null";
 }
 
+// A single (the maximum gain, as the calculator keeps it) as the shortest text of that single.
+std::string json_number(float value) {
+    return std::isfinite(value) ? full_precision(value) : "null";
+}
+
 // A frequency for CSV and JSON: null (empty in CSV) when nec2c gave none.
 std::string frequency_number(double mhz) {
     return mhz > 0 ? shortest_text(mhz) : "null";
@@ -50,9 +55,10 @@ std::string shortest_text(double value) {
 }
 
 std::string full_precision(float value) {
+    // The shortest text that reads back to the same single: 7.95, not 7.94999981.
     char text[40];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 const char* status_word(report_status status) {
@@ -156,9 +162,16 @@ std::string physics_members(const report_settings& s) {
 
 std::string json_begin(float t_sky, float t_earth, const json_run& run) {
     const std::string physics = run.physics != nullptr ? physics_members(*run.physics) : "";
-    if (run.sky == nullptr && run.system == nullptr && physics.empty())
-        return json_begin(t_sky, t_earth);
     std::string j = "{\n  ";
+    if (run.record != nullptr) {
+        append(j, {"\"generator\": ", json_string(run.record->generator), ", \"date\": \"",
+                   run.record->date, "\",\n  \"arguments\": ["});
+        for (std::size_t k = 0; k < run.record->arguments.size(); ++k)
+            append(j, {k == 0 ? "" : ", ", json_string(run.record->arguments[k])});
+        j += "],\n  ";
+    } else if (run.sky == nullptr && run.system == nullptr && physics.empty()) {
+        return json_begin(t_sky, t_earth);
+    }
     if (run.physics != nullptr && run.physics->model != sky_model::none) {
         j += "\"t_sky_k\": null";
     } else if (run.sky != nullptr) {
@@ -198,7 +211,9 @@ std::string json_begin(float t_sky, float t_earth, const json_run& run) {
 std::string json_table(const table_report& report, bool first) {
     std::string j = first ? "\n    {" : ",\n    {";
     append(j, {"\"table\": ", json_string(report.name)});
-    if (report.swept) append(j, {", \"frequency_mhz\": ", frequency_number(report.frequency_mhz)});
+    // Every set with a frequency records it, a single frequency as well as a sweep's.
+    if (report.swept || report.frequency_mhz > 0)
+        append(j, {", \"frequency_mhz\": ", frequency_number(report.frequency_mhz)});
     append(j, {", \"status\": \"", status_word(report.status),
                "\", \"exit_code\": ", std::to_string(static_cast<int32_t>(report.status))});
     if (report.status != report_status::ok)

@@ -7,6 +7,7 @@
 #include "analysis/sky_table.h"
 #include "analysis/system_noise.h"
 #include "report/report_settings.h"
+#include "report/run_record.h"
 #include "report/table_report.h"
 
 namespace tervala {
@@ -34,6 +35,7 @@ struct json_run {
     const sky_profile* sky = nullptr;        // a varying sky: its points instead of t_sky_k
     const receiving_chain* system = nullptr; // the stages given
     const report_settings* physics = nullptr; // the options that differ from the calculator's
+    const run_record* record = nullptr;       // the tool, the date and the arguments
 };
 
 // JSON: json_begin, then json_table for every table (first = true for the first), json_end.

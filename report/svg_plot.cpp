@@ -37,7 +37,11 @@ std::string number(double v, int decimals = 2) {
         std::fabs(v) >= 1e15
             ? std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6)
             : std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
-    return std::string(text, end.ptr);
+    std::string shown(text, end.ptr);
+    // A value that rounds to zero is 0.00, never -0.00.
+    if (shown[0] == '-' && shown.find_first_not_of("0.", 1) == std::string::npos)
+        shown.erase(0, 1);
+    return shown;
 }
 
 // Characters as a reader counts them: UTF-8 continuation bytes add nothing.
@@ -420,6 +424,9 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     put(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", number(width, 0),
               "\" height=\"", number(height, 0), "\" viewBox=\"0 0 ", number(width, 0), " ",
               number(height, 0), "\" font-family=\"sans-serif\">\n"});
+    if (run.record != nullptr)
+        put(svg, {"<desc>", xml_text(run.record->generator), ", ", run.record->date, ": ",
+                  xml_text(run.record->command_line()), "</desc>\n"});
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
     put(svg, {"<g id=\"title\">\n"});
     text_at(svg, left, 30, title_size, "", title, true);

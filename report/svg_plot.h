@@ -9,6 +9,7 @@
 
 #include "analysis/sky_table.h"
 #include "analysis/system_noise.h"
+#include "report/run_record.h"
 #include "report/table_report.h"
 
 namespace tervala {
@@ -22,6 +23,7 @@ struct plot_run {
     std::string sky_name;                    // the sky table's file
     bool rotated = false;                    // the horizon truly rotated
     bool sky_model = false;                  // the sky from the built-in model, per set
+    const run_record* record = nullptr;      // the tool, the date and the arguments
 };
 
 // Tables without a complete report are left out of the plot. With a sky that varies (a table or

@@ -442,6 +442,11 @@ int main(int argc, char** argv) {
     plot_run run{t_sky, t_earth, settings.sky, settings.system,
                  sky_file != nullptr ? sky_file : ""};
     run.rotated = settings.tilt == tilt_rule::rotated;
+    run_record record;
+    record.generator = "tervala-report " TERVALA_VERSION;
+    record.date = iso_date(run_time(std::getenv("SOURCE_DATE_EPOCH")));
+    record.arguments.assign(argv + 1, argv + argc);
+    run.record = &record;
     run.sky_model = settings.model != sky_model::none;
 
     int exit_code = 0;
@@ -451,7 +456,7 @@ int main(int argc, char** argv) {
     output_columns columns;
     columns.system = has_system;
     if (output == form::json)
-        out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system, &settings}));
+        out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system, &settings, &record}));
     run_table_reports(tables, settings, jobs, [&](table_report&& r) {
         // A frequency of a sweep is named with its frequency, as in the text.
         std::string shown = visible_text(r.name);

@@ -8,6 +8,7 @@ import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -31,6 +32,12 @@ def ok(*args):
     if rc != 0:
         raise AssertionError(f"exit {rc}: {err}")
     return out
+
+
+def without_record(result):
+    """A run's (exit code, output, errors) with the JSON head's record of the run left out."""
+    code, out, err = result
+    return code, re.sub(r'"generator": .*\n  "arguments": \[.*\],\n  ', "", out), err
 
 
 def content(name):
@@ -91,10 +98,27 @@ class report_features(unittest.TestCase):
                              (["--json"], "reports.json")):
             with self.subTest(form=form):
                 p = subprocess.run([REPORT, "--sky", "25", "--earth", "280", *form, *tables],
-                                   capture_output=True, timeout=120)
+                                   capture_output=True, timeout=120,
+                                   env=dict(os.environ, SOURCE_DATE_EPOCH="1800000000"))
                 self.assertEqual(p.returncode, 5)
                 self.assertEqual(p.stdout, content(os.path.join(GOLDEN, golden)))
                 self.assertEqual(p.stderr, content(os.path.join(GOLDEN, "reports.stderr")))
+
+    def test_outputs_record_the_run_and_write_singles_shortest(self):
+        subprocess.run([GEN, "-o", "g795.txt", "--pattern", "constant", "--gain", "7.95"],
+                       check=True)
+        env = dict(os.environ, SOURCE_DATE_EPOCH="86400")
+        p = subprocess.run([REPORT, "--sky", "10", "--earth", "290", "--csv", "g795.txt"],
+                           capture_output=True, text=True, env=env)
+        row = next(csv.DictReader(io.StringIO(p.stdout)))
+        self.assertEqual(row["max_gain_dbi"], "7.95")
+        p = subprocess.run([REPORT, "--sky", "10", "--earth", "290",
+                            "--json", "g795.txt"], capture_output=True, text=True, env=env)
+        doc = json.loads(p.stdout)
+        self.assertEqual(doc["date"], "1970-01-02T00:00:00Z")
+        self.assertTrue(doc["generator"].startswith("tervala-report "))
+        self.assertEqual(doc["arguments"][-2:], ["--json", "g795.txt"])
+        self.assertEqual(doc["tables"][0]["max_gain_dbi"], 7.95)
 
     def test_friis_figures_follow_from_the_printed_total_temperature(self):
         cases = [  # (options, the stages named, T_lna, G_lna, L, T_line, T_rx)
@@ -140,8 +164,10 @@ class report_features(unittest.TestCase):
                 for row, record in zip(table["rows"], records):
                     self.assertAlmostEqual(row["t_sys_k"] - row["t_total_k"], behind,
                                            delta=1e-9 * row["t_sys_k"])
-                    self.assertAlmostEqual(row["g_over_t_sys_db"], table["max_gain_dbi"] -
-                                           10 * math.log10(row["t_sys_k"]), delta=1e-9)
+                    # The maximum is a single, written as the shortest text of that single.
+                    maximum = struct.unpack("f", struct.pack("f", table["max_gain_dbi"]))[0]
+                    self.assertAlmostEqual(row["g_over_t_sys_db"],
+                                           maximum - 10 * math.log10(row["t_sys_k"]), delta=1e-9)
                     self.assertEqual(float(record["t_sys_k"]), row["t_sys_k"])
                     self.assertEqual(float(record["g_over_t_sys_db"]), row["g_over_t_sys_db"])
 
@@ -181,7 +207,8 @@ class report_features(unittest.TestCase):
                     by_table = run("--sky-table", f"flat{k}.sky", "--earth", "290", *form,
                                    *inputs)
                     self.assertEqual(plain[0], 0, plain[2])
-                    self.assertEqual(by_table, plain)
+                    # Apart from the run's record of its own arguments (and its date).
+                    self.assertEqual(without_record(by_table), without_record(plain))
 
     def test_a_sky_that_varies_with_elevation(self):
         write("cold.sky", "# cold at the zenith, warm at the horizon\n0 200\n5 80\n30 12\n90 4\n")
@@ -267,7 +294,8 @@ class report_features(unittest.TestCase):
                                       single))["tables"][0]
                 self.assertEqual(swept["rows"], alone["rows"])
                 self.assertEqual(swept["max_gain_dbi"], alone["max_gain_dbi"])
-                self.assertNotIn("frequency_mhz", alone)
+                # A single frequency is recorded, though not shown in the text's label.
+                self.assertEqual(alone["frequency_mhz"], frequency)
         # The plot adds G/T against frequency at alpha = 0, 30 and 90.
         ok("--sky", "20", "--earth", "290", "--plot", "sweep.svg", "iso.txt", "dipole_sweep.out")
         root = ET.parse("sweep.svg").getroot()

@@ -131,7 +131,7 @@ def outputs(folder, names):
     runs += [(run, args, FEATURE_TABLES + extra) for run, args in FEATURE_RUNS]
     for run, args, tables in runs:
         p = subprocess.run([REPORT, *args, *tables], cwd=folder, capture_output=True,
-                           timeout=300)
+                           timeout=300, env=dict(os.environ, SOURCE_DATE_EPOCH="1800000000"))
         result[run + ".out"] = p.stdout.decode("utf-8", "surrogateescape")
         result[run + ".err"] = "exit %d\n%s" % (p.returncode,
                                                 p.stderr.decode("utf-8", "surrogateescape"))

@@ -52,7 +52,9 @@ class report_matches_linux(unittest.TestCase):
                 path = os.path.join(self.folder, name)
                 if os.path.exists(path):
                     os.remove(path)
-            p = subprocess.run([*command, *args], cwd=self.folder, capture_output=True, timeout=300)
+            # One date for both, as SOURCE_DATE_EPOCH gives it.
+            p = subprocess.run([*command, *args], cwd=self.folder, capture_output=True, timeout=300,
+                               env=dict(os.environ, SOURCE_DATE_EPOCH="1800000000"))
             files = []
             for name in written:
                 with open(os.path.join(self.folder, name), "rb") as f:
