@@ -1,0 +1,81 @@
+// The page's worker: the report engine computes here, so the page stays responsive. It takes one
+// run at a time ({options, skyTable, files}) and answers with progress, each file's results as
+// they are done, and the run's outputs at the end.
+"use strict";
+
+const engineReady = tervala_engine({
+    onRead(end, size) {
+        current.read(end, size);
+    },
+});
+
+// The file being computed, for the progress messages.
+const current = {
+    index: 0,
+    lastPercent: -1,
+    read(end, size) {
+        const percent = size > 0 ? Math.floor((100 * end) / size) : 100;
+        if (percent === this.lastPercent) return;
+        this.lastPercent = percent;
+        postMessage({ type: "progress", index: this.index, fraction: percent / 100 });
+    },
+};
+
+function store(engine, name, bytes) {
+    const data = new Uint8Array(bytes);
+    const at = engine.ccall("tervala_file_room", "number", ["string", "number"], [name, data.length]);
+    engine.HEAPU8.set(data, at);
+}
+
+function run(engine, job) {
+    const call = (name, ...args) =>
+        engine.ccall(name, "string", args.map(() => "string"), args);
+    engine.ccall("tervala_clear_options", null, [], []);
+    const refused = [];
+    if (job.skyTable) {
+        store(engine, job.skyTable.name, job.skyTable.bytes);
+        const why = call("tervala_option", "--sky-table", job.skyTable.name);
+        engine.ccall("tervala_forget_file", null, ["string"], [job.skyTable.name]);
+        if (why) refused.push(["--sky-table", why]);
+    }
+    for (const [option, value] of job.options) {
+        const why = call("tervala_option", option, value);
+        if (why) refused.push([option, why]);
+    }
+    if (refused.length > 0) {
+        postMessage({ type: "refused", refused });
+        return;
+    }
+    engine.ccall("tervala_begin", null, [], []);
+    job.files.forEach((file, index) => {
+        current.index = index;
+        current.lastPercent = -1;
+        // A file the page could not load is not stored: the engine reports it as not found.
+        if (file.bytes) store(engine, file.name, file.bytes);
+        const start = performance.now();
+        const text = call("tervala_report_file", file.name);
+        const ms = performance.now() - start;
+        const notes = call("tervala_file_notes");
+        engine.ccall("tervala_forget_file", null, ["string"], [file.name]);
+        postMessage({ type: "file", index, text, notes, ms });
+    });
+    postMessage({
+        type: "outputs",
+        csv: call("tervala_csv"),
+        json: call("tervala_json"),
+        svg: call("tervala_svg"),
+        html: call("tervala_html"),
+    });
+}
+
+onmessage = (event) => {
+    engineReady.then((engine) => {
+        try {
+            run(engine, event.data);
+        } catch (error) {
+            postMessage({ type: "failed", message: String(error) });
+        }
+    });
+};
+
+engineReady.then(() => postMessage({ type: "ready" }));
