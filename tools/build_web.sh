@@ -8,5 +8,5 @@ bash tools/install_deps.sh web
 # Emscripten's own scripts need Debian's acorn, which a node from elsewhere does not find.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@"
-cmake --build build-web --target tervala_page
+cmake --build build-web
 echo "build-web/tervala.html: $(stat -c %s build-web/tervala.html) bytes"

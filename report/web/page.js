@@ -27,8 +27,10 @@ let workerReady = null;
 // The inputs of the next run: pattern files ({name, bytes} or {name, bytes: null} for one that
 // could not be loaded) and the sky table ({name, bytes}).
 const inputs = { files: [], skyTable: null };
-// The run being shown.
+// The run being shown, and whether the worker is still computing it.
 let shown = null;
+let running = false;
+let runs = 0;
 
 function setState(state) {
     document.body.dataset.state = state;
@@ -66,6 +68,7 @@ function say(id, why) {
 // Checks every field as the command line would check the same arguments; true when all are good.
 // Each wrong value shows why beside its field.
 function checkOptions(forRun) {
+    if (!checker) return false;
     const value = (id) => element(id).value.trim();
     const why = {};
     for (const field of optionFields) {
@@ -114,16 +117,23 @@ async function compute() {
         setState("refused");
         return;
     }
+    // A new run replaces one still computing: its worker goes with it.
+    if (running) {
+        worker.terminate();
+        startWorker();
+    }
+    running = true;
     setState("running");
     await workerReady;
     const job = {
+        run: ++runs,
         options: optionFields
             .map((field) => [field.option, element(field.id).value.trim()])
             .filter(([, value]) => value !== ""),
         skyTable: inputs.skyTable ? { name: inputs.skyTable.name, bytes: inputs.skyTable.bytes.slice(0) } : null,
         files: inputs.files.map((file) => ({ name: file.name, bytes: file.bytes ? file.bytes.slice(0) : null })),
     };
-    showRun(job.files.map((file) => file.name));
+    showRun(job.run, job.files.map((file) => file.name));
     worker.postMessage(job, [
         ...job.files.filter((file) => file.bytes).map((file) => file.bytes),
         ...(job.skyTable ? [job.skyTable.bytes] : []),
@@ -131,10 +141,10 @@ async function compute() {
 }
 
 // Empty places for each file's results, filled as the worker answers.
-function showRun(names) {
+function showRun(run, names) {
     const results = element("results");
     results.replaceChildren();
-    shown = { names, articles: [], done: 0 };
+    shown = { run, names, articles: [] };
     names.forEach((name, index) => {
         const article = document.createElement("article");
         article.className = "file";
@@ -148,7 +158,7 @@ function showRun(names) {
         time.className = "time";
         article.append(heading, pre, notes, time);
         const load = inputs.files[index].loadError;
-        if (load) addNote(notes, load);
+        if (load) addNote(notes, load, "load");
         results.append(article);
         shown.articles.push(article);
     });
@@ -157,9 +167,10 @@ function showRun(names) {
     progress(0, 0);
 }
 
-function addNote(list, text) {
+function addNote(list, text, kind) {
     const item = document.createElement("li");
     item.textContent = text;
+    if (kind) item.className = kind;
     list.append(item);
 }
 
@@ -172,6 +183,7 @@ function progress(index, fraction) {
 }
 
 function fromWorker(message) {
+    if (!shown || message.run !== shown.run) return; // a run replaced since
     switch (message.type) {
         case "progress":
             progress(message.index, message.fraction);
@@ -187,6 +199,7 @@ function fromWorker(message) {
             break;
         }
         case "outputs":
+            running = false;
             showOutputs(message);
             setState("done");
             break;
@@ -195,11 +208,13 @@ function fromWorker(message) {
                 const field = optionFields.find((f) => f.option === option);
                 say(field ? field.id : "sky-table", why);
             }
+            running = false;
             setState("refused");
             break;
         case "failed":
             // The engine cannot go on: a fresh one takes the next run.
             element("tables-why").textContent = "The computation stopped: " + message.message;
+            running = false;
             worker.terminate();
             startWorker();
             setState("failed");

@@ -1,6 +1,6 @@
 // The page's worker: the report engine computes here, so the page stays responsive. It takes one
-// run at a time ({options, skyTable, files}) and answers with progress, each file's results as
-// they are done, and the run's outputs at the end.
+// run at a time ({run, options, skyTable, files}) and answers with progress, each file's results
+// as they are done, and the run's outputs at the end, each message marked with its run.
 "use strict";
 
 const engineReady = tervala_engine({
@@ -11,13 +11,14 @@ const engineReady = tervala_engine({
 
 // The file being computed, for the progress messages.
 const current = {
+    run: 0,
     index: 0,
     lastPercent: -1,
     read(end, size) {
         const percent = size > 0 ? Math.floor((100 * end) / size) : 100;
         if (percent === this.lastPercent) return;
         this.lastPercent = percent;
-        postMessage({ type: "progress", index: this.index, fraction: percent / 100 });
+        postMessage({ type: "progress", run: this.run, index: this.index, fraction: percent / 100 });
     },
 };
 
@@ -28,6 +29,7 @@ function store(engine, name, bytes) {
 }
 
 function run(engine, job) {
+    current.run = job.run;
     const call = (name, ...args) =>
         engine.ccall(name, "string", args.map(() => "string"), args);
     engine.ccall("tervala_clear_options", null, [], []);
@@ -43,7 +45,7 @@ function run(engine, job) {
         if (why) refused.push([option, why]);
     }
     if (refused.length > 0) {
-        postMessage({ type: "refused", refused });
+        postMessage({ type: "refused", run: job.run, refused });
         return;
     }
     engine.ccall("tervala_begin", null, [], []);
@@ -57,10 +59,11 @@ function run(engine, job) {
         const ms = performance.now() - start;
         const notes = call("tervala_file_notes");
         engine.ccall("tervala_forget_file", null, ["string"], [file.name]);
-        postMessage({ type: "file", index, text, notes, ms });
+        postMessage({ type: "file", run: job.run, index, text, notes, ms });
     });
     postMessage({
         type: "outputs",
+        run: job.run,
         csv: call("tervala_csv"),
         json: call("tervala_json"),
         svg: call("tervala_svg"),
@@ -73,7 +76,7 @@ onmessage = (event) => {
         try {
             run(engine, event.data);
         } catch (error) {
-            postMessage({ type: "failed", message: String(error) });
+            postMessage({ type: "failed", run: event.data.run, message: String(error) });
         }
     });
 };

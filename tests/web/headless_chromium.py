@@ -49,6 +49,7 @@ class Browser:
                                  flatten=True)["sessionId"]
         self.page("Runtime.enable")
         self.page("Page.enable")
+        self.page("Network.enable")
 
     def close(self):
         try:
@@ -134,6 +135,11 @@ class Browser:
                   and event["params"]["type"] in ("error", "warning", "assert")):
                 found.append(json.dumps(event["params"]["args"]))
         return found
+
+    def requests(self):
+        """The addresses the page asked for since it was loaded."""
+        return [event["params"]["request"]["url"] for event in self.events
+                if event["method"] == "Network.requestWillBeSent"]
 
     def screenshot(self, path):
         data = self.page("Page.captureScreenshot", format="png", captureBeyondViewport=True)
