@@ -255,8 +255,11 @@ function readFile(file) {
 function loadUrl(url) {
     return new Promise((resolve) => {
         const request = new XMLHttpRequest();
+        // From disk a browser reads no other file unless allowed to (Chromium:
+        // --allow-file-access-from-files); choosing the file always works.
+        const hint = location.protocol === "file:" ? "; a page opened from disk may need leave to read files beside it, or choose the file instead" : "";
         const failed = (why) =>
-            resolve({ name: url, url, bytes: null, loadError: `${url}: the browser could not load it (${why})` });
+            resolve({ name: url, url, bytes: null, loadError: `${url}: the browser could not load it (${why})${hint}` });
         try {
             request.open("GET", url);
             request.responseType = "arraybuffer";

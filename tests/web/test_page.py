@@ -204,6 +204,19 @@ class WebPageTest(unittest.TestCase):
                     with open(shot, "rb") as f:
                         self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
+    def test_a_page_opened_from_disk_without_leave_to_read_files_computes_chosen_ones(self):
+        options = {"sky": "10", "earth": "280"}
+        tables = ["coarse3.txt", "zenith.txt"]
+        with Browser(allow_file_access=False) as browser:
+            browser.navigate(self.page_url(options))
+            self.assertEqual(browser.wait_for(f"{STATE} == 'ready' && 'ready'"), "ready")
+            browser.set_files("#tables", [os.path.join(self.folder.path, t) for t in tables])
+            self.assertEqual(browser.wait_for(FINISHED), "done")
+            texts = browser.evaluate("Array.from(document.querySelectorAll('pre'), p => p.textContent)")
+            self.assertEqual(browser.errors(), [])
+        self.assertEqual(texts, [self.folder.report(*arguments(options), table).stdout
+                                 for table in tables])
+
     def test_a_served_page_loads_tables_from_its_own_site(self):
         options = {"sky": "50", "earth": "290"}
         tables = ["dipole_sweep.out", "zenith.txt"]
