@@ -69,10 +69,14 @@ function say(id, why) {
 // Each wrong value shows why beside its field.
 function checkOptions(forRun) {
     if (!checker) return false;
+    // A sky table from the address is not in the file input: its name shows beside it.
+    const fromAddress = inputs.skyTable && inputs.skyTable.url;
+    element("sky-table-name").textContent = fromAddress ? inputs.skyTable.name : "";
     const value = (id) => element(id).value.trim();
     const why = {};
     for (const field of optionFields) {
-        why[field.id] = value(field.id) === "" ? "" : checkerCall("tervala_option", field.option, value(field.id));
+        const given = value(field.id);
+        why[field.id] = given === "" ? "" : checkerCall("tervala_option", field.option, given);
     }
     why["sky-table"] = "";
     if (inputs.skyTable) {
@@ -130,8 +134,9 @@ async function compute() {
         options: optionFields
             .map((field) => [field.option, element(field.id).value.trim()])
             .filter(([, value]) => value !== ""),
-        skyTable: inputs.skyTable ? { name: inputs.skyTable.name, bytes: inputs.skyTable.bytes.slice(0) } : null,
-        files: inputs.files.map((file) => ({ name: file.name, bytes: file.bytes ? file.bytes.slice(0) : null })),
+        // Copies, handed over to the worker: the page keeps its own for the next run.
+        skyTable: inputs.skyTable && { name: inputs.skyTable.name, bytes: inputs.skyTable.bytes.slice(0) },
+        files: inputs.files.map((file) => ({ name: file.name, bytes: file.bytes && file.bytes.slice(0) })),
     };
     showRun(job.run, job.files.map((file) => file.name));
     worker.postMessage(job, [
@@ -178,8 +183,9 @@ function progress(index, fraction) {
     const count = shown.names.length;
     const bar = element("progress");
     bar.value = count > 0 ? (index + fraction) / count : 1;
+    const percent = Math.round(100 * fraction);
     element("progress-text").textContent =
-        index < count ? `${shown.names[index]} (${index + 1} of ${count}): ${Math.round(100 * fraction)} %` : "";
+        index < count ? `${shown.names[index]} (${index + 1} of ${count}): ${percent} %` : "";
 }
 
 function fromWorker(message) {
@@ -257,9 +263,17 @@ function loadUrl(url) {
         const request = new XMLHttpRequest();
         // From disk a browser reads no other file unless allowed to (Chromium:
         // --allow-file-access-from-files); choosing the file always works.
-        const hint = location.protocol === "file:" ? "; a page opened from disk may need leave to read files beside it, or choose the file instead" : "";
+        const hint =
+            location.protocol === "file:"
+                ? "; a page opened from disk may need leave to read files beside it, or choose the file instead"
+                : "";
         const failed = (why) =>
-            resolve({ name: url, url, bytes: null, loadError: `${url}: the browser could not load it (${why})${hint}` });
+            resolve({
+                name: url,
+                url,
+                bytes: null,
+                loadError: `${url}: the browser could not load it (${why})${hint}`,
+            });
         try {
             request.open("GET", url);
             request.responseType = "arraybuffer";
