@@ -4,7 +4,7 @@ headless Chromium) is given the table several times in its address and reports e
 computation time from its worker; tervala-report is started as a whole process as many times.
 The medians are compared.
 
-    bench/measure_web.py [--build DIR] [--page FILE] [--runs N] [TABLE...]
+    bench/measure_web.py [--build DIR] [--page FILE] [--runs N] [--rounds N] [TABLE...]
 
 Without a table it writes one with fftab_gen: a horizon beam whose gain changes with both angles.
 The page's first computation also compiles the WebAssembly's optimised code and is left out."""
@@ -60,7 +60,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
     parser.add_argument("--page", default=os.path.join(HERE, "..", "build-web", "tervala.html"))
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--runs", type=int, default=10, help="runs of each in a round")
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("tables", nargs="*")
     o = parser.parse_args()
     report = os.path.join(o.build, "tervala-report")
@@ -77,19 +78,26 @@ def main():
             page = os.path.join(work, "tervala.html")
             shutil.copy(o.page, page)
             shutil.copy(table, os.path.join(work, os.path.basename(table)))
-            wall, cpu = native_times(report, table, o.runs)
-            first, in_page = page_times(browser, page, os.path.join(work, os.path.basename(table)),
-                                 o.runs)
+            # Rounds of both in turn, so that a machine busy for a while slows both alike.
+            wall, cpu, in_page, firsts = [], [], [], []
+            for _ in range(o.rounds):
+                w, c = native_times(report, table, o.runs)
+                first, p = page_times(browser, page, os.path.join(work, os.path.basename(table)),
+                                      o.runs)
+                wall += w
+                cpu += c
+                in_page += p
+                firsts.append(first)
             native_wall, native_cpu = statistics.median(wall), statistics.median(cpu)
             page_ms = statistics.median(in_page)
             print(table)
             print("  tervala-report  wall %8.2f ms (%.2f-%.2f)   cpu %8.2f ms" % (
                 native_wall, min(wall), max(wall), native_cpu))
-            print("  page (worker)   wall %8.2f ms (%.2f-%.2f); the first %.2f ms" % (
-                page_ms, min(in_page), max(in_page), first))
+            print("  page (worker)   wall %8.2f ms (%.2f-%.2f); the first of a page %.2f ms" % (
+                page_ms, min(in_page), max(in_page), statistics.median(firsts)))
             print("  page / native   %.2f x the wall time, %.2f x the CPU time "
-                  "(median of %d runs each)" % (page_ms / native_wall, page_ms / native_cpu,
-                                                o.runs))
+                  "(medians of %d runs each)" % (page_ms / native_wall, page_ms / native_cpu,
+                                                 len(wall)))
 
 
 if __name__ == "__main__":

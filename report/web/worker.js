@@ -53,8 +53,8 @@ function run(engine, job) {
         current.index = index;
         current.lastPercent = -1;
         // A file the page could not load is not stored: the engine reports it as not found.
-        if (file.bytes) store(engine, file.name, file.bytes);
         const start = performance.now();
+        if (file.bytes) store(engine, file.name, file.bytes);
         const text = call("tervala_report_file", file.name);
         const ms = performance.now() - start;
         const notes = call("tervala_file_notes");
