@@ -98,6 +98,7 @@ def main():
             print("  page / native   %.2f x the wall time, %.2f x the CPU time "
                   "(medians of %d runs each)" % (page_ms / native_wall, page_ms / native_cpu,
                                                  len(wall)))
+            print("  fastest runs    %.2f x the wall time" % (min(in_page) / min(wall)))
 
 
 if __name__ == "__main__":

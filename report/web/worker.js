@@ -81,4 +81,26 @@ onmessage = (event) => {
     });
 };
 
-engineReady.then(() => postMessage({ type: "ready" }));
+// A 1-degree table computed once before the page's first: WebAssembly's optimised code is made
+// for the functions a computation keeps busy, and only takes over at their next call.
+function warmUp(engine) {
+    const lines = new Array(9).fill("");
+    for (let theta = 180; theta >= 0; --theta) {
+        lines.push("", "", "");
+        const gain = (10 * Math.cos((theta * Math.PI) / 180) - 3).toFixed(2).padStart(10);
+        for (let phi = 0; phi <= 360; ++phi) lines.push(`${String(phi).padStart(3)}${" ".repeat(22)}${gain}`);
+    }
+    const name = "warm-up.txt";
+    store(engine, name, new TextEncoder().encode(lines.join("\n") + "\n"));
+    engine.ccall("tervala_clear_options", null, [], []);
+    engine.ccall("tervala_option", "string", ["string", "string"], ["--sky", "50"]);
+    engine.ccall("tervala_option", "string", ["string", "string"], ["--earth", "290"]);
+    engine.ccall("tervala_begin", null, [], []);
+    engine.ccall("tervala_report_file", "string", ["string"], [name]);
+    engine.ccall("tervala_forget_file", null, ["string"], [name]);
+}
+
+engineReady.then((engine) => {
+    warmUp(engine);
+    postMessage({ type: "ready" });
+});
