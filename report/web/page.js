@@ -4,7 +4,7 @@
 "use strict";
 
 // The options, as tervala-report and the address name them. A new option of the engine is one
-// more row here and one more field in the form.
+// more row here, its field in the form and its branch in the engine's tervala_option.
 const optionFields = [
     { id: "sky", option: "--sky" },
     { id: "earth", option: "--earth" },
