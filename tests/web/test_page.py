@@ -212,7 +212,8 @@ class WebPageTest(unittest.TestCase):
             self.assertEqual(browser.wait_for(f"{STATE} == 'ready' && 'ready'"), "ready")
             browser.set_files("#tables", [os.path.join(self.folder.path, t) for t in tables])
             self.assertEqual(browser.wait_for(FINISHED), "done")
-            texts = browser.evaluate("Array.from(document.querySelectorAll('pre'), p => p.textContent)")
+            texts = browser.evaluate(
+                "Array.from(document.querySelectorAll('pre'), p => p.textContent)")
             self.assertEqual(browser.errors(), [])
         self.assertEqual(texts, [self.folder.report(*arguments(options), table).stdout
                                  for table in tables])
@@ -244,16 +245,31 @@ class WebPageTest(unittest.TestCase):
                     why)
                 self.assertEqual(self.shown(), [])
 
-    def test_a_value_is_checked_as_it_is_typed(self):
+    def test_values_are_checked_as_they_are_typed_or_chosen(self):
         self.load({"sky": "50", "earth": "290"})
-        why = lambda: self.browser.evaluate("document.getElementById('earth-why').textContent")
+
+        def said(*args):
+            native = self.folder.report(*args, "coarse5.txt")
+            lines = native.stderr.splitlines()
+            return lines[0].removeprefix("tervala-report: ") if lines else ""
+
+        def why(field):
+            return self.browser.evaluate(f"document.getElementById('{field}-why').textContent")
+
         for typed in ("29O", "290"):
             self.browser.page("DOM.focus", **self.node("#earth"))
             self.browser.evaluate("document.getElementById('earth').select()")
             self.browser.page("Input.insertText", text=typed)
-            native = self.folder.report("--sky", "50", "--earth", typed, "coarse5.txt")
-            said = native.stderr.splitlines()[0].removeprefix("tervala-report: ") if native.stderr else ""
-            self.assertEqual(why(), said)
+            self.assertEqual(why("earth"), said("--sky", "50", "--earth", typed))
+        # A sky table instead of the sky temperature.
+        self.browser.evaluate("""(() => { const sky = document.getElementById('sky');
+            sky.value = ''; sky.dispatchEvent(new Event('input')); })()""")
+        self.browser.set_files("#sky-table", [os.path.join(self.folder.path, "bad_sky.txt")])
+        expected = said("--sky-table", "bad_sky.txt", "--earth", "290")
+        self.assertNotEqual(expected, "")
+        self.assertEqual(
+            self.browser.wait_for("document.getElementById('sky-table-why').textContent"), expected)
+        self.assertEqual([why("sky"), why("earth")], ["", ""])
 
     def node(self, selector):
         document = self.browser.page("DOM.getDocument")["root"]["nodeId"]
