@@ -43,16 +43,24 @@ struct run_results {
     bool first = true;
 };
 
-run_options options;
-run_results run;
-std::string answer;
+// What the page's calls share: one engine per module, the page's own and its worker's.
+struct engine_state {
+    run_options options;
+    run_results run;
+    std::string answer; // the last answer given
+};
+
+engine_state state;
+run_options& options = state.options;
+run_results& run = state.run;
 
 const char* reply(std::string text) {
-    answer = std::move(text);
-    return answer.c_str();
+    state.answer = std::move(text);
+    return state.answer.c_str();
 }
 
-// The complete reports of the run: none means no plot and no page, as on the command line.
+// Whether a file has a complete report: without one there is no plot and no page, as on the
+// command line.
 bool any_complete() {
     for (const table_report& r : run.kept)
         if (r.status == report_status::ok) return true;
