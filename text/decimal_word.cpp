@@ -11,6 +11,23 @@ namespace {
 
 constexpr std::size_t longest_word = 40; // more characters than any real number needs
 
+// The C++ library reads doubles with from_chars (some have it for integers only).
+template <class T>
+concept floating_from_chars = requires(const char* p, T& v) {
+    std::from_chars(p, p, v);
+};
+
+// Reads all of [first, last) with from_chars; false when it cannot (out of range, or no
+// from_chars for T), for strtod to say.
+template <class T> bool read_whole_word(const char* first, const char* last, T& value) {
+    if constexpr (floating_from_chars<T>) {
+        const std::from_chars_result read = std::from_chars(first, last, value);
+        return read.ec == std::errc() && read.ptr == last;
+    } else {
+        return false;
+    }
+}
+
 } // namespace
 
 bool decimal_word(std::string_view word, double& value) {
@@ -39,9 +56,8 @@ bool decimal_word(std::string_view word, double& value) {
     // of the cost (data files hold millions of words). Past the double range strtod says what
     // the value is (an infinity, or the nearest value toward zero).
     const std::size_t start = word[0] == '+' ? 1 : 0;
-    const std::from_chars_result read =
-        std::from_chars(word.data() + start, word.data() + word.size(), value);
-    if (read.ec == std::errc() && read.ptr == word.data() + word.size()) return std::isfinite(value);
+    if (read_whole_word(word.data() + start, word.data() + word.size(), value))
+        return std::isfinite(value);
     char text[longest_word + 1];
     word.copy(text, word.size());
     text[word.size()] = 0;

@@ -4,6 +4,7 @@
 #   tools/install_deps.sh test    that and the tools of the tests, sanitizers, fuzzing and packages
 #                                 (the default)
 #   tools/install_deps.sh windows that, the Windows cross build and wine to run and test it
+#   tools/install_deps.sh web     what building the programs and the browser page needs
 set -euo pipefail
 build_packages=(
     cmake g++ ninja-build pkg-config
@@ -19,6 +20,7 @@ test_packages=(
     dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base
     chromium poppler-utils
 )
+web_packages=(emscripten)
 windows_packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest wine wine64
 )
@@ -26,8 +28,9 @@ case "${1:-test}" in
     build) packages=("${build_packages[@]}") ;;
     test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
     windows) packages=("${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+    web) packages=("${build_packages[@]}" "${web_packages[@]}") ;;
     *)
-        echo "usage: tools/install_deps.sh [build | test | windows]" >&2
+        echo "usage: tools/install_deps.sh [build | test | windows | web]" >&2
         exit 2
         ;;
 esac

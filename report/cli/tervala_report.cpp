@@ -17,6 +17,7 @@
 #include "analysis/system_noise.h"
 #include "core/version.h"
 #include "report/html_report.h"
+#include "report/option_values.h"
 #include "report/output_escape.h"
 #include "report/report_files.h"
 #include "report/report_output.h"
@@ -114,16 +115,11 @@ const char* const usage_text =
     std::exit(exit_usage);
 }
 
-// A temperature as the calculator accepts it: a number, stored as a single, 0 to 9,999,999 K.
+// A temperature as the calculator accepts it (0 to 9,999,999 K); a wrong one ends the run.
 float temperature(const char* text, const char* which) {
-    char* end = nullptr;
-    double value = std::strtod(text, &end);
-    if (end == text || *end != 0 || !std::isfinite(value))
-        usage(std::string(which) + " temperature is not a number: " + text);
-    float t = static_cast<float>(value);
-    if (t < 0) usage(std::string(which) + " temperature must be >= 0 K");
-    if (t > highest_temperature_k)
-        usage(std::string(which) + " temperature too high ... must be <= 9,999,999 K");
+    float t = 0;
+    std::string why;
+    if (!read_temperature(text, which, t, why)) usage(why);
     return t;
 }
 
@@ -136,18 +132,12 @@ bool has_extension(const std::string& name, std::string_view extension) {
     return end == extension;
 }
 
-// A figure in decibels between `low` and `high`.
-double decibels(const char* text, const char* option, double low, double high) {
-    char* end = nullptr;
-    double value = std::strtod(text, &end);
-    if (end == text || *end != 0 || !std::isfinite(value))
-        usage(std::string(option) + " needs a number of decibels: " + visible_text(text));
-    if (value < low || value > high) {
-        char range[64];
-        std::snprintf(range, sizeof range, " must be %g to %g dB", low, high);
-        usage(std::string(option) + range);
-    }
-    return value;
+// A figure in decibels within the option's range; a wrong one ends the run.
+double decibels(const char* text, const decibel_option& option) {
+    double db = 0;
+    std::string why;
+    if (!read_decibels(text, option, db, why)) usage(why);
+    return db;
 }
 
 // A number given with an option, `low` to `high`, in `unit`.
@@ -180,25 +170,12 @@ double angle(std::string_view text, const char* option) {
 // The sky table, read with the bounds of tables; a file that cannot be used ends the run before
 // anything is computed, with the code a table would get.
 sky_profile sky_table(const std::string& name) {
-    std::string bytes, reason;
-    const read_outcome outcome = read_table_file(name, bytes, reason);
-    const std::string shown = visible_text(name);
-    if (outcome != read_outcome::ok) {
-        std::fprintf(stderr, "tervala-report: the sky table %s %s (%s)\n", shown.c_str(),
-                     outcome == read_outcome::too_large ? "is too large" : "cannot be read",
-                     reason.c_str());
-        std::exit(outcome == read_outcome::too_large ? 4 : 3);
-    }
     sky_profile profile;
-    const sky_table_result result = read_sky_table(bytes, highest_temperature_k, profile);
-    if (!result.ok) {
-        if (result.line > 0)
-            std::fprintf(stderr, "tervala-report: the sky table %s, line %ld: %s\n", shown.c_str(),
-                         result.line, result.reason.c_str());
-        else
-            std::fprintf(stderr, "tervala-report: the sky table %s: %s\n", shown.c_str(),
-                         result.reason.c_str());
-        std::exit(4);
+    std::string why;
+    int code = 0;
+    if (!read_sky_table_file(name, profile, why, code)) {
+        std::fprintf(stderr, "tervala-report: %s\n", why.c_str());
+        std::exit(code);
     }
     return profile;
 }
@@ -311,19 +288,19 @@ int main(int argc, char** argv) {
             html = value();
             paging = true;
         } else if (a == "--lna-nf") {
-            chain.lna_noise_figure_db = decibels(value(), "--lna-nf", 0, 50);
+            chain.lna_noise_figure_db = decibels(value(), option_lna_nf);
             chain.has_lna = lna_nf = true;
         } else if (a == "--lna-gain") {
-            chain.lna_gain_db = decibels(value(), "--lna-gain", 0, 100);
+            chain.lna_gain_db = decibels(value(), option_lna_gain);
             chain.has_lna = lna_gain = true;
         } else if (a == "--line-loss") {
-            chain.line_loss_db = decibels(value(), "--line-loss", 0, 100);
+            chain.line_loss_db = decibels(value(), option_line_loss);
             chain.has_line = true;
         } else if (a == "--line-temp") {
             chain.line_temperature_k = temperature(value(), "Line");
             line_temp = true;
         } else if (a == "--rx-nf") {
-            chain.receiver_noise_figure_db = decibels(value(), "--rx-nf", 0, 50);
+            chain.receiver_noise_figure_db = decibels(value(), option_rx_nf);
             chain.has_receiver = true;
         } else if (a == "--feed-loss") {
             chain.feed_loss_db = decibels(value(), "--feed-loss", 0, 100);

@@ -1,0 +1,74 @@
+// The options' values read with strtod and checked against their ranges.
+#include "report/option_values.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "analysis/noise_integration.h"
+#include "report/output_escape.h"
+#include "report/report_files.h"
+
+namespace tervala {
+
+bool read_temperature(const char* text, const char* which, float& kelvin, std::string& why) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != 0 || !std::isfinite(value)) {
+        why = std::string(which) + " temperature is not a number: " + text;
+        return false;
+    }
+    const auto t = static_cast<float>(value);
+    if (t < 0) {
+        why = std::string(which) + " temperature must be >= 0 K";
+        return false;
+    }
+    if (t > highest_temperature_k) {
+        why = std::string(which) + " temperature too high ... must be <= 9,999,999 K";
+        return false;
+    }
+    kelvin = t;
+    return true;
+}
+
+bool read_decibels(const char* text, const decibel_option& option, double& db, std::string& why) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != 0 || !std::isfinite(value)) {
+        why = std::string(option.name) + " needs a number of decibels: " + visible_text(text);
+        return false;
+    }
+    if (value < option.low || value > option.high) {
+        char range[64];
+        std::snprintf(range, sizeof range, " must be %g to %g dB", option.low, option.high);
+        why = std::string(option.name) + range;
+        return false;
+    }
+    db = value;
+    return true;
+}
+
+bool read_sky_table_file(const std::string& name, sky_profile& profile, std::string& why,
+                         int& code) {
+    std::string bytes, reason;
+    const read_outcome outcome = read_table_file(name, bytes, reason);
+    const std::string shown = visible_text(name);
+    if (outcome != read_outcome::ok) {
+        why = "the sky table " + shown +
+              (outcome == read_outcome::too_large ? " is too large" : " cannot be read") + " (" +
+              reason + ")";
+        code = outcome == read_outcome::too_large ? 4 : 3;
+        return false;
+    }
+    const sky_table_result result = read_sky_table(bytes, highest_temperature_k, profile);
+    if (!result.ok) {
+        why = "the sky table " + shown +
+              (result.line > 0 ? ", line " + std::to_string(result.line) : std::string()) + ": " +
+              result.reason;
+        code = 4;
+        return false;
+    }
+    return true;
+}
+
+} // namespace tervala

@@ -1,0 +1,212 @@
+// The report engine for the web page: the page puts its files in memory, gives the options as the
+// command line names them, then asks for each file's results and, after the last, for the run's
+// CSV, JSON, plot and page. Every answer is text for the page to show or offer as it is; it stays
+// valid until the next call.
+#include <emscripten.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/web/memory_files.h"
+#include "report/html_report.h"
+#include "report/option_values.h"
+#include "report/output_escape.h"
+#include "report/report_output.h"
+#include "report/result_sets.h"
+#include "report/svg_plot.h"
+
+using namespace tervala;
+
+namespace {
+
+// The options of the next run, as tervala-report's arguments give them.
+struct run_options {
+    float t_sky = 0;
+    float t_earth = 0;
+    std::string sky_name; // a sky table instead of --sky
+    sky_profile profile;
+    receiving_chain chain;
+};
+
+// What a run has computed so far, for the outputs that cover every file.
+struct run_results {
+    report_settings settings;
+    sky_profile profile; // the settings point at it when the sky varies
+    receiving_chain chain;
+    std::string sky_name;
+    report_storage storage;
+    std::vector<table_report> kept;
+    std::size_t last_file = 0; // where the last file's result sets begin in `kept`
+    output_columns columns;
+    std::string json_tables;
+    bool first = true;
+};
+
+// What the page's calls share: one engine per module, the page's own and its worker's.
+struct engine_state {
+    run_options options;
+    run_results run;
+    std::string answer; // the last answer given
+};
+
+engine_state state;
+run_options& options = state.options;
+run_results& run = state.run;
+
+const char* reply(std::string text) {
+    state.answer = std::move(text);
+    return state.answer.c_str();
+}
+
+// Whether a file has a complete report: without one there is no plot and no page, as on the
+// command line.
+bool any_complete() {
+    for (const table_report& r : run.kept)
+        if (r.status == report_status::ok) return true;
+    return false;
+}
+
+plot_run plot_conditions() {
+    return {run.settings.t_sky, run.settings.t_earth, run.settings.sky, run.settings.system,
+            run.sky_name};
+}
+
+EM_JS(void, tell_read, (double end, double size), {
+    if (Module.onRead) Module.onRead(end, size);
+});
+
+void observe(int64_t end, int64_t size) {
+    tell_read(static_cast<double>(end), static_cast<double>(size));
+}
+
+} // namespace
+
+extern "C" {
+
+// Room for the bytes of file `name`, which the page fills before it names the file.
+EMSCRIPTEN_KEEPALIVE char* tervala_file_room(const char* name, std::size_t size) {
+    return memory_files::make_room(name, size);
+}
+
+EMSCRIPTEN_KEEPALIVE void tervala_forget_file(const char* name) {
+    memory_files::forget(name);
+}
+
+// Forgets the options given so far.
+EMSCRIPTEN_KEEPALIVE void tervala_clear_options() {
+    options = run_options{};
+}
+
+// One option of tervala-report with its value (--sky, --earth, --sky-table naming a stored file,
+// --lna-nf, --lna-gain, --line-loss, --line-temp, --rx-nf), checked as the command line checks
+// it: empty when it is taken, else why not.
+EMSCRIPTEN_KEEPALIVE const char* tervala_option(const char* option, const char* value) {
+    const std::string name = option;
+    std::string why;
+    receiving_chain& chain = options.chain;
+    if (name == "--sky") {
+        read_temperature(value, "Sky", options.t_sky, why);
+    } else if (name == "--earth") {
+        read_temperature(value, "Earth", options.t_earth, why);
+    } else if (name == "--line-temp") {
+        float t = 0;
+        if (read_temperature(value, "Line", t, why)) chain.line_temperature_k = t;
+    } else if (name == "--lna-nf") {
+        if (read_decibels(value, option_lna_nf, chain.lna_noise_figure_db, why))
+            chain.has_lna = true;
+    } else if (name == "--lna-gain") {
+        if (read_decibels(value, option_lna_gain, chain.lna_gain_db, why)) chain.has_lna = true;
+    } else if (name == "--line-loss") {
+        if (read_decibels(value, option_line_loss, chain.line_loss_db, why)) chain.has_line = true;
+    } else if (name == "--rx-nf") {
+        if (read_decibels(value, option_rx_nf, chain.receiver_noise_figure_db, why))
+            chain.has_receiver = true;
+    } else if (name == "--sky-table") {
+        int code = 0;
+        options.profile = {};
+        if (read_sky_table_file(value, options.profile, why, code)) options.sky_name = value;
+    } else {
+        why = "unknown option " + name;
+    }
+    return reply(why);
+}
+
+// Starts a run with the options given: the outputs of the run before are gone.
+EMSCRIPTEN_KEEPALIVE void tervala_begin() {
+    run = run_results{};
+    run.chain = options.chain;
+    run.profile = options.profile;
+    run.sky_name = options.sky_name;
+    const bool sky_table = !options.sky_name.empty();
+    report_settings& settings = run.settings;
+    // A sky table of one temperature is that temperature.
+    settings.t_sky = sky_table ? run.profile.t_k.front() : options.t_sky;
+    settings.t_earth = options.t_earth;
+    settings.sky = sky_table && !run.profile.constant() ? &run.profile : nullptr;
+    const receiving_chain& chain = run.chain;
+    const bool has_system = chain.has_lna || chain.has_line || chain.has_receiver;
+    settings.system = has_system ? &run.chain : nullptr;
+    settings.keep_cuts = true;
+    run.columns.system = has_system;
+    memory_files::observe_reads(observe);
+}
+
+// The results of stored file `name` as tervala-report's text shows them for that file alone.
+EMSCRIPTEN_KEEPALIVE const char* tervala_report_file(const char* name) {
+    std::string text;
+    bool first_in_file = true;
+    run.last_file = run.kept.size();
+    for (table_report& r : make_result_sets(name, run.settings, run.storage)) {
+        if (r.summary_shown) {
+            text.append(first_in_file ? 0 : 1, '\n');
+            text += report_text(r, run.settings);
+            first_in_file = false;
+        }
+        run.json_tables += json_table(r, run.first);
+        run.first = false;
+        run.columns.frequency = run.columns.frequency || r.swept;
+        run.kept.push_back(std::move(r));
+    }
+    return reply(std::move(text));
+}
+
+// What the last file's results should be read with, one line each: why a result set has no
+// (complete) report, as tervala-report says it, and the warnings of the complete ones.
+EMSCRIPTEN_KEEPALIVE const char* tervala_file_notes() {
+    std::string notes;
+    for (std::size_t i = run.last_file; i < run.kept.size(); ++i) {
+        const table_report& r = run.kept[i];
+        std::string shown = visible_text(r.name);
+        if (r.swept) shown += ", " + frequency_label(r.frequency_mhz);
+        if (r.status != report_status::ok) notes += shown + ": " + visible_text(r.message) + "\n";
+        for (const std::string& warning : r.warnings)
+            notes += shown + ": " + visible_text(warning) + "\n";
+    }
+    return reply(std::move(notes));
+}
+
+// The run's CSV and JSON as tervala-report --csv and --json write them for every file so far.
+EMSCRIPTEN_KEEPALIVE const char* tervala_csv() {
+    std::string csv = csv_header(run.columns);
+    for (const table_report& r : run.kept)
+        csv += csv_rows(r, run.settings, run.columns);
+    return reply(std::move(csv));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tervala_json() {
+    return reply(json_begin(run.settings.t_sky, run.settings.t_earth,
+                            {run.settings.sky, run.settings.system}) +
+                 run.json_tables + json_end());
+}
+
+// The plot and the page of --plot and --html; empty when no file has a complete report.
+EMSCRIPTEN_KEEPALIVE const char* tervala_svg() {
+    return reply(any_complete() ? svg_plot(run.kept, plot_conditions()) : std::string());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tervala_html() {
+    return reply(any_complete() ? html_report(run.kept, plot_conditions()) : std::string());
+}
+
+} // extern "C"
