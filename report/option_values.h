@@ -21,6 +21,7 @@ inline constexpr decibel_option option_lna_nf{"--lna-nf", 0, 50};
 inline constexpr decibel_option option_lna_gain{"--lna-gain", 0, 100};
 inline constexpr decibel_option option_line_loss{"--line-loss", 0, 100};
 inline constexpr decibel_option option_rx_nf{"--rx-nf", 0, 50};
+inline constexpr decibel_option option_feed_loss{"--feed-loss", 0, 100};
 
 // A figure of `option` in decibels within its range. False with the message in `why`.
 bool read_decibels(const char* text, const decibel_option& option, double& db, std::string& why);

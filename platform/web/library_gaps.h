@@ -42,10 +42,20 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
                                  std::snprintf(text, sizeof text, form, precision, value));
 }
 
-// The shortest text that reads back to `value`: its fewest significant digits that do, written
-// in fixed or exponent form, whichever is shorter (fixed when they tie); a whole number in fixed
-// form is written exactly.
-inline to_chars_result to_chars(char* first, char* last, double value) {
+namespace library_gaps {
+
+inline bool reads_back(const char* text, double value) {
+    return std::strtod(text, nullptr) == value;
+}
+inline bool reads_back(const char* text, float value) {
+    return std::strtof(text, nullptr) == value;
+}
+
+// The shortest text that reads back to `value` (a double or a single): its fewest significant
+// digits that do, written in fixed or exponent form, whichever is shorter (fixed when they
+// tie); a whole number in fixed form is written exactly.
+template <class Real> to_chars_result shortest(char* first, char* last, Real real) {
+    const double value = real;
     char text[400];
     if (!std::isfinite(value) || value == 0)
         return library_gaps::written(first, last, text,
@@ -54,7 +64,7 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
     int digits = 1;
     for (; digits < 17; ++digits) {
         std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, value);
-        if (std::strtod(scientific, nullptr) == value) break;
+        if (reads_back(scientific, real)) break;
     }
     std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, value);
     // "d.ddde+XX": the digits without the point, and the exponent.
@@ -83,6 +93,15 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
     if (static_cast<int>(fixed.size()) <= shorter)
         return library_gaps::written(first, last, fixed.data(), static_cast<int>(fixed.size()));
     return library_gaps::written(first, last, scientific, shorter);
+}
+
+} // namespace library_gaps
+
+inline to_chars_result to_chars(char* first, char* last, double value) {
+    return library_gaps::shortest(first, last, value);
+}
+inline to_chars_result to_chars(char* first, char* last, float value) {
+    return library_gaps::shortest(first, last, value);
 }
 
 } // namespace std

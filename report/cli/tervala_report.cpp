@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
             chain.receiver_noise_figure_db = decibels(value(), option_rx_nf);
             chain.has_receiver = true;
         } else if (a == "--feed-loss") {
-            chain.feed_loss_db = decibels(value(), "--feed-loss", 0, 100);
+            chain.feed_loss_db = decibels(value(), option_feed_loss);
             chain.has_feed = true;
         } else if (a == "--feed-temp") {
             chain.feed_temperature_k = temperature(value(), "Feed");
@@ -362,7 +362,7 @@ int main(int argc, char** argv) {
     }
     if ((sky == nullptr && sky_file == nullptr && given.model == sky_model::none) ||
         earth == nullptr)
-        usage("--sky and --earth are required (--sky-table or --sky-model instead of --sky)");
+        usage("--sky and --earth are required");
     if (lna_nf != lna_gain) usage("--lna-nf and --lna-gain go together");
     if (line_temp && !chain.has_line) usage("--line-temp needs --line-loss");
     if (feed_temp && !chain.has_feed) usage("--feed-temp needs --feed-loss");

@@ -166,6 +166,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervala_report_file(const char* name) {
         run.json_tables += json_table(r, run.first);
         run.first = false;
         run.columns.frequency = run.columns.frequency || r.swept;
+        run.columns.sefd = run.columns.sefd || (r.has_system && r.physics_frequency_mhz > 0);
         run.kept.push_back(std::move(r));
     }
     return reply(std::move(text));
@@ -181,7 +182,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervala_file_notes() {
         if (r.swept) shown += ", " + frequency_label(r.frequency_mhz);
         if (r.status != report_status::ok) notes += shown + ": " + visible_text(r.message) + "\n";
         for (const std::string& warning : r.warnings)
-            notes += shown + ": " + visible_text(warning) + "\n";
+            notes += shown + ": warning: " + visible_text(warning) + "\n";
     }
     return reply(std::move(notes));
 }
