@@ -17,7 +17,7 @@ finish() {
     local code=$?
     rm -rf "$work"
     if [ "$installed" -eq 1 ]; then
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y tervala >/dev/null || true
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 remove -y tervala >/dev/null || true
     fi
     if [ "$code" -ne 0 ]; then
         echo "check_package: FAILED at: $step (exit $code)" >&2
@@ -50,7 +50,7 @@ step="the package is not installed yet"
 
 step="install the .deb"
 installed=1
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "./$deb"
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y "./$deb"
 for f in /usr/bin/tervala /usr/bin/tervala-report /usr/bin/tervala-fftab-gen \
     /usr/bin/tervala-nec-to-fftab /usr/share/applications/tervala.desktop \
     /usr/share/icons/hicolor/scalable/apps/tervala.svg /usr/share/man/man1/tervala.1 \
@@ -106,7 +106,7 @@ step="the installed calculator in a real window"
 /usr/bin/python3 tools/check_installed_window.py /usr build-package
 
 step="remove the package"
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y tervala
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 remove -y tervala
 installed=0
 for f in /usr/bin/tervala /usr/bin/tervala-report /usr/share/tervala; do
     [ ! -e "$f" ] || fail "left behind after removal: $f"
