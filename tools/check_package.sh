@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the packages (build-package/: Release, prefix /usr, without tests), checks them with
-# lintian, checks that an install to another prefix names that prefix,
+# Builds the packages in its own folder (build-check-package/: Release, prefix /usr, without
+# tests), checks them with lintian, checks that an install to another prefix names that prefix,
 # installs the .deb with apt, checks the desktop entry, the man pages and the installed programs
 # (--version, reports on an installed example with --sky and with each example sky table, the
 # calculator computing an example by its relative name in a real window under Xvfb) and removes
@@ -32,15 +32,15 @@ fail() {
 }
 
 step="build the packages"
-rm -rf build-package/_CPack_Packages build-package/tervala_*.deb \
-    build-package/tervala-*.tar.gz
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+rm -rf build-check-package/_CPack_Packages build-check-package/tervala_*.deb \
+    build-check-package/tervala-*.tar.gz
+cmake -S . -B build-check-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DBUILD_TESTING=OFF -DTERVALA_WERROR=ON
-cmake --build build-package
-(cd build-package && cpack)
-debs=(build-package/tervala_*.deb)
+cmake --build build-check-package
+(cd build-check-package && cpack)
+debs=(build-check-package/tervala_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
-ls build-package/tervala-*.tar.gz >/dev/null || fail "no .tar.gz"
+ls build-check-package/tervala-*.tar.gz >/dev/null || fail "no .tar.gz"
 deb="${debs[0]}"
 echo "== $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q 'libopenal1' || fail "the computed dependencies lack OpenAL"
@@ -52,7 +52,7 @@ lintian_out="$(lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'with root 
 [ -z "$lintian_out" ] || fail "lintian: $lintian_out"
 
 step="an install to another prefix"
-cmake --install build-package --prefix "$work/prefix" >/dev/null
+cmake --install build-check-package --prefix "$work/prefix" >/dev/null
 for page in tervala tervala-report tervala-fftab-gen tervala-nec-to-fftab; do
     man_page="$work/prefix/share/man/man1/$page.1.gz"
     [ -f "$man_page" ] || fail "not installed: $man_page"
@@ -121,7 +121,10 @@ for sky in sky_cold_microwave sky_vhf_galactic; do
 done
 
 step="the installed calculator in a real window"
-/usr/bin/python3 tools/check_installed_window.py /usr build-package
+# The package's build has no test tools: the one that reads the window back is built apart.
+cmake -S . -B build-check-package-tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERVALA_BENCH=OFF
+cmake --build build-check-package-tools --target screen_text
+/usr/bin/python3 tools/check_installed_window.py /usr build-check-package-tools
 
 step="remove the package"
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 remove -y tervala
