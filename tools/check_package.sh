@@ -38,6 +38,9 @@ cmake -S . -B build-check-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_IN
     -DBUILD_TESTING=OFF -DTERVALA_WERROR=ON
 cmake --build build-check-package
 (cd build-check-package && cpack)
+test_tools="$(ninja -C build-check-package -t targets all |
+    grep -oE '^[^:]*(screen_text|bench|fftab_gen_malformed|_replay|_tests)[^:]*' || true)"
+[ -z "$test_tools" ] || fail "a build without tests has test tools: $test_tools"
 debs=(build-check-package/tervala_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
 ls build-check-package/tervala-*.tar.gz >/dev/null || fail "no .tar.gz"
