@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "calculator/calculator.h"
-#include "host/desktop.h"
 #include "core/version.h"
+#include "host/desktop.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ const char* const help_text =
     "installed (its folder is a bin/ with ../share/tervala beside it), and in the executable's\n"
     "own folder when it runs from its build or a portable folder.\n"
     "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "  --help     display this help and exit\n"
+    "  --version  output version information and exit\n"
     "\n"
     "Exit status: 0 when the window is closed or the program ends; 1 when no window can be\n"
     "opened (no X display, no suitable OpenGL mode); 2 for a wrong argument; 111 when no\n"

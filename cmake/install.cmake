@@ -17,6 +17,16 @@ install(PROGRAMS $<TARGET_FILE:fftab_gen> DESTINATION ${CMAKE_INSTALL_BINDIR}
     RENAME tervala-fftab-gen)
 install(PROGRAMS $<TARGET_FILE:nec_to_fftab> DESTINATION ${CMAKE_INSTALL_BINDIR}
     RENAME tervala-nec-to-fftab)
+# Installed as files, not targets, they are stripped here when the install strips (--strip, and
+# CPack's CPACK_STRIP_FILES).
+foreach(program IN ITEMS tervala-fftab-gen tervala-nec-to-fftab)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\"
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endforeach()
 
 # Example tables, written by the generator at build time.
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
@@ -46,28 +56,91 @@ else()
     message(STATUS "rsvg-convert (librsvg2-bin) not found: only the scalable icon is installed")
 endif()
 
-# Man pages, with the version and the installed folders filled in.
-foreach(page IN ITEMS tervala.1 tervala-report.1)
-    configure_file(${packaging_dir}/${page}.in ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
-    install(FILES ${CMAKE_BINARY_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Man pages of the four programs, filled in and gzipped when installed: the folders they name
+# are those of the prefix installed to (`cmake --install build --prefix DIR` names DIR).
+foreach(page IN ITEMS tervala tervala-report tervala-fftab-gen tervala-nec-to-fftab)
+    install(CODE "
+        set(PROJECT_VERSION ${PROJECT_VERSION})
+        set(page_in ${packaging_dir}/${page}.1.in)
+        set(page_out ${CMAKE_BINARY_DIR}/man/${page}.1)
+        set(datadir ${CMAKE_INSTALL_DATADIR})
+        set(docdir ${CMAKE_INSTALL_DOCDIR})
+        set(mandir ${CMAKE_INSTALL_MANDIR})
+        include(${CMAKE_CURRENT_LIST_DIR}/install_man_page.cmake)")
 endforeach()
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
-    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# A packager sets the maintainer who answers for the package.
+set(TERVALA_PACKAGE_MAINTAINER "The Tervala developers <tervala@example.org>"
+    CACHE STRING "The .deb's Maintainer: a name and an e-mail address")
+
+# The package's copyright file: LICENSE in Debian's machine-readable form, the programs' licence
+# and, after the dashed line, that of the glyph tables.
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE license_text)
+string(REGEX MATCH "^(.*)\n-+\n(.*)$" _ "${license_text}")
+set(expat_text "${CMAKE_MATCH_1}")
+set(glyph_text "${CMAKE_MATCH_2}")
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${expat_text}")
+set(copyright_holder "${CMAKE_MATCH_1}")
+# A licence's text as a field's indented lines, a blank line as " .".
+function(copyright_field text out)
+    string(STRIP "${text}" text)
+    string(REGEX REPLACE "\n\n+" "\n.\n" text "${text}")
+    string(REGEX REPLACE "\n" "\n " text "${text}")
+    set(${out} " ${text}" PARENT_SCOPE)
+endfunction()
+# The MIT text without its title and copyright line.
+string(REGEX REPLACE "^[^\n]*\n\n[^\n]*\n\n" "" expat_text "${expat_text}")
+copyright_field("${expat_text}" expat_field)
+copyright_field("${glyph_text}" glyph_field)
+file(WRITE ${CMAKE_BINARY_DIR}/copyright
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: Tervala\n"
+    "\n"
+    "Files: *\n"
+    "Copyright: ${copyright_holder}\n"
+    "License: Expat\n"
+    "${expat_field}\n"
+    "\n"
+    "Files: console/glyph_tables.cpp\n"
+    "Copyright: 2015-2016 VileR\n"
+    "License: CC-BY-SA-4.0\n"
+    "${glyph_field}\n")
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The package's changelog, in Debian's form: one entry for the version. Its date is the build's
+# (SOURCE_DATE_EPOCH when set, for builds that must be alike).
+string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+file(WRITE ${CMAKE_BINARY_DIR}/changelog
+    "tervala (${PROJECT_VERSION}) unstable; urgency=medium\n"
+    "\n"
+    "  * Tervala ${PROJECT_VERSION}.\n"
+    "\n"
+    " -- ${TERVALA_PACKAGE_MAINTAINER}  ${changelog_date}\n")
+install(CODE "
+    execute_process(COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/changelog
+        OUTPUT_FILE ${CMAKE_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+    file(INSTALL ${CMAKE_BINARY_DIR}/changelog.gz
+        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")")
 install(FILES ${CMAKE_SOURCE_DIR}/docs/results_screen.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # Packages: `cpack` in the build folder writes tervala_VERSION_ARCH.deb and a .tar.gz.
 set(CPACK_PACKAGE_NAME tervala)
 set(CPACK_PACKAGE_VENDOR "The Tervala developers")
-set(CPACK_PACKAGE_CONTACT "The Tervala developers")
+set(CPACK_PACKAGE_CONTACT "${TERVALA_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TERVALA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "G/T calculator for antenna engineers")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tervala reads the far-field table of a receiving antenna, integrates its pattern against a "
-    "sky/earth noise sphere tilted from 0 to 90 degrees and shows the average gain, the loss, "
-    "pattern and total temperatures and G/T for every tilt in an 80 x 25 colour text window. "
-    "tervala-report prints the same results for many tables at once as text, CSV or JSON, "
-    "with an SVG plot and an HTML page, and adds a sky that varies with elevation, the "
-    "receiving system's noise, nec2c frequency sweeps and coarser pattern grids.")
+# One string (a list would join its parts with semicolons), in lines that fit 80 columns.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Tervala reads the far-field table of a receiving antenna, integrates its\n"
+    "pattern against a sky/earth noise sphere tilted from 0 to 90 degrees and\n"
+    "shows the average gain, the loss, pattern and total temperatures and G/T\n"
+    "for every tilt in an 80 x 25 colour text window.\n"
+    "tervala-report prints the same results for many tables at once as text,\n"
+    "CSV or JSON, with an SVG plot and an HTML page, and adds a sky that varies\n"
+    "with elevation, the receiving system's noise, nec2c frequency sweeps and\n"
+    "coarser pattern grids.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 set(CPACK_GENERATOR DEB TGZ)

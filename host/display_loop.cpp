@@ -31,10 +31,7 @@ void open_sound(runtime& rt) {
     audio_failure failure = audio_failure::none;
     rt.audio = open_audio_output(failure);
     if (failure == audio_failure::none) return;
-    std::fputs(failure == audio_failure::no_device
-                   ? "tervala: no audio output device could be opened (OpenAL)\n"
-                   : "tervala: no audio context could be created on the audio device (OpenAL)\n",
-               stderr);
+    std::fputs(audio_failure_text(failure), stderr);
     process_exit(static_cast<int>(failure));
 }
 

@@ -36,6 +36,10 @@ enum class audio_failure : int32_t {
 // Opens the default output device. Null with `failure` set when it cannot be opened.
 std::unique_ptr<audio_output> open_audio_output(audio_failure& failure);
 
+// The line standard error shows for a failure (with its newline): the cause, and where the
+// device's library offers one, how to run without sound.
+const char* audio_failure_text(audio_failure failure);
+
 // An output that plays nothing: every queued block counts as played at the next look. For runs
 // without a sound device (the headless test host).
 std::unique_ptr<audio_output> silent_audio_output();

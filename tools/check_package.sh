@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the packages (build-package/: Release, prefix /usr, without tests), checks the desktop
-# entry and the man pages, installs the .deb with apt, checks the installed programs (--version,
-# reports on an installed example with --sky and with each example sky table, the calculator
-# computing an example by its relative name in a real window under Xvfb) and removes the package
-# again. Any failed check fails the run.
+# Builds the packages in its own folder (build-check-package/: Release, prefix /usr, without
+# tests), checks them with lintian, checks that an install to another prefix names that prefix,
+# installs the .deb with apt, checks the desktop entry, the man pages and the installed programs
+# (--version, reports on an installed example with --sky and with each example sky table, the
+# calculator computing an example by its relative name in a real window under Xvfb) and removes
+# the package again. Any failed check fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_deps.sh test
@@ -17,7 +18,7 @@ finish() {
     local code=$?
     rm -rf "$work"
     if [ "$installed" -eq 1 ]; then
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y tervala >/dev/null || true
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 remove -y tervala >/dev/null || true
     fi
     if [ "$code" -ne 0 ]; then
         echo "check_package: FAILED at: $step (exit $code)" >&2
@@ -31,18 +32,37 @@ fail() {
 }
 
 step="build the packages"
-rm -rf build-package/_CPack_Packages build-package/tervala_*.deb build-package/tervala-*.tar.gz
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+rm -rf build-check-package/_CPack_Packages build-check-package/tervala_*.deb \
+    build-check-package/tervala-*.tar.gz
+cmake -S . -B build-check-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DBUILD_TESTING=OFF -DTERVALA_WERROR=ON
-cmake --build build-package
-(cd build-package && cpack)
-debs=(build-package/tervala_*.deb)
+cmake --build build-check-package
+(cd build-check-package && cpack)
+test_tools="$(ninja -C build-check-package -t targets all |
+    grep -oE '^[^:]*(screen_text|bench|fftab_gen_malformed|_replay|_tests)[^:]*' || true)"
+[ -z "$test_tools" ] || fail "a build without tests has test tools: $test_tools"
+debs=(build-check-package/tervala_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
-ls build-package/tervala-*.tar.gz >/dev/null || fail "no .tar.gz"
+ls build-check-package/tervala-*.tar.gz >/dev/null || fail "no .tar.gz"
 deb="${debs[0]}"
 echo "== $(basename "$deb"): $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q 'libopenal1' || fail "the computed dependencies lack OpenAL"
 dpkg-deb -f "$deb" Depends | grep -q 'libglut' || fail "the computed dependencies lack freeglut"
+
+step="lintian"
+# Lintian's errors and warnings, none overridden. (It says so when it runs as root.)
+lintian_out="$(lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'with root privileges' || true)"
+[ -z "$lintian_out" ] || fail "lintian: $lintian_out"
+
+step="an install to another prefix"
+cmake --install build-check-package --prefix "$work/prefix" >/dev/null
+for page in tervala tervala-report tervala-fftab-gen tervala-nec-to-fftab; do
+    man_page="$work/prefix/share/man/man1/$page.1.gz"
+    [ -f "$man_page" ] || fail "not installed: $man_page"
+    ! zgrep -q '/usr/share' "$man_page" || fail "$page.1 names /usr/share"
+done
+zgrep -q "$work/prefix/share/tervala/examples" "$work/prefix/share/man/man1/tervala-report.1.gz" ||
+    fail "tervala-report.1 does not name the examples under $work/prefix"
 
 step="the package is not installed yet"
 ! dpkg-query -W -f='${Status}' tervala 2>/dev/null | grep -q 'install ok installed' ||
@@ -50,14 +70,15 @@ step="the package is not installed yet"
 
 step="install the .deb"
 installed=1
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "./$deb"
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y "./$deb"
 for f in /usr/bin/tervala /usr/bin/tervala-report /usr/bin/tervala-fftab-gen \
     /usr/bin/tervala-nec-to-fftab /usr/share/applications/tervala.desktop \
-    /usr/share/icons/hicolor/scalable/apps/tervala.svg /usr/share/man/man1/tervala.1 \
-    /usr/share/man/man1/tervala-report.1 /usr/share/tervala/examples/zenith.txt \
+    /usr/share/icons/hicolor/scalable/apps/tervala.svg /usr/share/man/man1/tervala.1.gz \
+    /usr/share/man/man1/tervala-report.1.gz /usr/share/man/man1/tervala-fftab-gen.1.gz \
+    /usr/share/man/man1/tervala-nec-to-fftab.1.gz /usr/share/tervala/examples/zenith.txt \
     /usr/share/tervala/examples/sky_cold_microwave.txt \
     /usr/share/tervala/examples/sky_vhf_galactic.txt \
-    /usr/share/doc/tervala/README.md /usr/share/doc/tervala/LICENSE; do
+    /usr/share/doc/tervala/README.md /usr/share/doc/tervala/copyright; do
     [ -e "$f" ] || fail "not installed: $f"
 done
 
@@ -65,11 +86,11 @@ step="desktop entry"
 desktop-file-validate /usr/share/applications/tervala.desktop
 
 step="man pages"
-for page in tervala tervala-report; do
+for page in tervala tervala-report tervala-fftab-gen tervala-nec-to-fftab; do
     warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 \
-        -l "/usr/share/man/man1/$page.1" 2>&1 >/dev/null)"
+        -l "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
     [ -z "$warnings" ] || fail "man -l $page.1 warns: $warnings"
-    warnings="$(groff -ww -man -Tutf8 -z "/usr/share/man/man1/$page.1" 2>&1)"
+    warnings="$(zcat "/usr/share/man/man1/$page.1.gz" | groff -ww -man -Tutf8 -z 2>&1)"
     [ -z "$warnings" ] || fail "groff -ww $page.1 warns: $warnings"
 done
 
@@ -103,10 +124,13 @@ for sky in sky_cold_microwave sky_vhf_galactic; do
 done
 
 step="the installed calculator in a real window"
-/usr/bin/python3 tools/check_installed_window.py /usr build-package
+# The package's build has no test tools: the one that reads the window back is built apart.
+cmake -S . -B build-check-package-tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DTERVALA_BENCH=OFF
+cmake --build build-check-package-tools --target screen_text
+/usr/bin/python3 tools/check_installed_window.py /usr build-check-package-tools
 
 step="remove the package"
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y tervala
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 remove -y tervala
 installed=0
 for f in /usr/bin/tervala /usr/bin/tervala-report /usr/share/tervala; do
     [ ! -e "$f" ] || fail "left behind after removal: $f"

@@ -3,15 +3,15 @@
 // header and 361 data lines (phi = 0..360) with the total gain in columns 26-35.
 //
 //   fftab_gen -o FILE [--pattern isotropic|zenith|nadir|horizon|constant] [--exponent N]
-//             [--gain DB] [--efficiency E] [--comma] [--short-field] [--crlf]
-//             [--drop-last N] [--keep-lines N] [--zero-labels] [--extra-block-line THETA]
-//             [--step DEG]
+//             [--gain DB] [--efficiency E] [--step DEG] [--comma] [--crlf]
 //   fftab_gen --help | --version
 //
-// --comma writes decimal commas; --short-field writes the total gain in 7 characters so that the
-// line ends in column 32; --step writes a coarser grid (theta and phi every DEG degrees). The last
-// five options produce the malformed tables the tests need. Installed, it is tervala-fftab-gen; its
-// messages name it as it was called.
+// --comma writes decimal commas; --step writes a coarser grid (theta and phi every DEG degrees).
+// Installed, it is tervala-fftab-gen; its messages name it as it was called.
+// Built with TERVALA_MALFORMED_TABLES it is the tests' fftab_gen_malformed, which also writes the
+// malformed tables the tests need: --short-field (the total gain in 7 characters, so that the
+// line ends in column 32), --drop-last N, --keep-lines N, --zero-labels and
+// --extra-block-line THETA.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/version.h"
 
 namespace {
@@ -139,31 +140,34 @@ const char* program_name = "fftab_gen";
 
 void print_help() {
     std::printf(
-        "Usage: %s -o FILE [--pattern isotropic|zenith|nadir|horizon|constant] [--exponent N]\n"
-        "           [--gain DB] [--efficiency E] [--comma] [--short-field] [--crlf]\n"
-        "           [--drop-last N] [--keep-lines N] [--zero-labels] [--extra-block-line THETA]\n"
-        "           [--step DEG]\n"
-        "Writes a far-field table for Tervala: the total gain for every whole degree of the "
-        "sphere\n"
-        "in the layout the calculator reads.\n"
+        "Usage: %s -o FILE [--pattern isotropic|zenith|nadir|horizon|constant]\n"
+        "           [--exponent N] [--gain DB] [--efficiency E] [--step DEG] [--comma] [--crlf]\n"
+#ifdef TERVALA_MALFORMED_TABLES
+        "           [--short-field] [--drop-last N] [--keep-lines N] [--zero-labels]\n"
+        "           [--extra-block-line THETA]\n"
+#endif
+        "Writes a far-field table for Tervala: the total gain for every whole degree of the\n"
+        "sphere (isotropic unless --pattern is given) in the layout the calculator reads.\n"
         "\n"
         "  -o FILE                   the table to write\n"
-        "  --pattern KIND            isotropic (default); zenith, nadir or horizon: a cos^n lobe\n"
-        "                            pointing there; constant: one gain everywhere\n"
-        "  --exponent N              the lobe's exponent n (default 4)\n"
+        "  --pattern KIND            isotropic, zenith, nadir, horizon or constant\n"
+        "  --exponent N              the exponent n of the cos^n lobes (default 4)\n"
         "  --gain DB                 the gain of the constant pattern in dBi (default 0)\n"
         "  --efficiency E            radiation efficiency, above 0 (default 1)\n"
+        "  --step DEG                the grid in degrees, a divisor of 180 (default 1)\n"
         "  --comma                   decimal commas instead of points\n"
-        "  --short-field             the total gain in 7 columns instead of 10\n"
         "  --crlf                    lines end in CR LF\n"
+#ifdef TERVALA_MALFORMED_TABLES
+        "  --short-field             the total gain in 7 columns instead of 10\n"
         "  --drop-last N             leave out the last N lines (a malformed table)\n"
         "  --keep-lines N            keep only the first N lines (a malformed table)\n"
         "  --zero-labels             a wrong azimuth label (a table not of 1-degree resolution)\n"
         "  --extra-block-line THETA  one free line too many in that block (a malformed table)\n"
-        "  --step DEG                theta and phi every DEG degrees (a divisor of 180; default "
-        "1)\n"
-        "      --help                display this help and exit\n"
-        "      --version             output version information and exit\n"
+#endif
+        "  --help                    display this help and exit\n"
+        "  --version                 output version information and exit\n"
+        "\n"
+        "An option's value follows it or an equals sign (--gain=3).\n"
         "\n"
         "Exit status: 0 written, 1 the file cannot be written, 2 wrong arguments.\n",
         program_name);
@@ -178,8 +182,13 @@ void print_help() {
 options parse(int argc, char** argv) {
     options o;
     for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
+        const tervala::option_argument split = tervala::split_option(argv[i]);
+        const std::string_view a = split.name;
+        const char* const attached = split.attached;
+        bool value_taken = false;
         auto value = [&]() -> const char* {
+            value_taken = true;
+            if (attached != nullptr) return attached;
             if (i + 1 >= argc) usage("missing value");
             return argv[++i];
         };
@@ -213,10 +222,11 @@ options parse(int argc, char** argv) {
             o.efficiency = std::atof(value());
         else if (a == "--comma")
             o.comma = true;
-        else if (a == "--short-field")
-            o.short_field = true;
         else if (a == "--crlf")
             o.crlf = true;
+#ifdef TERVALA_MALFORMED_TABLES
+        else if (a == "--short-field")
+            o.short_field = true;
         else if (a == "--drop-last")
             o.drop_last = std::atol(value());
         else if (a == "--keep-lines")
@@ -225,10 +235,12 @@ options parse(int argc, char** argv) {
             o.zero_labels = true;
         else if (a == "--extra-block-line")
             o.extra_block_line = std::atoi(value());
+#endif
         else if (a == "--step")
             o.step = std::atoi(value());
         else
             usage("unknown option");
+        if (attached != nullptr && !value_taken) usage("this option takes no value");
     }
     if (o.output.empty()) usage("no output file");
     if (o.efficiency <= 0) usage("efficiency must be positive");

@@ -17,7 +17,7 @@ test_packages=(
     xvfb xauth xdotool x11-utils openbox
     python3 python3-xlib python3-pil python3-numpy sox
     clang-14 libclang-rt-14-dev nec2c
-    dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base
+    dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base lintian
     chromium poppler-utils
 )
 web_packages=(emscripten)
@@ -41,5 +41,7 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
+# Another apt or dpkg (an unattended upgrade, a second build) may hold the lock: wait for it.
+apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600)
+"${apt_get[@]}" update
+DEBIAN_FRONTEND=noninteractive "${apt_get[@]}" install -y "${missing[@]}"

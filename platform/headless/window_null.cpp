@@ -38,4 +38,8 @@ std::unique_ptr<audio_output> open_audio_output(audio_failure& failure) {
     return silent_audio_output();
 }
 
+const char* audio_failure_text(audio_failure) {
+    return "tervala: no audio output\n";
+}
+
 } // namespace tervala

@@ -102,4 +102,13 @@ std::unique_ptr<audio_output> open_audio_output(audio_failure& failure) {
     return std::make_unique<openal_output>(device, context);
 }
 
+const char* audio_failure_text(audio_failure failure) {
+    // OpenAL Soft's null driver plays nothing, so the calculator runs on a machine without sound.
+    return failure == audio_failure::no_device
+               ? "tervala: no audio output device could be opened (OpenAL); to run without "
+                 "sound, set ALSOFT_DRIVERS=null\n"
+               : "tervala: no audio context could be created on the audio device (OpenAL); to run "
+                 "without sound, set ALSOFT_DRIVERS=null\n";
+}
+
 } // namespace tervala

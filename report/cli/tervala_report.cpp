@@ -15,6 +15,7 @@
 #include "analysis/noise_integration.h"
 #include "analysis/sky_table.h"
 #include "analysis/system_noise.h"
+#include "core/command_line.h"
 #include "core/version.h"
 #include "report/html_report.h"
 #include "report/option_values.h"
@@ -32,82 +33,93 @@ constexpr int exit_usage = 2;
 constexpr int exit_output = 7;
 
 const char* const usage_text =
-    "usage: tervala-report (--sky K | --sky-table FILE | --sky-model itu) --earth K\n"
-    "         [--csv | --json] [--feed-loss DB [--feed-temp K]]\n"
-    "         [--lna-nf DB --lna-gain DB] [--line-loss DB [--line-temp K]]\n"
-    "         [--rx-nf DB] [--loss-temp K] [--integration classic|accurate]\n"
-    "         [--tilt stepped|rotated] [--boresight-azimuth DEG|max]\n"
-    "         [--frequency MHZ] [--water-vapour G_M3] [--plot FILE.svg]\n"
-    "         [--html FILE.html] [--jobs N] TABLE...\n"
+    "Usage: tervala-report (--sky K | --sky-table FILE | --sky-model itu) --earth K\n"
+    "                      [OPTION]... TABLE...\n"
     "       tervala-report --help | --version\n"
-    "  TABLE is a far-field table or a nec2c output file whose radiation pattern\n"
-    "  covers theta 0..180 (0..90 over a ground) and phi 0..360 in steps of 1, 2, 3\n"
-    "  or 5 degrees; a coarser pattern is integrated on its own grid. A nec2c\n"
-    "  frequency sweep gives one result set per frequency, labelled in MHz.\n"
-    "  --sky-table FILE   the sky temperature by elevation above the sky/earth\n"
-    "                     boundary: lines of \"elevation-degrees kelvin\" rising from\n"
-    "                     0 to 90, '#' starts a comment; linear between the points.\n"
-    "                     One temperature throughout is the same as --sky.\n"
-    "  --feed-loss DB     a loss between the antenna and the LNA, at --feed-temp K\n"
-    "                     (290 unless given), first in the chain\n"
-    "  --lna-nf DB --lna-gain DB   the LNA at the antenna, both together\n"
-    "  --line-loss DB     the feed line after it, at --line-temp K (290 unless given)\n"
-    "  --rx-nf DB         the receiver at the end of the line\n"
-    "                     Any of these adds to every row\n"
-    "                       T_sys = T_total + (L_f - 1) T_feed + L_f T_lna\n"
-    "                               + L_f T_line/G_lna + L_f L T_rx/G_lna and\n"
-    "                       G/T_sys = max gain - 10 log10(T_sys),\n"
-    "                     a noise figure F dB being 290 (10^(F/10) - 1) K.\n"
-    "                     With a frequency (the input's or --frequency) also the\n"
-    "                     effective area G lambda^2/4pi and the SEFD 2 k T_sys/A_e\n"
-    "                     in jansky.\n"
-    "  --loss-temp K      the physical temperature of the antenna's own loss (290)\n"
-    "  --integration classic   the calculator's rule (the default): on a 1-degree\n"
-    "                     grid trapezoids in theta, which give the rows at the poles\n"
-    "                     no weight; a warning says when it is off by more than\n"
-    "                     0.05 dB\n"
-    "  --integration accurate  the gain as a cubic between rows against the exact\n"
-    "                     sine on every grid, pole caps included\n"
-    "  --tilt stepped     the calculator's tilt (the default): the boundary lowered\n"
-    "                     by alpha on the azimuths facing 0, raised on the others\n"
-    "  --tilt rotated     the horizon a great circle turned by alpha about the\n"
-    "                     90/270 axis, so that azimuth 0 rises by alpha: sin el =\n"
-    "                     cos theta cos alpha + sin theta cos phi sin alpha; sky\n"
-    "                     tables by true elevation; integrated by the accurate rule\n"
-    "  --boresight-azimuth DEG|max  turn the pattern so that this azimuth (or the\n"
-    "                     maximum's) rises with alpha; the stepped tilt turns by\n"
-    "                     whole grid steps\n"
-    "  --sky-model itu    the sky from ITU-R recommendations at each table's\n"
-    "                     frequency: cosmic background 2.725 K plus the median\n"
-    "                     galactic noise of ITU-R P.372-10 (52 - 23 log10 f_MHz dB\n"
-    "                     above kT0b), attenuated by oxygen and water vapour after\n"
-    "                     ITU-R P.676-10 Annex 2 (specific attenuation times\n"
-    "                     equivalent height; below 1 GHz the 1 GHz values) in the\n"
-    "                     ITU-R P.835 sea-level atmosphere, each gas with its own\n"
-    "                     air mass over an earth of radius 8500 km; plus the gases'\n"
-    "                     emission at T_atm = 1.12 Ts - 50 K, Ts = 288.15 K. Up to\n"
-    "                     350 GHz.\n"
-    "  --water-vapour G_M3  surface water vapour for --sky-model itu (7.5 g/m3)\n"
-    "  --frequency MHZ    the frequency for the sky model, the effective area and the\n"
-    "                     SEFD, instead of the input's\n"
-    "  --plot FILE.svg    G/T and the total temperature against the tilt alpha (for\n"
-    "                     a sweep also against frequency) and a polar plot of each\n"
-    "                     table's principal cuts\n"
-    "  --html FILE.html   one page with the summary, the tables and the plots\n"
-    "  --plot and --html refuse a name that is one of the inputs or does not end in\n"
-    "  .svg (.html or .htm); each is written (whole, replacing the old one) only\n"
-    "  when at least one table has a complete report.\n"
-    "  Every CSV and JSON row also gives T_pattern's shares from the sky and the\n"
-    "  earth and the fraction of the pattern below the boundary.\n"
-    "exit codes: 0 all reports made; 2 wrong arguments or temperature (or an\n"
-    "  option a table cannot take: a turn off its grid, no frequency for the sky\n"
-    "  model); 3 a file cannot be opened or is not a regular file (a folder, a\n"
-    "  FIFO, a device); 4 a\n"
-    "  malformed table or sky table (or a table larger than 64 MiB); 5 a table on no\n"
-    "  grid of 1, 2, 3 or 5 degrees; 6 no G/T (logarithm of a value that is not\n"
-    "  positive, or a result that is not finite); 7 the plot, the page or the\n"
-    "  standard output cannot be written. With several failures the code is that of\n"
-    "  the first failing table in argument order.\n";
+    "Prints the calculator's results screen for many far-field tables at once.\n"
+    "\n"
+    "  --sky K                    the sky temperature in kelvin\n"
+    "  --sky-table FILE           the sky temperature by elevation, from a file\n"
+    "  --sky-model itu            the sky from ITU-R models at the table's frequency\n"
+    "  --earth K                  the earth temperature in kelvin\n"
+    "  --csv                      CSV instead of text\n"
+    "  --json                     JSON instead of text\n"
+    "  --feed-loss DB             a loss before the LNA, first in the chain\n"
+    "  --feed-temp K              the feed loss's physical temperature (290)\n"
+    "  --lna-nf DB                the LNA's noise figure, with --lna-gain\n"
+    "  --lna-gain DB              the LNA's gain, with --lna-nf\n"
+    "  --line-loss DB             the feed line after the LNA\n"
+    "  --line-temp K              the feed line's physical temperature (290)\n"
+    "  --rx-nf DB                 the receiver's noise figure at the end of the line\n"
+    "  --loss-temp K              the antenna's own loss's physical temperature (290)\n"
+    "  --integration RULE         classic (the default) or accurate\n"
+    "  --tilt RULE                stepped (the default) or rotated\n"
+    "  --boresight-azimuth DEG    the azimuth (or max) that rises with the tilt\n"
+    "  --frequency MHZ            the frequency for the sky model, A_e and SEFD\n"
+    "  --water-vapour G_M3        surface water vapour for --sky-model itu (7.5)\n"
+    "  --plot FILE.svg            also plot G/T and T_total and the principal cuts\n"
+    "  --html FILE.html           also write one page with the results and plots\n"
+    "  -j, --jobs N               tables computed at once, 1 to 1024 (the cores)\n"
+    "  -h, --help                 display this help and exit\n"
+    "      --version              output version information and exit\n"
+    "\n"
+    "An option's value follows it or an equals sign (--sky 10 or --sky=10).\n"
+    "\n"
+    "TABLE is a far-field table or a nec2c output file whose radiation pattern\n"
+    "covers theta 0..180 (0..90 over a ground) and phi 0..360 in steps of 1, 2, 3\n"
+    "or 5 degrees; a coarser pattern is integrated on its own grid. A nec2c\n"
+    "frequency sweep gives one result set per frequency, labelled in MHz.\n"
+    "\n"
+    "A sky table has lines of \"elevation-degrees kelvin\" above the sky/earth\n"
+    "boundary, rising from 0 to 90, '#' starting a comment; linear between the\n"
+    "points. One temperature throughout is the same as --sky.\n"
+    "\n"
+    "The receiving chain (--feed-loss, --lna-nf with --lna-gain, --line-loss,\n"
+    "--rx-nf) adds to every row\n"
+    "  T_sys = T_total + (L_f - 1) T_feed + L_f T_lna\n"
+    "          + L_f T_line/G_lna + L_f L T_rx/G_lna and\n"
+    "  G/T_sys = max gain - 10 log10(T_sys),\n"
+    "a noise figure F dB being 290 (10^(F/10) - 1) K. With a frequency (the\n"
+    "input's or --frequency) also the effective area G lambda^2/4pi and the SEFD\n"
+    "2 k T_sys/A_e in jansky.\n"
+    "\n"
+    "--integration classic is the calculator's rule: on a 1-degree grid trapezoids\n"
+    "in theta, which give the rows at the poles no weight; a warning says when it\n"
+    "is off by more than 0.05 dB. --integration accurate takes the gain as a cubic\n"
+    "between rows against the exact sine on every grid, pole caps included.\n"
+    "\n"
+    "--tilt stepped is the calculator's tilt: the boundary lowered by alpha on the\n"
+    "azimuths facing 0, raised on the others. --tilt rotated turns the horizon, a\n"
+    "great circle, by alpha about the 90/270 axis, so that azimuth 0 rises by\n"
+    "alpha: sin el = cos theta cos alpha + sin theta cos phi sin alpha; sky tables\n"
+    "by true elevation; integrated by the accurate rule.\n"
+    "--boresight-azimuth DEG|max turns the pattern so that this azimuth (or the\n"
+    "maximum's) rises with alpha; the stepped tilt turns by whole grid steps.\n"
+    "\n"
+    "--sky-model itu: cosmic background 2.725 K plus the median galactic noise of\n"
+    "ITU-R P.372-10 (52 - 23 log10 f_MHz dB above kT0b), attenuated by oxygen and\n"
+    "water vapour after ITU-R P.676-10 Annex 2 (specific attenuation times\n"
+    "equivalent height; below 1 GHz the 1 GHz values) in the ITU-R P.835 sea-level\n"
+    "atmosphere, each gas with its own air mass over an earth of radius 8500 km;\n"
+    "plus the gases' emission at T_atm = 1.12 Ts - 50 K, Ts = 288.15 K. Up to\n"
+    "350 GHz.\n"
+    "\n"
+    "--plot draws G/T and the total temperature against the tilt alpha (for a\n"
+    "sweep also against frequency) and a polar plot of each table's principal\n"
+    "cuts. --plot and --html refuse a name that is one of the inputs or does not\n"
+    "end in .svg (.html or .htm); each is written (whole, replacing the old one)\n"
+    "only when at least one table has a complete report.\n"
+    "Every CSV and JSON row also gives T_pattern's shares from the sky and the\n"
+    "earth and the fraction of the pattern below the boundary.\n"
+    "\n"
+    "Exit status: 0 all reports made; 2 wrong arguments or temperature (or an\n"
+    "option a table cannot take: a turn off its grid, no frequency for the sky\n"
+    "model); 3 a file cannot be opened or is not a regular file (a folder, a\n"
+    "FIFO, a device); 4 a malformed table or sky table (or a table larger than\n"
+    "64 MiB); 5 a table on no grid of 1, 2, 3 or 5 degrees; 6 no G/T (logarithm\n"
+    "of a value that is not positive, or a result that is not finite); 7 the\n"
+    "plot, the page or the standard output cannot be written. With several\n"
+    "failures the code is that of the first failing table in argument order.\n";
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "tervala-report: %s\nTry 'tervala-report --help' for more information.\n",
@@ -162,8 +174,8 @@ double angle(std::string_view text, const char* option) {
     char* end = nullptr;
     const double value = std::strtod(word.c_str(), &end);
     if (end == word.c_str() || *end != 0 || !std::isfinite(value) || value < 0 || value > 360)
-        usage(std::string(option) + " needs an azimuth of 0 to 360 degrees or max: " +
-              visible_text(word));
+        usage(std::string(option) +
+              " needs an azimuth of 0 to 360 degrees or max: " + visible_text(word));
     return value;
 }
 
@@ -258,8 +270,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> tables;
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
+        const option_argument split =
+            options_end ? option_argument{argv[i]} : split_option(argv[i]);
+        const std::string_view a = split.name;
+        const char* const attached = split.attached;
+        bool value_taken = false;
         auto value = [&]() -> const char* {
+            value_taken = true;
+            if (attached != nullptr) return attached;
             if (i + 1 >= argc) usage("missing value after " + std::string(a));
             return argv[++i];
         };
@@ -332,8 +350,7 @@ int main(int argc, char** argv) {
             if (model != "itu") usage("--sky-model is itu: " + visible_text(model));
             given.model = sky_model::itu;
         } else if (a == "--water-vapour") {
-            given.water_vapour_g_m3 =
-                in_range(value(), "--water-vapour", "g/m^3", 0, 50);
+            given.water_vapour_g_m3 = in_range(value(), "--water-vapour", "g/m^3", 0, 50);
         } else if (a == "--integration") {
             integration_given = true;
             const std::string_view rule = value();
@@ -343,7 +360,7 @@ int main(int argc, char** argv) {
                 integration = integration_rule::accurate;
             else
                 usage("--integration is classic or accurate: " + visible_text(rule));
-        } else if (a == "--jobs") {
+        } else if (a == "--jobs" || a == "-j") {
             const char* n = value();
             char* end = nullptr;
             long v = std::strtol(n, &end, 10);
@@ -359,6 +376,7 @@ int main(int argc, char** argv) {
             return answer.close() ? 0 : exit_output;
         } else
             usage("unknown option " + std::string(a));
+        if (attached != nullptr && !value_taken) usage(std::string(a) + " takes no value");
     }
     if ((sky == nullptr && sky_file == nullptr && given.model == sky_model::none) ||
         earth == nullptr)

@@ -2,6 +2,7 @@
 output with exit code 0 (the calculator without a display, since it opens no window for them),
 and a wrong option answered on standard error with exit code 2 and a pointer to --help."""
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -13,6 +14,11 @@ PROGRAMS = {
     "fftab_gen": os.environ["TERVALA_FFTAB_GEN"],
     "nec_to_fftab": os.environ["TERVALA_NEC_TO_FFTAB"],
 }
+
+
+MALFORMED_GEN = os.environ["TERVALA_MALFORMED_GEN"]
+MALFORMING_OPTIONS = [["--short-field"], ["--drop-last", "1"], ["--keep-lines", "5"],
+                      ["--zero-labels"], ["--extra-block-line", "100"]]
 
 
 def run(path, *args):
@@ -29,8 +35,66 @@ class ProgramOptionsTest(unittest.TestCase):
             with self.subTest(name):
                 code, out, err = run(path, "--help")
                 self.assertEqual((code, err), (0, ""))
-                self.assertIn(f"sage: {name}", out)
+                self.assertTrue(out.startswith(f"Usage: {name} "), out)
                 self.assertIn("--version", out)
+
+    def test_help_lists_every_option_on_a_line_of_its_own(self):
+        # The option (a short form first), maybe its value, two spaces or more, a description.
+        option_line = r"^  (-[a-z], |    )?{}( \S+)? {{2,}}\S"
+        for name, path in PROGRAMS.items():
+            with self.subTest(name):
+                out = run(path, "--help")[1]
+                lines = out.splitlines()
+                first = next(i for i, line in enumerate(lines) if re.match(r" +-", line))
+                block = lines[first:lines.index("", first)]
+                for line in block:
+                    self.assertRegex(line, option_line.format("--?[a-z][a-z-]*"))
+                usage = out[:out.index("\n\n")]
+                named = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", out))
+                named |= set(re.findall(r"(?<![\w-])-[a-z](?= )", usage))
+                self.assertIn("--version", named)
+                for option in named:
+                    self.assertTrue(any(re.match(option_line.format(option), line) for line in block),
+                                    f"{option} has no line of its own")
+
+    def test_an_option_takes_its_value_after_an_equals_sign_or_as_the_next_argument(self):
+        gen = PROGRAMS["fftab_gen"]
+        with tempfile.TemporaryDirectory(prefix="tervala-cli-") as folder:
+            tables = {}
+            for form, args in {"apart": ["--pattern", "zenith", "--exponent", "3"],
+                               "joined": ["--pattern=zenith", "--exponent=3"],
+                               "default": []}.items():
+                tables[form] = os.path.join(folder, form + ".txt")
+                self.assertEqual(run(gen, "-o", tables[form], *args)[0], 0, form)
+            content = {form: open(path, "rb").read() for form, path in tables.items()}
+            self.assertEqual(content["joined"], content["apart"])
+            self.assertNotEqual(content["joined"], content["default"])
+
+            report = PROGRAMS["tervala-report"]
+            apart = run(report, "--sky", "10", "--earth", "290", "--jobs", "1", tables["apart"])
+            self.assertEqual(apart[0], 0, apart[2])
+            for args in (["--sky=10", "--earth=290", "--jobs=1"],
+                         ["--sky=10", "--earth", "290", "-j", "1"]):
+                with self.subTest(args):
+                    self.assertEqual(run(report, *args, tables["apart"]), apart)
+            self.assertNotEqual(run(report, "--sky=20", "--earth=290", tables["apart"])[1],
+                                apart[1])
+            for program, args in ((report, ["--sky=10", "--earth=290", "--csv=yes"]),
+                                  (gen, ["-o", tables["default"], "--comma=yes"])):
+                code, out, err = run(program, *args, tables["apart"])
+                self.assertEqual((code, out), (2, ""), err)
+                self.assertIn("takes no value", err)
+
+    def test_only_the_tests_generator_writes_malformed_tables(self):
+        with tempfile.TemporaryDirectory(prefix="tervala-cli-") as folder:
+            table = os.path.join(folder, "t.txt")
+            for args in MALFORMING_OPTIONS:
+                with self.subTest(args):
+                    code, _, err = run(PROGRAMS["fftab_gen"], "-o", table, *args)
+                    self.assertEqual(code, 2)
+                    self.assertIn("unknown option", err)
+                    self.assertNotIn(args[0], run(PROGRAMS["fftab_gen"], "--help")[1])
+                    self.assertEqual(run(MALFORMED_GEN, "-o", table, *args)[0], 0)
 
     def test_version_names_the_program_and_the_project_version(self):
         for name, path in PROGRAMS.items():

@@ -13,7 +13,8 @@ import unittest
 import xml.etree.ElementTree as ET
 
 REPORT = os.environ["TERVALA_REPORT"]
-GEN = os.environ["TERVALA_FFTAB_GEN"]
+# The tests' generator: it also writes malformed tables.
+GEN = os.environ["TERVALA_MALFORMED_GEN"]
 CONVERT = os.environ["TERVALA_NEC_TO_FFTAB"]
 DATA = os.environ["TERVALA_TEST_DATA_DIR"]
 SVG = "{http://www.w3.org/2000/svg}"

@@ -15,7 +15,8 @@ import tempfile
 import unittest
 
 REPORT = os.environ["TERVALA_REPORT"]
-GEN = os.environ["TERVALA_FFTAB_GEN"]
+# The tests' generator: it also writes malformed tables.
+GEN = os.environ["TERVALA_MALFORMED_GEN"]
 DATA = os.environ["TERVALA_TEST_DATA_DIR"]
 GOLDEN = os.path.join(DATA, "golden")
 

@@ -68,6 +68,7 @@ class HostWindowTest(unittest.TestCase):
         lines = [line for line in stderr.splitlines() if line.strip()]
         self.assertEqual(len(lines), 1, stderr)
         self.assertIn("audio", lines[0])
+        self.assertIn("ALSOFT_DRIVERS=null", lines[0])
         self.assertEqual(self.x.windows(), [])
 
     def test_relative_file_names_resolve_against_the_executable_folder(self):

@@ -100,4 +100,10 @@ std::unique_ptr<audio_output> open_audio_output(audio_failure& failure) {
     return std::make_unique<waveout_output>(device);
 }
 
+const char* audio_failure_text(audio_failure failure) {
+    return failure == audio_failure::no_device
+               ? "tervala: no audio output device could be opened (waveOut)\n"
+               : "tervala: the audio device cannot play (waveOut)\n";
+}
+
 } // namespace tervala
