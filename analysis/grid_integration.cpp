@@ -292,58 +292,112 @@ void column_sky(const double* v, int32_t count, double radians,
 
 } // namespace
 
-std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const double> weight,
-                                              int32_t alpha_step, int32_t alpha_last) {
-    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
-    const double radians = s * degree;
-    const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+namespace {
+
+// The tilts alpha = 0, step, ..., last.
+std::vector<int32_t> tilt_angles(int32_t alpha_step, int32_t alpha_last) {
     std::vector<int32_t> alphas;
     for (int32_t alpha = 0; alpha <= alpha_last; alpha += alpha_step)
         alphas.push_back(alpha);
+    return alphas;
+}
+
+// A column's integral split at a boundary; `excess` weights the sky part when asked for.
+struct split_sums {
+    double sky = 0, earth = 0, excess = 0;
+};
+
+// The columns of a grid one at a time: the gain at every whole-piece node, their running sums,
+// and the column's integral split where a boundary crosses it (the whole pieces on either side
+// from the running sums, the piece it cuts by its own nodes).
+class column_splitter {
+  public:
+    column_splitter(int32_t thetas, double radians)
+        : thetas_(thetas), radians_(radians), nodes_(whole_nodes_of(thetas, radians)),
+          values_(nodes_.row.size()), running_(values_.size() + 1),
+          slope_(static_cast<std::size_t>(thetas)) {}
+
+    void take(const double* v) {
+        v_ = v;
+        whole_values_of(v, thetas_, nodes_, slope_, values_);
+        running_[0] = 0;
+        for (std::size_t n = 0; n < values_.size(); ++n)
+            running_[n + 1] = running_[n] + values_[n];
+    }
+
+    double total() const { return running_.back() * radians_; }
+
+    // Split at `bound` (in steps); with `excess`, also the integral above of gain x excess(x).
+    template <class Excess> split_sums split(double bound, const Excess* excess) const {
+        split_sums r;
+        const double total_sum = running_.back();
+        if (!(bound > 0)) {
+            r.earth = total_sum * radians_;
+            return r;
+        }
+        const auto k = static_cast<int32_t>(std::floor(bound));
+        const std::size_t below = static_cast<std::size_t>(k) * piece_nodes;
+        double cut_sky = 0, cut_earth = 0, cut_excess = 0;
+        if (bound > k && k + 1 < thetas_) {
+            const piece_rule upper(k, bound), lower(bound, k + 1);
+            for (int32_t i = 0; i < piece_nodes; ++i) {
+                const double g = node_value(v_, thetas_, radians_, upper.half, i, upper.x[i]);
+                cut_sky += g;
+                if (excess != nullptr) cut_excess += g * (*excess)(upper.x[i]);
+                cut_earth += node_value(v_, thetas_, radians_, lower.half, i, lower.x[i]);
+            }
+        }
+        const std::size_t above = std::min(
+            values_.size(), static_cast<std::size_t>(k + (bound > k ? 1 : 0)) * piece_nodes);
+        r.sky = (running_[below] + cut_sky) * radians_;
+        r.earth = (cut_earth + (total_sum - running_[above])) * radians_;
+        if (excess != nullptr) {
+            double sum = 0;
+            for (std::size_t n = 0; n < below; ++n)
+                sum += values_[n] * (*excess)(nodes_.x[n]);
+            r.excess = (sum + cut_excess) * radians_;
+        }
+        return r;
+    }
+
+  private:
+    int32_t thetas_;
+    double radians_;
+    whole_nodes nodes_;
+    std::vector<double> values_, running_, slope_;
+    const double* v_ = nullptr;
+};
+
+using no_excess = double (*)(double);
+
+} // namespace
+
+std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const double> weight,
+                                              int32_t alpha_step, int32_t alpha_last) {
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
+    const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    const std::vector<int32_t> alphas = tilt_angles(alpha_step, alpha_last);
     const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
     // Per tilt, per column: sky and earth below the lowered and the raised boundary.
     std::vector<std::vector<double>> sky_low(tilts, std::vector<double>(columns)),
         earth_low = sky_low, sky_high = sky_low, earth_high = sky_low;
-    const whole_nodes nodes = whole_nodes_of(thetas, radians);
-    std::vector<double> values(nodes.row.size()), running(values.size() + 1),
-        slope(static_cast<std::size_t>(thetas));
+    column_splitter column(thetas, s * degree);
     for (int32_t j = 0; j < phis; ++j) {
-        const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
-        whole_values_of(v, thetas, nodes, slope, values);
-        running[0] = 0;
-        for (std::size_t n = 0; n < values.size(); ++n)
-            running[n + 1] = running[n] + values[n];
-        const double total = running.back();
-        // Sky and earth of one column split at `bound` (in steps): the whole pieces on either
-        // side from the running sums, the piece the boundary cuts in two by its own nodes.
-        auto split = [&](double bound, double& sky, double& earth) {
-            if (!(bound > 0)) {
-                sky = 0;
-                earth = total * radians;
-                return;
-            }
-            const auto k = static_cast<int32_t>(std::floor(bound));
-            const double below = running[static_cast<std::size_t>(k) * piece_nodes];
-            double cut_sky = 0, cut_earth = 0;
-            if (bound > k && k + 1 < thetas) {
-                const piece_rule upper(k, bound), lower(bound, k + 1);
-                for (int32_t i = 0; i < piece_nodes; ++i) {
-                    cut_sky += node_value(v, thetas, radians, upper.half, i, upper.x[i]);
-                    cut_earth += node_value(v, thetas, radians, lower.half, i, lower.x[i]);
-                }
-            }
-            const std::size_t above_nodes =
-                std::min<std::size_t>(values.size(), static_cast<std::size_t>(k + (bound > k ? 1 : 0)) *
-                                                         piece_nodes);
-            sky = (below + cut_sky) * radians;
-            earth = (cut_earth + (total - running[above_nodes])) * radians;
-        };
+        column.take(weight.data() + static_cast<std::size_t>(j) * thetas);
         const auto c = static_cast<std::size_t>(j);
         for (std::size_t t = 0; t < tilts; ++t) {
-            if (j <= q1 || j >= q3)
-                split(lowered_boundary(alphas[t]) / s, sky_low[t][c], earth_low[t][c]);
-            if (j >= q1 && j <= q3)
-                split(raised_boundary(alphas[t]) / s, sky_high[t][c], earth_high[t][c]);
+            if (j <= q1 || j >= q3) {
+                const split_sums low =
+                    column.split(lowered_boundary(alphas[t]) / s, static_cast<no_excess*>(nullptr));
+                sky_low[t][c] = low.sky;
+                earth_low[t][c] = low.earth;
+            }
+            if (j >= q1 && j <= q3) {
+                const split_sums high =
+                    column.split(raised_boundary(alphas[t]) / s, static_cast<no_excess*>(nullptr));
+                sky_high[t][c] = high.sky;
+                earth_high[t][c] = high.earth;
+            }
         }
     }
     std::vector<grid_sums> sums(tilts);
@@ -395,25 +449,15 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
                                                 int32_t alpha_step, int32_t alpha_last,
                                                 double facing_deg, const sky_profile* sky) {
     const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
-    const double radians = s * degree;
     const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
-    std::vector<int32_t> alphas;
-    for (int32_t alpha = 0; alpha <= alpha_last; alpha += alpha_step)
-        alphas.push_back(alpha);
+    const std::vector<int32_t> alphas = tilt_angles(alpha_step, alpha_last);
     const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
     std::vector<std::vector<double>> sky_of(tilts, std::vector<double>(columns)),
         earth_of = sky_of, excess_of = sky_of;
-    const whole_nodes nodes = whole_nodes_of(thetas, radians);
-    std::vector<double> values(nodes.row.size()), running(values.size() + 1),
-        slope(static_cast<std::size_t>(thetas));
+    column_splitter column(thetas, s * degree);
     const double t_boundary = sky != nullptr ? sky->at(0) : 0;
     for (int32_t j = 0; j < phis; ++j) {
-        const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
-        whole_values_of(v, thetas, nodes, slope, values);
-        running[0] = 0;
-        for (std::size_t n = 0; n < values.size(); ++n)
-            running[n + 1] = running[n] + values[n];
-        const double total = running.back();
+        column.take(weight.data() + static_cast<std::size_t>(j) * thetas);
         const double phi = j * s - facing_deg;
         const auto c = static_cast<std::size_t>(j);
         for (std::size_t t = 0; t < tilts; ++t) {
@@ -421,37 +465,19 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
             if (std::isnan(bound)) {
                 // A column on the boundary stands for a strip half above it, half below, all
                 // at elevation 0.
-                sky_of[t][c] = earth_of[t][c] = total / 2 * radians;
+                sky_of[t][c] = earth_of[t][c] = column.total() / 2;
                 excess_of[t][c] = 0;
                 continue;
             }
-            const auto k = static_cast<int32_t>(std::floor(bound));
-            auto excess = [&](double x) {
+            // Each direction above the boundary at its own elevation.
+            const auto excess = [&](double x) {
                 return sky->at(std::max(0.0, rotated_elevation(x * s, phi, alphas[t]))) -
                        t_boundary;
             };
-            double cut_sky = 0, cut_earth = 0, cut_excess = 0;
-            if (bound > k && k + 1 < thetas) {
-                const piece_rule upper(k, bound), lower(bound, k + 1);
-                for (int32_t i = 0; i < piece_nodes; ++i) {
-                    const double g = node_value(v, thetas, radians, upper.half, i, upper.x[i]);
-                    cut_sky += g;
-                    if (sky != nullptr) cut_excess += g * excess(upper.x[i]);
-                    cut_earth += node_value(v, thetas, radians, lower.half, i, lower.x[i]);
-                }
-            }
-            const std::size_t below = static_cast<std::size_t>(k) * piece_nodes;
-            const std::size_t above =
-                std::min(values.size(), static_cast<std::size_t>(k + (bound > k ? 1 : 0)) *
-                                            piece_nodes);
-            sky_of[t][c] = (running[below] + cut_sky) * radians;
-            earth_of[t][c] = (cut_earth + (total - running[above])) * radians;
-            if (sky != nullptr) {
-                double sum = 0;
-                for (std::size_t n = 0; n < below; ++n)
-                    sum += values[n] * excess(nodes.x[n]);
-                excess_of[t][c] = (sum + cut_excess) * radians;
-            }
+            const split_sums split = column.split(bound, sky != nullptr ? &excess : nullptr);
+            sky_of[t][c] = split.sky;
+            earth_of[t][c] = split.earth;
+            excess_of[t][c] = split.excess;
         }
     }
     // The columns 90 and 270 are counted half in each of the regions they bound, as in the

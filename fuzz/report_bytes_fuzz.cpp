@@ -17,13 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto t_sky = static_cast<float>(in.value<uint16_t>());
     const auto t_earth = static_cast<float>(in.value<uint16_t>());
     const std::string_view bytes = in.rest();
-    static report_storage storage; // as a worker keeps it from table to table
-    report_settings settings;
-    settings.t_sky = t_sky;
-    settings.t_earth = t_earth;
-    const std::vector<table_report> sets =
-        make_result_sets_from_bytes("fuzz.out", bytes, settings, storage);
-    for (const table_report& r : sets)
-        fuzz::check_report(r, bytes, settings);
+    fuzz::checked_result_sets(bytes, t_sky, t_earth);
     return 0;
 }

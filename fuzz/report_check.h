@@ -10,6 +10,7 @@
 #include "fuzz_input.h"
 #include "report/nec_output.h"
 #include "report/report_lines.h"
+#include "report/result_sets.h"
 #include "report/table_report.h"
 
 namespace tervala::fuzz {
@@ -62,6 +63,21 @@ inline void check_report(const table_report& r, std::string_view bytes,
     if (r.from_nec &&
         (r.status == report_status::malformed || r.status == report_status::resolution))
         FUZZ_CHECK(r.message.rfind("nec2c output: ", 0) == 0);
+}
+
+// The result sets of `bytes` at the two temperatures, each checked, with the storage a worker
+// keeps from table to table.
+inline std::vector<table_report> checked_result_sets(std::string_view bytes, float t_sky,
+                                                     float t_earth) {
+    static report_storage storage;
+    report_settings settings;
+    settings.t_sky = t_sky;
+    settings.t_earth = t_earth;
+    std::vector<table_report> sets =
+        make_result_sets_from_bytes("fuzz.out", bytes, settings, storage);
+    for (const table_report& r : sets)
+        check_report(r, bytes, settings);
+    return sets;
 }
 
 } // namespace tervala::fuzz

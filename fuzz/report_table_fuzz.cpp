@@ -152,14 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static std::string bytes; // keeps its capacity from run to run
     bool changed = true;
     edited_file(in, kind, changed, bytes);
-    static report_storage storage; // as a worker keeps it from table to table
-    report_settings settings;
-    settings.t_sky = t_sky;
-    settings.t_earth = t_earth;
-    const std::vector<table_report> sets =
-        make_result_sets_from_bytes("fuzz.out", bytes, settings, storage);
-    for (const table_report& r : sets)
-        fuzz::check_report(r, bytes, settings);
+    const std::vector<table_report> sets = fuzz::checked_result_sets(bytes, t_sky, t_earth);
     if (!changed) FUZZ_CHECK(sets.size() == 1 && sets.front().status == report_status::ok);
     return 0;
 }

@@ -8,6 +8,8 @@ import sys
 import tempfile
 import unittest
 
+from nec_decks import nec2c
+
 REPORT = os.environ["TERVALA_REPORT"]
 
 DIPOLE_1DEG = """CM half-wave dipole, pattern every degree
@@ -37,14 +39,6 @@ def peak(*args):
     return code, shown, kb / 1024, p.stderr
 
 
-def nec2c(deck, name):
-    with open(name + ".nec", "w") as f:
-        f.write(deck)
-    subprocess.run(["nec2c", "-i", name + ".nec", "-o", name + ".out"], check=True,
-                   capture_output=True)
-    return name + ".out"
-
-
 class report_memory(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -59,7 +53,7 @@ class report_memory(unittest.TestCase):
     def test_a_sweep_of_fifty_one_degree_patterns_streams_in_bounded_memory(self):
         # nec2c's 1-degree dipole, its frequency section repeated at 50 frequencies: about
         # 390 MB, larger than any file read whole.
-        with open(nec2c(DIPOLE_1DEG, "dipole"), "rb") as f:
+        with open(nec2c("dipole", DIPOLE_1DEG), "rb") as f:
             lines = f.read().split(b"\n")
         start = next(k for k, l in enumerate(lines) if b"--- FREQUENCY ---" in l)
         head, section = lines[:start], lines[start:]
@@ -82,7 +76,7 @@ class report_memory(unittest.TestCase):
         names = []
         for k in range(100):
             name = "out%03d.out" % k
-            shutil.copy(nec2c(DIPOLE_5DEG, "small") if k == 0 else names[0], name)
+            shutil.copy(nec2c("small", DIPOLE_5DEG) if k == 0 else names[0], name)
             names.append(name)
         runs = {}
         for jobs in ("2", "64"):

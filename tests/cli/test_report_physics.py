@@ -12,6 +12,8 @@ import unittest
 
 import numpy as np
 
+from nec_decks import YAGI_X, YAGI_Y, nec2c
+
 REPORT = os.environ["TERVALA_REPORT"]
 GEN = os.environ["TERVALA_FFTAB_GEN"]
 
@@ -27,13 +29,6 @@ FR 0 1 0 0 146 0
 RP 0 181 361 1000 0 0 1 1
 EN
 """
-# Elements along y, boom along x: the beam looks toward azimuth 0; swapped, toward azimuth 90.
-YAGI_X = ("GW 1 11 -0.500 -0.520 0 -0.500 0.520 0 0.002\n"
-          "GW 2 11  0.000 -0.490 0  0.000 0.490 0 0.002\n"
-          "GW 3 11  0.400 -0.450 0  0.400 0.450 0 0.002")
-YAGI_Y = ("GW 1 11 -0.520 -0.500 0 0.520 -0.500 0 0.002\n"
-          "GW 2 11 -0.490  0.000 0 0.490  0.000 0 0.002\n"
-          "GW 3 11 -0.450  0.400 0 0.450  0.400 0 0.002")
 
 
 def run_json(*args):
@@ -97,10 +92,7 @@ class report_physics(unittest.TestCase):
         subprocess.run([GEN, "-o", "hor6.txt", "--pattern", "horizon", "--exponent", "6",
                         "--step", "2"], check=True)
         for name, wires in (("yagi_x", YAGI_X), ("yagi_y", YAGI_Y)):
-            with open(name + ".nec", "w") as f:
-                f.write(YAGI.format(wires=wires))
-            subprocess.run(["nec2c", "-i", name + ".nec", "-o", name + ".out"], check=True,
-                           capture_output=True)
+            nec2c(name, YAGI.format(wires=wires))
 
     @classmethod
     def tearDownClass(cls):

@@ -11,6 +11,8 @@ import subprocess
 import tempfile
 import unittest
 
+from nec_decks import YAGI_X, YAGI_Y, nec2c
+
 REPORT = os.environ["TERVALA_REPORT"]
 GEN = os.environ["TERVALA_FFTAB_GEN"]
 DATA = os.environ["TERVALA_TEST_DATA_DIR"]
@@ -26,25 +28,10 @@ def report_json(*args):
     return rc, json.loads(out), err
 
 
-def nec2c(name, deck):
-    with open(name + ".nec", "w") as f:
-        f.write(deck)
-    subprocess.run(["nec2c", "-i", name + ".nec", "-o", name + ".out"], check=True,
-                   capture_output=True)
-    return name + ".out"
-
-
 def deck(comment, wires, tail, rp="RP 0 181 361 1000 0 0 1 1"):
     return "CM %s\nCE\n%s\n%s\nFR 0 1 0 0 146 0\n%s\nEN\n" % (comment, wires, tail, rp)
 
 
-# 3-element yagis at 146 MHz in free space: along x (beam toward azimuth 0) and along y.
-YAGI_X = ("GW 1 11 -0.500 -0.520 0 -0.500 0.520 0 0.002\n"
-          "GW 2 11  0.000 -0.490 0  0.000 0.490 0 0.002\n"
-          "GW 3 11  0.400 -0.450 0  0.400 0.450 0 0.002")
-YAGI_Y = ("GW 1 11 -0.520 -0.500 0 0.520 -0.500 0 0.002\n"
-          "GW 2 11 -0.490  0.000 0 0.490  0.000 0 0.002\n"
-          "GW 3 11 -0.450  0.400 0 0.450  0.400 0 0.002")
 FREE = "GE 0\nEX 0 2 6 0 1 0"
 DIPOLE = "GW 1 11 0 0 -0.5 0 0 0.5 0.001"
 FREE_DIPOLE = "GE 0\nEX 0 1 6 0 1 0"
