@@ -50,7 +50,8 @@ inline void check_report(const table_report& r, std::string_view bytes) {
         FUZZ_CHECK(!r.message.empty() && r.tilts.empty() && r.lines.empty());
         break;
     case report_status::not_found:
-        FUZZ_CHECK(false); // nothing is opened here
+    case report_status::out_of_memory:
+        FUZZ_CHECK(false); // nothing is opened here, and memory failures are the runner's
     }
     // What the nec2c reader accepts, the converter writes as a table the far-field reader
     // accepts: a nec2c output fails only in its own reader (or on its values), never in the

@@ -26,6 +26,8 @@ std::string fault_reason(file_fault fault) {
         return std::strerror(EMFILE);
     case file_fault::bad_name:
         return std::strerror(ENAMETOOLONG);
+    case file_fault::link_loop:
+        return "Too many levels of symbolic links"; // not every C library has the words
     default:
         return std::strerror(EIO);
     }
@@ -51,6 +53,12 @@ read_outcome read_table_file(const std::string& name, std::string& bytes, std::s
 
 read_outcome read_table_file(const std::string& name, file_buffer& bytes, std::string& reason) {
     bytes.set_size(0);
+    // An empty name names no file (the platform's files call it a bad name, as the calculator
+    // needs).
+    if (name.empty()) {
+        reason = std::strerror(ENOENT);
+        return read_outcome::cannot_open;
+    }
     const file_system& files = platform_files();
     file_fault fault = file_fault::none;
     const platform_file file = files.open_for_reading(name.c_str(), &fault);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,14 @@
 #include "analysis/sky_table.h"
 #include "analysis/system_noise.h"
 #include "core/version.h"
+#include "platform/signals.h"
 #include "report/html_report.h"
 #include "report/output_escape.h"
 #include "report/report_files.h"
 #include "report/report_output.h"
 #include "report/report_runner.h"
 #include "report/svg_plot.h"
+#include "text/decimal_word.h"
 
 using namespace tervala;
 
@@ -29,6 +32,7 @@ namespace {
 
 constexpr int exit_usage = 2;
 constexpr int exit_output = 7;
+constexpr int exit_resources = static_cast<int>(report_status::out_of_memory);
 
 const char* const usage_text =
     "usage: tervala-report (--sky K | --sky-table FILE) --earth K [--csv | --json]\n"
@@ -54,30 +58,43 @@ const char* const usage_text =
     "                     a sweep also against frequency) and a polar plot of each\n"
     "                     table's principal cuts\n"
     "  --html FILE.html   one page with the summary, the tables and the plots\n"
-    "  --plot and --html refuse a name that is one of the inputs or does not end in\n"
-    "  .svg (.html or .htm); each is written (whole, replacing the old one) only\n"
-    "  when at least one table has a complete report.\n"
+    "  --plot and --html refuse a name that is one of the inputs, the standard\n"
+    "  output or the other output, or does not end in .svg (.html or .htm); each is\n"
+    "  written (whole, replacing the old one) only when at least one table has a\n"
+    "  complete report.\n"
     "exit codes: 0 all reports made; 2 wrong arguments or temperature; 3 a file\n"
     "  cannot be opened or is not a regular file (a folder, a FIFO, a device); 4 a\n"
     "  malformed table or sky table (or a file larger than 256 MiB); 5 a table on no\n"
     "  grid of 1, 2, 3 or 5 degrees; 6 no G/T (logarithm of a value that is not\n"
     "  positive, or a result that is not finite); 7 the plot, the page or the\n"
-    "  standard output cannot be written. With several failures the code is that of\n"
-    "  the first failing table in argument order.\n";
+    "  standard output cannot be written (also when its reader has gone, as with\n"
+    "  '| head'); 8 not enough memory for a table, the plot or the page, or a worker\n"
+    "  thread that cannot be started (the run goes on with fewer, and the other\n"
+    "  tables, the plot and the page are still made). With several failures the\n"
+    "  code is that of the first failing table in argument order, else 8, else 7.\n";
 
+// The message shows control characters of the arguments it quotes as \xNN.
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "tervala-report: %s\nTry 'tervala-report --help' for more information.\n",
-                 why.c_str());
+                 visible_text(why).c_str());
     std::exit(exit_usage);
+}
+
+// A number of an option, read as numbers in data files are; what is not one ends the run with
+// `wanted`, then the value and its fault. A number beyond the double range is infinite, for the
+// caller's range check to refuse.
+double option_number(const char* text, const std::string& wanted) {
+    double value = 0;
+    const number_fault fault = read_decimal(text, value);
+    if (fault == number_fault::empty) usage(wanted + ": the value " + number_fault_text(fault));
+    if (fault != number_fault::none && fault != number_fault::beyond_range)
+        usage(wanted + ": " + text + " " + number_fault_text(fault));
+    return value;
 }
 
 // A temperature as the calculator accepts it: a number, stored as a single, 0 to 9,999,999 K.
 float temperature(const char* text, const char* which) {
-    char* end = nullptr;
-    double value = std::strtod(text, &end);
-    if (end == text || *end != 0 || !std::isfinite(value))
-        usage(std::string(which) + " temperature is not a number: " + text);
-    float t = static_cast<float>(value);
+    float t = static_cast<float>(option_number(text, std::string(which) + " temperature"));
     if (t < 0) usage(std::string(which) + " temperature must be >= 0 K");
     if (t > highest_temperature_k)
         usage(std::string(which) + " temperature too high ... must be <= 9,999,999 K");
@@ -95,10 +112,7 @@ bool has_extension(const std::string& name, std::string_view extension) {
 
 // A figure in decibels between `low` and `high`.
 double decibels(const char* text, const char* option, double low, double high) {
-    char* end = nullptr;
-    double value = std::strtod(text, &end);
-    if (end == text || *end != 0 || !std::isfinite(value))
-        usage(std::string(option) + " needs a number of decibels: " + visible_text(text));
+    const double value = option_number(text, std::string(option) + " needs a number of decibels");
     if (value < low || value > high) {
         char range[64];
         std::snprintf(range, sizeof range, " must be %g to %g dB", low, high);
@@ -124,10 +138,10 @@ sky_profile sky_table(const std::string& name) {
     if (!result.ok) {
         if (result.line > 0)
             std::fprintf(stderr, "tervala-report: the sky table %s, line %ld: %s\n", shown.c_str(),
-                         result.line, result.reason.c_str());
+                         result.line, visible_text(result.reason).c_str());
         else
             std::fprintf(stderr, "tervala-report: the sky table %s: %s\n", shown.c_str(),
-                         result.reason.c_str());
+                         visible_text(result.reason).c_str());
         std::exit(4);
     }
     return profile;
@@ -167,34 +181,47 @@ namespace {
 
 // Writes an output file of the run (the plot or the page) from the complete reports: whole or
 // not at all; when no table has a complete report an existing file stays as it is, and a file
-// that leaves tables out says so. False when it could not be written.
-bool write_output(const char* what, const std::string& name, const std::vector<table_report>& kept,
-                  const std::function<std::string()>& content) {
+// that leaves tables out says so. 0, or the exit code of the failure when it could not be written.
+int write_output(const char* what, const std::string& name, const std::vector<table_report>& kept,
+                 const std::function<std::string()>& content) {
     std::size_t complete = 0;
     for (const table_report& r : kept)
         complete += r.status == report_status::ok ? 1 : 0;
     const std::string shown = visible_text(name);
-    std::string reason;
     if (complete == 0) {
         std::fprintf(stderr,
                      "tervala-report: no table has a complete report; the %s %s is not written\n",
                      what, shown.c_str());
-    } else if (!write_file_atomically(name, content(), reason)) {
-        std::fprintf(stderr, "tervala-report: cannot write the %s %s: %s\n", what, shown.c_str(),
-                     reason.c_str());
-        return false;
-    } else if (complete < kept.size()) {
+        return 0;
+    }
+    std::string reason;
+    try {
+        if (!write_file_atomically(name, content(), reason)) {
+            std::fprintf(stderr, "tervala-report: cannot write the %s %s: %s\n", what,
+                         shown.c_str(), visible_text(reason).c_str());
+            return exit_output;
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tervala-report: cannot write the %s %s: not enough memory\n", what,
+                     shown.c_str());
+        return exit_resources;
+    }
+    if (complete < kept.size())
         std::fprintf(stderr,
                      "tervala-report: the %s %s leaves out %zu of %zu tables "
                      "(no complete report)\n",
                      what, shown.c_str(), kept.size() - complete, kept.size());
-    }
-    return true;
+    return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int report_main(int argc, char** argv) {
+    // A reader that goes away (| head) makes the standard output fail, not the run end: the plot
+    // and the page are still written.
+    fail_writes_to_closed_pipes();
     enum class form { text, csv, json } output = form::text;
     const char* sky = nullptr;
     const char* sky_file = nullptr;
@@ -253,9 +280,9 @@ int main(int argc, char** argv) {
             chain.has_receiver = true;
         } else if (a == "--jobs") {
             const char* n = value();
-            char* end = nullptr;
-            long v = std::strtol(n, &end, 10);
-            if (end == n || *end != 0 || v < 1 || v > 1024) usage("--jobs needs a count 1..1024");
+            const double v = option_number(n, "--jobs needs a whole count 1..1024");
+            if (v < 1 || v > 1024 || v != std::floor(v))
+                usage(std::string("--jobs needs a whole count 1..1024: ") + n);
             jobs = static_cast<unsigned>(v);
         } else if (a == "-h" || a == "--help") {
             checked_stdout help;
@@ -281,20 +308,23 @@ int main(int argc, char** argv) {
     std::vector<std::string> inputs = tables;
     if (sky_file != nullptr) inputs.emplace_back(sky_file);
     if (plotting) {
-        if (!has_extension(plot, ".svg"))
-            usage("--plot needs a file name ending in .svg: " + visible_text(plot));
+        if (!has_extension(plot, ".svg")) usage("--plot needs a file name ending in .svg: " + plot);
         for (const std::string& input : inputs)
             if (same_file(plot, input))
-                usage("--plot " + visible_text(plot) + " is one of the " +
+                usage("--plot " + plot + " is one of the " +
                       (input == inputs.back() && sky_file != nullptr ? "inputs" : "tables") +
                       "; it is not replaced");
+        if (is_standard_output(plot))
+            usage("--plot " + plot + " is the standard output; it is not replaced");
     }
     if (paging) {
         if (!has_extension(html, ".html") && !has_extension(html, ".htm"))
-            usage("--html needs a file name ending in .html or .htm: " + visible_text(html));
+            usage("--html needs a file name ending in .html or .htm: " + html);
         for (const std::string& input : inputs)
             if (same_file(html, input))
-                usage("--html " + visible_text(html) + " is one of the inputs; it is not replaced");
+                usage("--html " + html + " is one of the inputs; it is not replaced");
+        if (is_standard_output(html))
+            usage("--html " + html + " is the standard output; it is not replaced");
         if (plotting && same_file(html, plot)) usage("--html and --plot name the same file");
     }
 
@@ -315,7 +345,11 @@ int main(int argc, char** argv) {
     const plot_run run{t_sky, t_earth, settings.sky, settings.system,
                        sky_file != nullptr ? sky_file : ""};
 
-    int exit_code = 0;
+    int exit_code = 0;   // of the first failing table
+    int run_failure = 0; // of a failure of the run itself: 8 before 7
+    auto run_failed = [&](int code) {
+        if (run_failure != exit_resources) run_failure = code;
+    };
     bool first = true;
     checked_stdout out;
     std::vector<table_report> kept; // for the plot and the page
@@ -323,7 +357,8 @@ int main(int argc, char** argv) {
     columns.system = has_system;
     if (output == form::json)
         out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system}));
-    run_table_reports(tables, settings, jobs, [&](table_report&& r) {
+    // One table into the outputs; short of memory, that table fails alone.
+    auto deliver = [&](table_report&& r) {
         if (r.status != report_status::ok) {
             // A frequency of a sweep is named with its frequency, as in the text.
             std::string shown = visible_text(r.name);
@@ -357,20 +392,48 @@ int main(int argc, char** argv) {
             if (!paging) r.lines.clear();
             kept.push_back(std::move(r));
         }
+    };
+    const worker_count workers = run_table_reports(tables, settings, jobs, [&](table_report&& r) {
+        try {
+            deliver(std::move(r));
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "tervala-report: %s: not enough memory to report this table\n",
+                         visible_text(r.name).c_str());
+            if (exit_code == 0) exit_code = exit_resources;
+        }
     });
+    if (workers.started < workers.wanted) {
+        std::fprintf(stderr,
+                     "tervala-report: %u of %u workers could not be started (%s); the run went on "
+                     "with fewer\n",
+                     workers.wanted - workers.started, workers.wanted, workers.why.c_str());
+        run_failed(exit_resources);
+    }
     if (output == form::csv) {
         out.write(csv_header(columns));
         for (const table_report& r : kept)
             out.write(csv_rows(r, t_sky, t_earth, columns));
     }
     if (output == form::json) out.write(json_end());
-    if (!out.close() && exit_code == 0) exit_code = exit_output;
+    if (!out.close()) run_failed(exit_output);
 
-    if (plotting && !write_output("plot", plot, kept, [&] { return svg_plot(kept, run); }) &&
-        exit_code == 0)
-        exit_code = exit_output;
-    if (paging && !write_output("page", html, kept, [&] { return html_report(kept, run); }) &&
-        exit_code == 0)
-        exit_code = exit_output;
-    return exit_code;
+    if (plotting)
+        if (const int code = write_output("plot", plot, kept, [&] { return svg_plot(kept, run); }))
+            run_failed(code);
+    if (paging)
+        if (const int code =
+                write_output("page", html, kept, [&] { return html_report(kept, run); }))
+            run_failed(code);
+    return exit_code != 0 ? exit_code : run_failure;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return report_main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("tervala-report: not enough memory\n", stderr);
+        return exit_resources;
+    }
 }
