@@ -1,6 +1,6 @@
 // The batch workers: tables handed out one at a time, reports handed back in argument order.
 //
-// The calling thread delivers; the workers take the next table from `next` and put its result
+// The calling thread delivers; the workers take the next table from `next_` and put its result
 // sets into its slot. A worker that runs out of memory marks its table for a second try, frees
 // its storage and ends. The calling thread computes a table itself when the table was marked, or
 // when no worker is left to take it; out of memory there, it frees its own storage, lets the other

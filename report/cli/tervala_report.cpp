@@ -214,10 +214,6 @@ int write_output(const char* what, const std::string& name, const std::vector<ta
     return 0;
 }
 
-} // namespace
-
-namespace {
-
 int report_main(int argc, char** argv) {
     // A reader that goes away (| head) makes the standard output fail, not the run end: the plot
     // and the page are still written.
