@@ -24,7 +24,8 @@ bool is_standard_output(const std::string& name);
 // see the old file or the whole new one. A new file gets the usual permissions (the umask's); a
 // replaced one keeps its own. A request to terminate (SIGTERM, SIGINT, SIGHUP; Ctrl+C or a closed
 // console on Windows) during the write removes the new file before the process ends. False with
-// the reason when anything fails (the target is then as it was). Names are UTF-8.
+// the reason when anything fails (the target is then as it was). Names are UTF-8. One write at a
+// time in a process: the handlers know one file.
 bool write_file_atomically(const std::string& name, std::string_view text, std::string& reason);
 
 } // namespace tervala
