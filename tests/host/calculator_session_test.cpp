@@ -3,7 +3,6 @@
 // against a computation of their own.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "analysis/step_lines.h"
-#include "core/statement_event.h"
 #include "support/calculator_session.h"
 
 using namespace tervala;
@@ -26,37 +24,6 @@ const char* const header = " Alpha (deg.)  T_pattern (K)   T_loss (K)   T_total 
 const char* const close_windows = " Press any key to close the windows!";
 const char* const please_close = " Please close the program window ...";
 const char* const format_message = " The FF Table file is not in accordance with the right format";
-
-// The most rows that showed `watched_text` at the end of any step of line `watched_line` while
-// the program was watched: the page as those steps left it, whoever was scheduled when.
-const calculator_session* watched_session = nullptr;
-const char* watched_text = "";
-int32_t watched_line = 0;
-std::atomic<int> most_watched_rows{0};
-
-void count_watched_rows(int32_t line) {
-    if (line != watched_line) return;
-    int count = 0;
-    for (int row = 1; row <= 25; ++row)
-        count += watched_session->row_text(row) == watched_text;
-    if (count > most_watched_rows.load()) most_watched_rows.store(count);
-}
-
-// Watches the page of `s` for `text` at the end of every step of `line` while it exists.
-class step_watch {
-  public:
-    step_watch(const calculator_session& s, int32_t line, const char* text) {
-        watched_session = &s;
-        watched_line = line;
-        watched_text = text;
-        most_watched_rows.store(0);
-        set_step_observer(&count_watched_rows);
-    }
-    ~step_watch() { set_step_observer(nullptr); }
-    step_watch(const step_watch&) = delete;
-    step_watch& operator=(const step_watch&) = delete;
-    int most_rows() const { return most_watched_rows.load(); }
-};
 
 // Types a table name and waits for its results screen.
 void show_table(calculator_session& s, const std::string& name) {
@@ -258,8 +225,8 @@ TEST(calculator_results, decimal_commas_in_ten_and_seven_character_fields_read_a
         s.press(' ');
         ASSERT_EQ(s.wait_for_row(file_prompt), 2) << s.page_dump();
         // Watch the loading screen after every step of the message: it appears, and only once.
-        const step_watch watch(s, step_line::comma_message,
-                               " Replacing commas by dots, please wait a little more!");
+        const step_watch watch(s, " Replacing commas by dots, please wait a little more!",
+                               step_line::comma_message);
         s.type_line(name);
         ASSERT_TRUE(wait_until([&] { return s.row_text(25) == key_prompt; }, 60s)) << s.page_dump();
         EXPECT_EQ(watch.most_rows(), 1);

@@ -325,9 +325,14 @@ TEST(closing_during_computation, closing_the_window_while_a_table_loads_ends_wit
     generate_table("table.txt", {"--pattern", "zenith"});
     calculator_session s;
     s.enter_temperatures("50", "290");
+    // The program thread waits at the end of the step that shows the loading line, so the close
+    // comes while the table loads however the threads are scheduled.
+    step_watch loading(s, " please, wait ...", 0, true);
     s.type_line("table.txt");
-    ASSERT_NE(s.wait_for_text("please, wait ...", table_time), 0) << s.page_dump();
+    ASSERT_TRUE(wait_until([&] { return loading.held(); }, table_time)) << s.page_dump();
     s.host().request_close();
+    loading.release();
     EXPECT_EQ(s.host().wait_for_exit(20s), 0);
     EXPECT_TRUE(s.host().program_parked());
+    EXPECT_EQ(s.wait_for_row(key_prompt, 0s), 0) << s.page_dump();
 }
