@@ -40,6 +40,15 @@ sky_table_result fault(long line, std::string reason) {
     return {false, line, std::move(reason)};
 }
 
+// The reason a word is refused as `what`, quoting it (its first 40 bytes when longer).
+std::string word_fault(const char* what, std::string_view word, number_fault why) {
+    constexpr std::size_t quoted = 40;
+    std::string reason = std::string("the ") + what + " " + number_fault_text(why) + ": \"";
+    reason.append(word.substr(0, quoted));
+    reason += word.size() > quoted ? "...\"" : "\"";
+    return reason;
+}
+
 } // namespace
 
 double sky_profile::at(double elevation) const {
@@ -64,6 +73,9 @@ bool sky_profile::constant() const {
 
 sky_table_result read_sky_table(std::string_view bytes, float highest_k, sky_profile& profile) {
     profile = {};
+    // Editors that save UTF-8 may open the file with a byte order mark.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(byte_order_mark)) bytes.remove_prefix(byte_order_mark.size());
     text_lines lines(bytes);
     std::string_view line;
     while (lines.next(line)) {
@@ -73,11 +85,14 @@ sky_table_result read_sky_table(std::string_view bytes, float highest_k, sky_pro
         const long number = lines.count();
         if (found != 2)
             return fault(number, "a line must hold an elevation and a temperature, nothing more");
+        // A number beyond the double range is infinite: it fails the range checks below.
         double elevation = 0, kelvin = 0;
-        if (!decimal_word(words[0], elevation))
-            return fault(number, "the elevation is not a number");
-        if (!decimal_word(words[1], kelvin))
-            return fault(number, "the temperature is not a number");
+        const number_fault elevation_fault = read_decimal(words[0], elevation);
+        if (elevation_fault != number_fault::none && elevation_fault != number_fault::beyond_range)
+            return fault(number, word_fault("elevation", words[0], elevation_fault));
+        const number_fault kelvin_fault = read_decimal(words[1], kelvin);
+        if (kelvin_fault != number_fault::none && kelvin_fault != number_fault::beyond_range)
+            return fault(number, word_fault("temperature", words[1], kelvin_fault));
         if (elevation < 0 || elevation > zenith_elevation_deg)
             return fault(number, "the elevation must be 0 to 90 degrees");
         if (!profile.elevation_deg.empty() && !(elevation > profile.elevation_deg.back()))

@@ -13,6 +13,7 @@ void host_state_t::reset() {
     stop_now = false;
     program_parked = false;
     trapped = false;
+    window_lost = false;
 }
 
 } // namespace tervala

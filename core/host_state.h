@@ -12,6 +12,8 @@
 // - stop_now: raised by the exit sequence; the program thread parks at its next look.
 // - program_parked: raised by the program thread once it is parked; the exit sequence waits for it.
 // - trapped: raised by the arithmetic-trap handler; the display thread shows the critical box.
+// - window_lost: raised by whichever thread finds the window system failed for good (the X
+//   server gone); the display thread runs the exit sequence, which then ends with exit code 1.
 // Once raised a flag stays raised, except event_pending and paused. Writers that publish data
 // before raising a flag use release stores and readers acquire loads (the defaults); a late read
 // only delays the reaction to the next look.
@@ -35,6 +37,7 @@ struct host_state_t {
     std::atomic<bool> stop_now{false};
     std::atomic<bool> program_parked{false};
     std::atomic<bool> trapped{false};
+    std::atomic<bool> window_lost{false};
     wake_signal display_wake; // rung when the display thread has work
 
     // Back to the start values; only while no other thread of the runtime runs.

@@ -24,6 +24,12 @@ inline void step_end(int32_t line) {
     if (host_state.event_pending.load(std::memory_order_relaxed)) statement_event(line);
 }
 
+// For tests: a routine the program thread calls at the end of every step while it is installed
+// (every step then ends through statement_event), with the step's line; it sees the page as the
+// step left it. Null removes it.
+using step_observer = void (*)(int32_t line);
+void set_step_observer(step_observer observer);
+
 // Marks the program thread as parked, waits for stop_now and then sleeps until the process ends.
 [[noreturn]] void park_program_thread();
 

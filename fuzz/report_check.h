@@ -55,7 +55,10 @@ inline void check_report(const table_report& r, std::string_view bytes,
         break;
     case report_status::not_found:
     case report_status::arguments:
-        FUZZ_CHECK(false); // nothing is opened here, and no option asks for more than it gives
+    case report_status::out_of_memory:
+        // Nothing is opened here, no option asks for more than it gives, and memory failures
+        // are the runner's.
+        FUZZ_CHECK(false);
     }
     // What the nec2c reader accepts, the converter writes as a table the far-field reader
     // accepts: a nec2c output fails only in its own reader (or on its values), never in the

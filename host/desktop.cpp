@@ -1,6 +1,7 @@
 // Start-up of the desktop program: window system, runtime, threads, window.
 #include "host/desktop.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "core/host_state.h"
 #include "host/display_loop.h"
 #include "host/program_thread.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/process_exit.h"
 #include "platform/signals.h"
@@ -57,10 +59,25 @@ void record_trap() {
     host_state.event_pending.store(true);
 }
 
+thread_local bool on_display_thread = false;
+
+// The window system failed for good: the exit sequence ends the process (the sound device closed
+// first) with exit code 1. On the display thread it runs here; any other thread waits for it.
+[[noreturn]] void window_lost(const char* why) {
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) std::fprintf(stderr, "tervala: %s\n", why);
+    host_state.window_lost.store(true);
+    host_state.display_wake.notify();
+    if (on_display_thread) exit_sequence(*the_runtime);
+    for (;;)
+        sleep_ms(1000);
+}
+
 void program_thread() {
     run_program_logic(*the_logic, *the_runtime);
 }
 void display_thread() {
+    on_display_thread = true;
     display_loop(*the_runtime);
 }
 
@@ -82,8 +99,8 @@ void enter_program_folder() {
 } // namespace
 
 int run_desktop_program(program_logic& logic) {
-    const window_events events{&paint,  &woken,      &resized,     &key_down,
-                               &key_up, &shift_held, &close_button};
+    const window_events events{&paint,  &woken,      &resized,      &key_down,
+                               &key_up, &shift_held, &close_button, &window_lost};
     std::string why;
     if (!open_window_system(events, why)) {
         std::fprintf(stderr, "tervala: %s\n", why.c_str());

@@ -58,7 +58,9 @@ void display_loop(runtime& rt) {
             wait = std::min(wait, std::max<int64_t>(0, last_frame_ms + frame_interval_ms - now));
         if (host_state.display_wake.wait_for(std::chrono::milliseconds(wait))) frame_wanted = true;
 
-        if (host_state.close_request.load() || host_state.exit_requested.load()) exit_sequence(rt);
+        if (host_state.close_request.load() || host_state.exit_requested.load() ||
+            host_state.window_lost.load())
+            exit_sequence(rt);
         if (host_state.trapped.load()) critical_error(error_code::division_by_zero);
 
         now = clock_ms();
@@ -95,7 +97,7 @@ void exit_sequence(runtime& rt) {
     // closes it.
     if (host_state.program_parked.load()) rt.file.close_at_end();
     rt.audio.reset();
-    process_exit(0);
+    process_exit(host_state.window_lost.load() ? 1 : 0);
 }
 
 } // namespace tervala

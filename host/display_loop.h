@@ -11,7 +11,7 @@ namespace tervala {
 
 // Stops the program thread and waits until it has parked (at most exit_wait_ms: a program thread
 // blocked in the operating system must not keep the window open), closes the file, shuts the
-// sound device down and ends the process with exit code 0.
+// sound device down and ends the process with exit code 0, or 1 once the window was lost.
 [[noreturn]] void exit_sequence(runtime& rt);
 
 inline constexpr int64_t exit_wait_ms = 500;

@@ -19,6 +19,7 @@ enum class file_fault : uint8_t {
     too_many_open,  // descriptor limits
     io_fault,       // the device failed a read
     bad_name,       // empty or over-long name
+    link_loop,      // the symbolic links on the way go round in a loop
     other,
 };
 

@@ -1,5 +1,6 @@
-// The asynchronous ways the operating system can stop the program: an arithmetic trap and a
-// request to terminate. The handlers only record; the threads of the runtime act on the record.
+// The asynchronous ways the operating system can stop the program: an arithmetic trap, a request
+// to terminate and a write to a closed pipe. The handlers only record; the threads of the runtime
+// act on the record.
 #pragma once
 
 namespace tervala {
@@ -12,5 +13,9 @@ void on_arithmetic_trap(signal_recorder record);
 
 // On a request to terminate (SIGTERM, SIGINT, SIGHUP): calls record and lets the program go on.
 void on_termination_request(signal_recorder record);
+
+// A write to a pipe or socket whose reader has gone fails (EPIPE) instead of ending the process
+// (SIGPIPE), so that the writer can say so and finish its other outputs.
+void fail_writes_to_closed_pipes();
 
 } // namespace tervala

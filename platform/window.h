@@ -20,6 +20,10 @@ struct window_events {
     void (*key_up)(int32_t code) = nullptr;
     bool (*shift_held)() = nullptr; // whether the intake holds a Shift key
     void (*close)() = nullptr;      // the close button; the window stays until the process ends
+    // The window system failed for good (its server went away, or the window cannot be made):
+    // the process ends through its exit sequence, with `why` on standard error. Called on
+    // whichever thread met the failure; never returns.
+    void (*lost)(const char* why) = nullptr;
 };
 
 // Prepares the window system before any other thread starts and remembers the events; from then

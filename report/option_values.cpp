@@ -1,4 +1,4 @@
-// The options' values read with strtod and checked against their ranges.
+// The options' values read as numbers in data files are, and checked against their ranges.
 #include "report/option_values.h"
 
 #include <cmath>
@@ -8,16 +8,23 @@
 #include "analysis/noise_integration.h"
 #include "report/output_escape.h"
 #include "report/report_files.h"
+#include "text/decimal_word.h"
 
 namespace tervala {
 
+bool read_option_number(const char* text, const std::string& wanted, double& value,
+                        std::string& why) {
+    const number_fault fault = read_decimal(text, value);
+    if (fault == number_fault::none || fault == number_fault::beyond_range) return true;
+    why = fault == number_fault::empty
+              ? wanted + ": the value " + number_fault_text(fault)
+              : wanted + ": " + visible_text(text) + " " + number_fault_text(fault);
+    return false;
+}
+
 bool read_temperature(const char* text, const char* which, float& kelvin, std::string& why) {
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != 0 || !std::isfinite(value)) {
-        why = std::string(which) + " temperature is not a number: " + text;
-        return false;
-    }
+    double value = 0;
+    if (!read_option_number(text, std::string(which) + " temperature", value, why)) return false;
     const auto t = static_cast<float>(value);
     if (t < 0) {
         why = std::string(which) + " temperature must be >= 0 K";
@@ -32,12 +39,10 @@ bool read_temperature(const char* text, const char* which, float& kelvin, std::s
 }
 
 bool read_decibels(const char* text, const decibel_option& option, double& db, std::string& why) {
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != 0 || !std::isfinite(value)) {
-        why = std::string(option.name) + " needs a number of decibels: " + visible_text(text);
+    double value = 0;
+    if (!read_option_number(text, std::string(option.name) + " needs a number of decibels", value,
+                            why))
         return false;
-    }
     if (value < option.low || value > option.high) {
         char range[64];
         std::snprintf(range, sizeof range, " must be %g to %g dB", option.low, option.high);
@@ -64,7 +69,7 @@ bool read_sky_table_file(const std::string& name, sky_profile& profile, std::str
     if (!result.ok) {
         why = "the sky table " + shown +
               (result.line > 0 ? ", line " + std::to_string(result.line) : std::string()) + ": " +
-              result.reason;
+              visible_text(result.reason);
         code = 4;
         return false;
     }

@@ -8,6 +8,12 @@
 
 namespace tervala {
 
+// A number given with an option, read as numbers in data files are (one reader for both); what
+// is not one gives `wanted`, the value (control characters as \xNN) and its fault in `why`. A
+// number beyond the double range is infinite, for the caller's range check to refuse.
+bool read_option_number(const char* text, const std::string& wanted, double& value,
+                        std::string& why);
+
 // A temperature as the calculator accepts it: a number, stored as a single, 0 to 9,999,999 K.
 // `which` names it in the message ("Sky", "Earth", "Line"). False with the message in `why`.
 bool read_temperature(const char* text, const char* which, float& kelvin, std::string& why);

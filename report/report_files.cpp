@@ -27,6 +27,8 @@ std::string fault_reason(file_fault fault) {
         return std::strerror(EMFILE);
     case file_fault::bad_name:
         return std::strerror(ENAMETOOLONG);
+    case file_fault::link_loop:
+        return "Too many levels of symbolic links"; // not every C library has the words
     default:
         return std::strerror(EIO);
     }
@@ -62,6 +64,12 @@ input_file::~input_file() {
 }
 
 bool input_file::open(const std::string& name, std::string& reason) {
+    // An empty name names no file (the platform's files call it a bad name, as the calculator
+    // needs).
+    if (name.empty()) {
+        reason = std::strerror(ENOENT);
+        return false;
+    }
     const file_system& files = platform_files();
     file_fault fault = file_fault::none;
     file_ = files.open_for_reading(name.c_str(), &fault);

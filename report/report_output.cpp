@@ -75,6 +75,8 @@ const char* status_word(report_status status) {
         return "resolution";
     case report_status::computation:
         return "computation";
+    case report_status::out_of_memory:
+        return "out_of_memory";
     }
     return "unknown";
 }

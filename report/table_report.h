@@ -22,6 +22,7 @@ enum class report_status : int32_t {
     malformed = 4,   // too short or too large, cut off in the blocks, wrong last line, bad nec2c
     resolution = 5,  // not a 1-degree table
     computation = 6, // a logarithm of a non-positive value, or a result that is not finite (no G/T)
+    out_of_memory = 8, // the memory the table needs could not be had, even with no other worker
 };
 
 // A cut through the pattern: gains in dBi at angles in degrees.

@@ -47,6 +47,8 @@ file_fault open_fault(int error, const char* name) {
         return file_fault::io_fault;
     case ENAMETOOLONG:
         return file_fault::bad_name;
+    case ELOOP:
+        return file_fault::link_loop;
     default:
         return file_fault::other;
     }

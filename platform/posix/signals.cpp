@@ -45,4 +45,8 @@ void on_termination_request(signal_recorder record) {
         install(signal_number, &on_termination_signal);
 }
 
+void fail_writes_to_closed_pipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 } // namespace tervala

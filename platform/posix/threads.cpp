@@ -1,8 +1,13 @@
-// Detached, named threads on POSIX.
+// Detached, named threads and joinable workers on POSIX.
 #include "platform/threads.h"
 
+#include <limits.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace tervala {
@@ -19,6 +24,11 @@ void* thread_entry(void* argument) {
     // Named from inside: a detached thread's handle may be gone by the time its creator looks.
     pthread_setname_np(pthread_self(), start.name); // only a label; a refused name changes nothing
     start.routine();
+    return nullptr;
+}
+
+void* joinable_entry(void* thread) {
+    static_cast<joinable_thread*>(thread)->run();
     return nullptr;
 }
 
@@ -39,6 +49,52 @@ bool start_thread(void (*routine)(), const char* name) {
     pthread_attr_destroy(&attributes);
     if (result != 0) delete start;
     return result == 0;
+}
+
+// The thread runs on a stack of its own mapping, with an inaccessible page below it: the C
+// library would keep a stack it made for later threads, and the memory is to be free once the
+// thread is joined.
+bool joinable_thread::start(void (*routine)(void*), void* argument, std::size_t stack_bytes,
+                            std::string& why) {
+    if (running_) return false;
+    routine_ = routine;
+    argument_ = argument;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+    std::size_t size = stack_bytes < least ? least : stack_bytes;
+    size = (size + page - 1) / page * page + page;
+    void* stack =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED) {
+        why = std::strerror(errno);
+        return false;
+    }
+    mprotect(stack, page, PROT_NONE);
+    pthread_attr_t attributes;
+    int result = pthread_attr_init(&attributes);
+    if (result == 0) {
+        result = pthread_attr_setstack(&attributes, static_cast<char*>(stack) + page, size - page);
+        pthread_t thread;
+        if (result == 0) result = pthread_create(&thread, &attributes, &joinable_entry, this);
+        pthread_attr_destroy(&attributes);
+        if (result == 0) {
+            handle_ = static_cast<std::uintptr_t>(thread);
+            stack_ = stack;
+            stack_size_ = size;
+            running_ = true;
+            return true;
+        }
+    }
+    munmap(stack, size);
+    why = std::strerror(result);
+    return false;
+}
+
+void joinable_thread::join() {
+    if (!running_) return;
+    pthread_join(static_cast<pthread_t>(handle_), nullptr);
+    munmap(stack_, stack_size_);
+    running_ = false;
 }
 
 } // namespace tervala

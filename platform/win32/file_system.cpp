@@ -39,6 +39,8 @@ file_fault open_fault(DWORD error) {
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
         return file_fault::bad_name;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return file_fault::link_loop;
     default:
         return file_fault::other;
     }

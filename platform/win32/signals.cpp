@@ -62,4 +62,7 @@ void on_termination_request(signal_recorder record) {
     SetConsoleCtrlHandler(&on_console_event, TRUE);
 }
 
+// Windows has no such signal: a write to a closed pipe fails by itself.
+void fail_writes_to_closed_pipes() {}
+
 } // namespace tervala

@@ -1,4 +1,4 @@
-// Detached, named threads on Windows.
+// Detached, named threads and joinable workers on Windows.
 #include "platform/threads.h"
 
 #include <windows.h>
@@ -7,6 +7,7 @@
 
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "platform/win32/wide_text.h"
 
@@ -37,6 +38,11 @@ unsigned __stdcall thread_entry(void* argument) {
     return 0;
 }
 
+unsigned __stdcall joinable_entry(void* thread) {
+    static_cast<joinable_thread*>(thread)->run();
+    return 0;
+}
+
 } // namespace
 
 bool start_thread(void (*routine)(), const char* name) {
@@ -50,6 +56,31 @@ bool start_thread(void (*routine)(), const char* name) {
     }
     CloseHandle(reinterpret_cast<HANDLE>(handle)); // detached: nobody joins it
     return true;
+}
+
+bool joinable_thread::start(void (*routine)(void*), void* argument, std::size_t stack_bytes,
+                            std::string& why) {
+    if (running_) return false;
+    routine_ = routine;
+    argument_ = argument;
+    const uintptr_t handle =
+        _beginthreadex(nullptr, static_cast<unsigned>(stack_bytes), &joinable_entry, this,
+                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (handle == 0) {
+        why = std::system_category().message(static_cast<int>(GetLastError()));
+        return false;
+    }
+    handle_ = handle;
+    running_ = true;
+    return true;
+}
+
+void joinable_thread::join() {
+    if (!running_) return;
+    const HANDLE thread = reinterpret_cast<HANDLE>(handle_);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    running_ = false;
 }
 
 } // namespace tervala

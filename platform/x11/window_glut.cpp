@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -21,7 +22,6 @@
 #include "platform/clock.h"
 #include "platform/lock_keys.h"
 #include "platform/message_box.h"
-#include "platform/process_exit.h"
 #include "platform/window.h"
 #include "platform/x11/glut_key_codes.h"
 #include "platform/x11/x11_parts.h"
@@ -46,6 +46,25 @@ namespace {
 window_events events;        // set once before any thread starts
 int wake_pipe[2] = {-1, -1}; // written by any thread, read by the window thread
 bool work_posted = false;    // window thread: freeglut has work queued for its next pass
+
+// The first connection, which tells whether there is a display at all, stays open until
+// freeglut has its own: a server whose only client leaves resets itself, and a connection made
+// meanwhile fails.
+Display* first_connection = nullptr;
+
+// A connection to the server lost (on any thread, any connection): Xlib would end the process
+// at once, with the sound device open. The exit sequence ends it instead.
+int on_connection_lost(Display*) {
+    events.lost("the connection to the X display was lost");
+    return 0;
+}
+
+// freeglut's fatal errors, such as a display it cannot open: freeglut expects no return.
+void on_glut_error(const char* format, va_list arguments) {
+    char why[256];
+    std::vsnprintf(why, sizeof why, format, arguments);
+    events.lost(why);
+}
 
 // freeglut destroys its window on WM_DELETE_WINDOW whatever its close action says. The request is
 // taken out of freeglut's own connection where Xlib converts the wire event, before freeglut can
@@ -172,15 +191,15 @@ bool open_window_system(const window_events& given, std::string& why) {
     events = given;
     // Every thread may open a connection of its own (message boxes, lock keys, the keyboard).
     XInitThreads();
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
+    XSetIOErrorHandler(&on_connection_lost);
+    first_connection = XOpenDisplay(nullptr);
+    if (first_connection == nullptr) {
         const char* name = XDisplayName(nullptr);
         why = name == nullptr || *name == '\0'
                   ? "no X display (DISPLAY is not set); start it from a desktop session"
                   : std::string("cannot open the X display \"") + name + "\"";
         return false;
     }
-    XCloseDisplay(display);
     if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         why = "cannot make the window's wake-up pipe";
         return false;
@@ -194,17 +213,16 @@ void run_window(int32_t width, int32_t height, const char* caption) {
     static char program_name[] = "tervala";
     char* argv[] = {program_name, nullptr};
     int argc = 1;
+    glutInitErrorFunc(&on_glut_error);
     glutInit(&argc, argv);
+    XCloseDisplay(first_connection);
+    first_connection = nullptr;
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
     glutInitWindowSize(width, height);
     // Without a window manager nothing else would place it.
     glutInitWindowPosition(0, 0);
-    if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE)) {
-        std::fputs("tervala: the display offers no double-buffered RGBA mode with a depth "
-                   "buffer\n",
-                   stderr);
-        process_exit(1);
-    }
+    if (!glutGet(GLUT_DISPLAY_MODE_POSSIBLE))
+        events.lost("the display offers no double-buffered RGBA mode with a depth buffer");
     // Should a close request ever reach freeglut, it must not end the process from this thread.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow(caption);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "analysis/system_noise.h"
 #include "core/command_line.h"
 #include "core/version.h"
+#include "platform/signals.h"
 #include "report/html_report.h"
 #include "report/option_values.h"
 #include "report/output_escape.h"
@@ -24,6 +26,7 @@
 #include "report/report_output.h"
 #include "report/report_runner.h"
 #include "report/svg_plot.h"
+#include "text/decimal_word.h"
 
 using namespace tervala;
 
@@ -31,6 +34,7 @@ namespace {
 
 constexpr int exit_usage = 2;
 constexpr int exit_output = 7;
+constexpr int exit_resources = static_cast<int>(report_status::out_of_memory);
 
 const char* const usage_text =
     "Usage: tervala-report (--sky K | --sky-table FILE | --sky-model itu) --earth K\n"
@@ -118,12 +122,17 @@ const char* const usage_text =
     "FIFO, a device); 4 a malformed table or sky table (or a table larger than\n"
     "64 MiB); 5 a table on no grid of 1, 2, 3 or 5 degrees; 6 no G/T (logarithm\n"
     "of a value that is not positive, or a result that is not finite); 7 the\n"
-    "plot, the page or the standard output cannot be written. With several\n"
-    "failures the code is that of the first failing table in argument order.\n";
+    "plot, the page or the standard output cannot be written (also when its\n"
+    "reader has gone, as with '| head'); 8 not enough memory for a table, the plot\n"
+    "or the page, or a worker thread that cannot be started (the run goes on with\n"
+    "fewer, and the other tables, the plot and the page are still made). With\n"
+    "several failures the code is that of the first failing table in argument\n"
+    "order, else 8, else 7.\n";
 
+// The message shows control characters of the arguments it quotes as \xNN.
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "tervala-report: %s\nTry 'tervala-report --help' for more information.\n",
-                 why.c_str());
+                 visible_text(why).c_str());
     std::exit(exit_usage);
 }
 
@@ -152,14 +161,23 @@ double decibels(const char* text, const decibel_option& option) {
     return db;
 }
 
+// A number of an option, as read_option_number reads it; what is not one ends the run.
+double option_number(const char* text, const std::string& wanted) {
+    double value = 0;
+    std::string why;
+    if (!read_option_number(text, wanted, value, why)) usage(why);
+    return value;
+}
+
 // A number given with an option, `low` to `high`, in `unit`.
 double in_range(std::string_view text, const char* option, const char* unit, double low,
                 double high) {
     const std::string word(text);
-    char* end = nullptr;
-    const double value = std::strtod(word.c_str(), &end);
-    if (end == word.c_str() || *end != 0 || !std::isfinite(value))
-        usage(std::string(option) + " needs a number of " + unit + ": " + visible_text(word));
+    double value = 0;
+    std::string why;
+    if (!read_option_number(word.c_str(), std::string(option) + " needs a number of " + unit,
+                            value, why))
+        usage(why);
     if (value < low || value > high) {
         char range[96];
         std::snprintf(range, sizeof range, " must be %g to %g %s", low, high, unit);
@@ -171,9 +189,10 @@ double in_range(std::string_view text, const char* option, const char* unit, dou
 // An azimuth in degrees, 0 to 360.
 double angle(std::string_view text, const char* option) {
     const std::string word(text);
-    char* end = nullptr;
-    const double value = std::strtod(word.c_str(), &end);
-    if (end == word.c_str() || *end != 0 || !std::isfinite(value) || value < 0 || value > 360)
+    double value = 0;
+    std::string why;
+    if (!read_option_number(word.c_str(), std::string(option), value, why) || value < 0 ||
+        value > 360)
         usage(std::string(option) +
               " needs an azimuth of 0 to 360 degrees or max: " + visible_text(word));
     return value;
@@ -226,34 +245,43 @@ namespace {
 
 // Writes an output file of the run (the plot or the page) from the complete reports: whole or
 // not at all; when no table has a complete report an existing file stays as it is, and a file
-// that leaves tables out says so. False when it could not be written.
-bool write_output(const char* what, const std::string& name, const std::vector<table_report>& kept,
-                  const std::function<std::string()>& content) {
+// that leaves tables out says so. 0, or the exit code of the failure when it could not be written.
+int write_output(const char* what, const std::string& name, const std::vector<table_report>& kept,
+                 const std::function<std::string()>& content) {
     std::size_t complete = 0;
     for (const table_report& r : kept)
         complete += r.status == report_status::ok ? 1 : 0;
     const std::string shown = visible_text(name);
-    std::string reason;
     if (complete == 0) {
         std::fprintf(stderr,
                      "tervala-report: no table has a complete report; the %s %s is not written\n",
                      what, shown.c_str());
-    } else if (!write_file_atomically(name, content(), reason)) {
-        std::fprintf(stderr, "tervala-report: cannot write the %s %s: %s\n", what, shown.c_str(),
-                     reason.c_str());
-        return false;
-    } else if (complete < kept.size()) {
+        return 0;
+    }
+    std::string reason;
+    try {
+        if (!write_file_atomically(name, content(), reason)) {
+            std::fprintf(stderr, "tervala-report: cannot write the %s %s: %s\n", what,
+                         shown.c_str(), visible_text(reason).c_str());
+            return exit_output;
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tervala-report: cannot write the %s %s: not enough memory\n", what,
+                     shown.c_str());
+        return exit_resources;
+    }
+    if (complete < kept.size())
         std::fprintf(stderr,
                      "tervala-report: the %s %s leaves out %zu of %zu tables "
                      "(no complete report)\n",
                      what, shown.c_str(), kept.size() - complete, kept.size());
-    }
-    return true;
+    return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int report_main(int argc, char** argv) {
+    // A reader that goes away (| head) makes the standard output fail, not the run end: the plot
+    // and the page are still written.
+    fail_writes_to_closed_pipes();
     enum class form { text, csv, json } output = form::text;
     const char* sky = nullptr;
     const char* sky_file = nullptr;
@@ -362,9 +390,9 @@ int main(int argc, char** argv) {
                 usage("--integration is classic or accurate: " + visible_text(rule));
         } else if (a == "--jobs" || a == "-j") {
             const char* n = value();
-            char* end = nullptr;
-            long v = std::strtol(n, &end, 10);
-            if (end == n || *end != 0 || v < 1 || v > 1024) usage("--jobs needs a count 1..1024");
+            const double v = option_number(n, "--jobs needs a whole count 1..1024");
+            if (v < 1 || v > 1024 || v != std::floor(v))
+                usage(std::string("--jobs needs a whole count 1..1024: ") + n);
             jobs = static_cast<unsigned>(v);
         } else if (a == "-h" || a == "--help") {
             checked_stdout help;
@@ -402,20 +430,23 @@ int main(int argc, char** argv) {
     std::vector<std::string> inputs = tables;
     if (sky_file != nullptr) inputs.emplace_back(sky_file);
     if (plotting) {
-        if (!has_extension(plot, ".svg"))
-            usage("--plot needs a file name ending in .svg: " + visible_text(plot));
+        if (!has_extension(plot, ".svg")) usage("--plot needs a file name ending in .svg: " + plot);
         for (const std::string& input : inputs)
             if (same_file(plot, input))
-                usage("--plot " + visible_text(plot) + " is one of the " +
+                usage("--plot " + plot + " is one of the " +
                       (input == inputs.back() && sky_file != nullptr ? "inputs" : "tables") +
                       "; it is not replaced");
+        if (is_standard_output(plot))
+            usage("--plot " + plot + " is the standard output; it is not replaced");
     }
     if (paging) {
         if (!has_extension(html, ".html") && !has_extension(html, ".htm"))
-            usage("--html needs a file name ending in .html or .htm: " + visible_text(html));
+            usage("--html needs a file name ending in .html or .htm: " + html);
         for (const std::string& input : inputs)
             if (same_file(html, input))
-                usage("--html " + visible_text(html) + " is one of the inputs; it is not replaced");
+                usage("--html " + html + " is one of the inputs; it is not replaced");
+        if (is_standard_output(html))
+            usage("--html " + html + " is the standard output; it is not replaced");
         if (plotting && same_file(html, plot)) usage("--html and --plot name the same file");
     }
 
@@ -444,7 +475,11 @@ int main(int argc, char** argv) {
     run.record = &record;
     run.sky_model = settings.model != sky_model::none;
 
-    int exit_code = 0;
+    int exit_code = 0;   // of the first failing table
+    int run_failure = 0; // of a failure of the run itself: 8 before 7
+    auto run_failed = [&](int code) {
+        if (run_failure != exit_resources) run_failure = code;
+    };
     bool first = true;
     checked_stdout out;
     std::vector<table_report> kept; // for the plot and the page
@@ -452,7 +487,7 @@ int main(int argc, char** argv) {
     columns.system = has_system;
     if (output == form::json)
         out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system, &settings, &record}));
-    run_table_reports(tables, settings, jobs, [&](table_report&& r) {
+    auto deliver = [&](table_report&& r) {
         // A frequency of a sweep is named with its frequency, as in the text.
         std::string shown = visible_text(r.name);
         if (r.swept) shown += ", " + frequency_label(r.frequency_mhz);
@@ -487,20 +522,48 @@ int main(int argc, char** argv) {
         out.write(text);
         out.flush();
         if (plotting || paging || output == form::csv) kept.push_back(std::move(r));
+    };
+    const worker_count workers = run_table_reports(tables, settings, jobs, [&](table_report&& r) {
+        try {
+            deliver(std::move(r));
+        } catch (const std::bad_alloc&) {
+            std::fprintf(stderr, "tervala-report: %s: not enough memory to report this table\n",
+                         visible_text(r.name).c_str());
+            if (exit_code == 0) exit_code = exit_resources;
+        }
     });
+    if (workers.started < workers.wanted) {
+        std::fprintf(stderr,
+                     "tervala-report: %u of %u workers could not be started (%s); the run went on "
+                     "with fewer\n",
+                     workers.wanted - workers.started, workers.wanted, workers.why.c_str());
+        run_failed(exit_resources);
+    }
     if (output == form::csv) {
         out.write(csv_header(columns));
         for (const table_report& r : kept)
             out.write(csv_rows(r, settings, columns));
     }
     if (output == form::json) out.write(json_end());
-    if (!out.close() && exit_code == 0) exit_code = exit_output;
+    if (!out.close()) run_failed(exit_output);
 
-    if (plotting && !write_output("plot", plot, kept, [&] { return svg_plot(kept, run); }) &&
-        exit_code == 0)
-        exit_code = exit_output;
-    if (paging && !write_output("page", html, kept, [&] { return html_report(kept, run); }) &&
-        exit_code == 0)
-        exit_code = exit_output;
-    return exit_code;
+    if (plotting)
+        if (const int code = write_output("plot", plot, kept, [&] { return svg_plot(kept, run); }))
+            run_failed(code);
+    if (paging)
+        if (const int code =
+                write_output("page", html, kept, [&] { return html_report(kept, run); }))
+            run_failed(code);
+    return exit_code != 0 ? exit_code : run_failure;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return report_main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("tervala-report: not enough memory\n", stderr);
+        return exit_resources;
+    }
 }

@@ -66,6 +66,7 @@ class report_cli(unittest.TestCase):
         for deck in ("dipole", "yagi"):
             subprocess.run(["nec2c", "-i", os.path.join(DATA, "nec", deck + ".nec"),
                             "-o", deck + ".out"], check=True, capture_output=True)
+        os.symlink("loop.txt", "loop.txt")
 
     @classmethod
     def tearDownClass(cls):
@@ -79,6 +80,8 @@ class report_cli(unittest.TestCase):
             ("short.txt", 4, "not in accordance with the right format"),
             ("shifted.txt", 4, "not in accordance with the right format"),
             ("coarse.txt", 5, "must be of 1 deg. resolution"),
+            ("", 3, "(No such file or directory)"),
+            ("loop.txt", 3, "(Too many levels of symbolic links)"),
         ]
         for table, code, message in cases:
             with self.subTest(table=table):
@@ -100,15 +103,46 @@ class report_cli(unittest.TestCase):
             (["--sky", "ten", "--earth", "2"], "not a number"),
             (["--sky", "1"], "--sky and --earth are required"),
             (["--sky", "1", "--earth", "2", "--csv", "--json"], "exclude each other"),
+            # One reader of numbers: decimals only, every fault named, control bytes escaped.
+            (["--sky", "0x10", "--earth", "2"], "Sky temperature: 0x10 is not a number"),
+            (["--sky", "1", "--earth", "0x1p3"], "Earth temperature: 0x1p3 is not a number"),
+            (["--sky", "inf", "--earth", "2"], "Sky temperature: inf is not a number"),
+            (["--sky", "", "--earth", "2"], "Sky temperature: the value is empty"),
+            (["--sky", "1e10000000", "--earth", "2"],
+             "Sky temperature too high ... must be <= 9,999,999 K"),
+            (["--sky", "1", "--earth", "-1e999"], "Earth temperature must be >= 0 K"),
+            (["--sky", "1" + "0" * 40, "--earth", "2"], "is longer than 40 characters"),
+            (["--sky", "5\x1b[2J", "--earth", "2"], "Sky temperature: 5\\x1b[2J is not a number"),
+            (["--sky", "1", "--earth", "2", "--lna-nf", "0x1p3", "--lna-gain", "3"],
+             "--lna-nf needs a number of decibels: 0x1p3 is not a number"),
+            (["--sky", "1", "--earth", "2", "--line-loss", "1e400"],
+             "--line-loss must be 0 to 100 dB"),
+            (["--sky", "1", "--earth", "2", "--jobs", "2.5"], "--jobs needs a whole count"),
+            (["--sky", "1", "--earth", "2", "--jobs", "0x8"], "0x8 is not a number"),
+            (["--sky", "1", "--earth", "2", "--colour\x1b[31m"], "unknown option --colour\\x1b[31m"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
                 rc, _, err = run(*args, "iso.txt")
                 self.assertEqual(rc, 2)
                 self.assertIn(message, err)
+                self.assertNotIn("\x1b", err)
         rc, out, _ = run("--sky", "9999999", "--earth", "0", "iso.txt")
         self.assertEqual(rc, 0)
         self.assertIn(" T_sky = 9,999,999.00 K", out)
+        # Blanks around a number, its sign and its form do not matter; -0 is 0.
+        for form in ("csv", "json"):
+            plain = run("--sky", "10", "--earth", "0", "--jobs", "2", "--" + form, "iso.txt")
+            self.assertEqual(plain[0], 0, plain[2])
+            for sky, jobs in ((" 10", "2"), ("10 ", " 2"), ("\t+10.0\t", "2 "), ("1e1", "2.0")):
+                with self.subTest(sky=sky, jobs=jobs):
+                    self.assertEqual(run("--sky", sky, "--earth", "0", "--jobs", jobs,
+                                         "--" + form, "iso.txt"), plain)
+        for form in ([], ["--json"]):
+            zero = run("--sky", "0", "--earth", "0", "--line-loss", "0", *form, "zen.txt")
+            self.assertEqual(zero[0], 0, zero[2])
+            self.assertEqual(run("--sky", "-0", "--earth", "-0.0", "--line-loss", "-0e5", *form,
+                                 "zen.txt"), zero)
 
     def test_both_temperatures_zero_without_loss_has_no_g_over_t(self):
         rc, out, err = run("--sky", "0", "--earth", "0", "iso.txt", "zen.txt")

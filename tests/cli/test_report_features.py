@@ -197,6 +197,8 @@ class report_features(unittest.TestCase):
         tables = [
             "0 37.5\n90 37.5\n",
             "# a flat sky\n0\t37.5\r\n10 37.50 # the same\r\n45 3.75e1\r\n90 37.5",
+            # As an editor saves it: a byte order mark, CR LF, tabs and trailing blanks.
+            "\ufeff# sky\r\n 0\t37.5 \r\n\t90  +37.50\t\r\n",
         ]
         inputs = ["iso.txt", "zen.txt", "hor.txt", "yagi.out", "yagi_free_5deg.out",
                   "dipole_sweep.out"]
@@ -250,6 +252,8 @@ class report_features(unittest.TestCase):
         write("short.sky", "0 10\n45 5\n")
         with open("binary.sky", "wb") as f:
             f.write(bytes(range(256)) * 64)
+        write("escape.sky", "0 10\n45 5\x1b[2J\n90 3\n")
+        write("beyond.sky", "0 10\n45 1e10000000\n90 3\n")
         cases = [  # (sky table, exit code, text of the message)
             ("sky.fifo", 3, "not a regular file"),
             ("sky.folder", 3, "Is a directory"),
@@ -260,12 +264,15 @@ class report_features(unittest.TestCase):
             ("binary.sky", 4, "the sky table binary.sky"),
             ("falling.sky", 4, "line 3: the elevations must rise"),
             ("short.sky", 4, "the last point must be at 90 degrees"),
+            ("escape.sky", 4, 'line 2: the temperature is not a number: "5\\x1b[2J"\n'),
+            ("beyond.sky", 4, "line 2: the temperature must be <= 9,999,999 K"),
         ]
         for sky, code, message in cases:
             with self.subTest(sky=sky):
                 rc, out, err = run("--sky-table", sky, "--earth", "290", "zen.txt", timeout=10)
                 self.assertEqual(rc, code, err)
                 self.assertIn(message, err)
+                self.assertNotIn("\x1b", err)
                 self.assertEqual(out, "")
         rc, _, err = run("--sky", "10", "--sky-table", "falling.sky", "--earth", "1", "zen.txt")
         self.assertEqual(rc, 2)

@@ -1,22 +1,63 @@
-"""tervala-report fed hostile input: every case must end (none may hang), inside 1 GiB of address
-space, with its own exit code and message, while the good tables around it still get their
-reports from several workers."""
+"""tervala-report fed hostile input and a hostile machine: every case must end (none may hang),
+inside 1 GiB of address space, with its own exit code and message, while the good tables around
+it still get their reports from several workers. Short of memory or of threads, a closed
+standard output, a signal while an output is written and output names that lead elsewhere each
+fail alone."""
 import json
 import os
+import re
 import resource
 import shutil
+import signal
+import stat
 import subprocess
 import tempfile
 import unittest
+import xml.etree.ElementTree as ET
 
 REPORT = os.environ["TERVALA_REPORT"]
 GEN = os.environ["TERVALA_FFTAB_GEN"]
 DATA = os.environ["TERVALA_TEST_DATA_DIR"]
+SIGNAL_AT_FSYNC = os.environ["TERVALA_SIGNAL_AT_FSYNC_LIB"]
 ADDRESS_SPACE = 1 << 30
+SVG = "{http://www.w3.org/2000/svg}"
+OUT_OF_MEMORY = "not enough memory to report this table"
 
 
 def limited():
     resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
+
+
+def run_limited(*args, address_space=ADDRESS_SPACE, processes=None, stdout=subprocess.PIPE,
+                env=None, umask=None):
+    """Exit code, standard output and standard error of a run under the given limits. A limit
+    of processes binds only a user other than root: the run is then nobody's."""
+    command = [REPORT, *args]
+    if processes is not None and os.geteuid() == 0:
+        command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", *command]
+
+    def limits():
+        resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+        if processes is not None:
+            resource.setrlimit(resource.RLIMIT_NPROC, (processes, processes))
+        if umask is not None:
+            os.umask(umask)
+
+    # The standard input is a pipe.
+    p = subprocess.run(command, input=b"", stdout=stdout, stderr=subprocess.PIPE,
+                       timeout=HANG_SECONDS, preexec_fn=limits, env=env)
+    return p.returncode, (p.stdout or b"").decode(errors="replace"), p.stderr.decode(
+        errors="replace")
+
+
+def plotted(name):
+    """The tables of a plot's G/T panel, in order."""
+    root = ET.parse(name).getroot()
+    return [l.get("data-table") for l in root.findall(f".//{SVG}polyline[@class='g_over_t']")]
+
+
+def reported(out):
+    return [l[7:] for l in out.splitlines() if l.startswith("FFTab: ")]
 
 
 # A hang (a FIFO waiting for a writer, /dev/zero read for ever) never ends; every case ends in a
@@ -95,6 +136,13 @@ class hostile_input(unittest.TestCase):
         sparse("gigabyte.txt", 1 << 30)
         sparse("near_cap_a.txt", 63 << 20)
         sparse("near_cap_b.txt", 63 << 20)
+        # A table of 60 MB: columns past the gain are not read.
+        write("padded.txt", b"\n".join(line + b" " * 900 if line else line
+                                       for line in read("iso.txt").split(b"\n")))
+        # Runs as another user read the tables here and write into "shared".
+        os.chmod(cls.folder, 0o755)
+        os.mkdir("shared")
+        os.chmod("shared", 0o777)
 
     @classmethod
     def tearDownClass(cls):
@@ -180,6 +228,178 @@ class hostile_input(unittest.TestCase):
                                      stdout=full)
                 self.assertEqual(rc, 7)
                 self.assertIn("cannot write the standard output", err)
+
+    def least_address_space(self, *args):
+        """The least address space (to 1 MiB) in which a run of args reports every table on one
+        worker, the calling thread: what a run needs at the least."""
+        fails, works = 1 << 20, ADDRESS_SPACE
+        while works - fails > 1 << 20:
+            middle = (fails + works) // 2
+            rc, _, _ = run_limited("--sky", "50", "--earth", "290", "--jobs", "1", *args,
+                                   address_space=middle)
+            fails, works = (fails, middle) if rc == 0 else (middle, works)
+        return works
+
+    def test_short_of_memory_every_table_that_fits_is_reported(self):
+        three = ["iso.txt", "zen.txt", "d.out"]
+        twelve = three * 4
+        least = self.least_address_space("--plot", "shared/least.svg", *three)
+        cases = [  # (address space, options, tables, the tables that cannot get their memory)
+            # ulimit -v 25000 on all cores, ulimit -v 300000 with 64 workers for 60 tables.
+            (max(25000 << 10, least + (2 << 20)), [], three, []),
+            (300000 << 10, ["--jobs", "64"], three * 20, []),
+            # What one worker needs, 64 asked for.
+            (least + (2 << 20), ["--jobs", "64"], twelve, []),
+            # A 60 MB table needs more than the others get: it alone fails.
+            (least + (24 << 20), ["--jobs", "64"], ["iso.txt", "padded.txt", "zen.txt"],
+             ["padded.txt"]),
+            (least + (24 << 20), ["--jobs", "1"], ["padded.txt", "iso.txt"], ["padded.txt"]),
+        ]
+        for space, options, tables, failing in cases:
+            with self.subTest(address_space=space >> 10, options=options, tables=len(tables)):
+                if os.path.exists("shared/p.svg"):
+                    os.remove("shared/p.svg")
+                rc, out, err = run_limited("--sky", "50", "--earth", "290", *options, "--plot",
+                                           "shared/p.svg", *tables, address_space=space)
+                self.assertGreaterEqual(rc, 0, err)  # not ended by a signal (an abort)
+                good = [t for t in tables if t not in failing]
+                self.assertEqual(reported(out), good, err)
+                self.assertEqual(plotted("shared/p.svg"), good)
+                for table in failing:
+                    self.assertIn(f"tervala-report: {table}: {OUT_OF_MEMORY}\n", err)
+                short = bool(failing) or "workers could not be started" in err
+                self.assertEqual(rc, 8 if short else 0, err)
+
+    def test_short_of_threads_the_run_goes_on_with_fewer_workers(self):
+        tables = ["iso.txt", "zen.txt", "d.out"] * 2
+        cases = [  # (processes of the user, workers asked for)
+            (1, "8"),  # no thread at all: the calling thread reports every table
+            (3, "8"),  # ulimit -u 3: two at most
+            (1, "1"),  # one worker is the calling thread: nothing is missing
+        ]
+        for processes, jobs in cases:
+            with self.subTest(processes=processes, jobs=jobs):
+                if os.path.exists("shared/threads.svg"):
+                    os.remove("shared/threads.svg")
+                rc, out, err = run_limited("--sky", "50", "--earth", "290", "--jobs", jobs,
+                                           "--plot", "shared/threads.svg", *tables,
+                                           processes=processes)
+                self.assertEqual(reported(out), tables, err)
+                self.assertEqual(plotted("shared/threads.svg"), tables)
+                if jobs == "1":
+                    self.assertEqual((rc, err), (0, ""))
+                else:
+                    self.assertEqual(rc, 8, err)
+                    self.assertRegex(err, r"^tervala-report: [1-6] of 6 workers could not be "
+                                          r"started \(Resource temporarily unavailable\); the "
+                                          r"run went on with fewer\n$")
+
+    def test_a_signal_while_an_output_is_written_leaves_no_temporary_file(self):
+        outputs = [("--plot", "shared/kept.svg"), ("--html", "shared/kept.html")]
+        rc, _, err = run_limited("--sky", "50", "--earth", "290", *outputs[0], *outputs[1],
+                                 "iso.txt")
+        self.assertEqual(rc, 0, err)
+        before = {name: read(name) for _, name in outputs}
+        for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            for option, name in outputs:
+                with self.subTest(signal=signal_number.name, output=option):
+                    env = dict(os.environ, LD_PRELOAD=SIGNAL_AT_FSYNC,
+                               TERVALA_SIGNAL_AT_FSYNC=str(int(signal_number)))
+                    rc, _, err = run_limited("--sky", "50", "--earth", "290", option, name,
+                                             "zen.txt", env=env)
+                    self.assertEqual(rc, -signal_number, err)
+                    self.assertEqual([n for n in os.listdir("shared") if n.startswith(".")], [])
+                    self.assertEqual(read(name), before[name])
+
+    def test_a_closed_standard_output_is_an_output_error_and_the_plot_is_still_written(self):
+        cases = [  # (tables, lines read before the reader goes)
+            (["iso.txt", "zen.txt"], 0),
+            (["iso.txt", "zen.txt", "d.out"] * 34, 1),  # | head -1 of 100 tables
+        ]
+        for tables, lines in cases:
+            with self.subTest(tables=len(tables), lines=lines):
+                if os.path.exists("shared/piped.svg"):
+                    os.remove("shared/piped.svg")
+                reader, writer = os.pipe()
+                if lines == 0:
+                    os.close(reader)
+                p = subprocess.Popen([REPORT, "--sky", "50", "--earth", "290", "--plot",
+                                      "shared/piped.svg", *tables], stdout=writer,
+                                     stderr=subprocess.PIPE, preexec_fn=limited)
+                os.close(writer)
+                if lines:
+                    with os.fdopen(reader, "rb") as f:
+                        self.assertTrue(f.readline().startswith(b"FFTab: "))
+                err = p.communicate(timeout=HANG_SECONDS)[1].decode()
+                self.assertEqual(p.returncode, 7, err)
+                self.assertEqual(err, "tervala-report: cannot write the standard output: "
+                                      "Broken pipe\n")
+                self.assertEqual(plotted("shared/piped.svg"), tables)
+
+    def test_output_names_that_lead_elsewhere_are_followed_or_refused(self):
+        os.mkdir("names")
+        os.chdir("names")
+        try:
+            self.output_names()
+        finally:
+            os.chdir(self.folder)
+
+    def output_names(self):
+        shutil.copy("../iso.txt", "iso.txt")
+        os.mkfifo("fifo")
+        os.mkdir("folder")
+        links = {"to_fifo.svg": "fifo", "loop.svg": "loop.svg", "to_folder.svg": "folder",
+                 "to_pipe.svg": "/proc/self/fd/0", "to_stdout.svg": "/proc/self/fd/1",
+                 "to_new.svg": "sub/../new.svg",
+                 "to_one.html": "one.svg", "a.svg": "same.svg", "b.html": "same.svg"}
+        os.mkdir("sub")
+        for name, target in links.items():
+            os.symlink(target, name)
+        cases = [  # (options, exit code, text of the message)
+            (["--plot", "to_fifo.svg"], 7, "cannot write the plot to_fifo.svg: not a regular file"),
+            (["--plot", "loop.svg"], 7, "Too many levels of symbolic links"),
+            (["--plot", "to_folder.svg"], 7, "cannot write the plot to_folder.svg: Is a directory"),
+            (["--plot", "to_pipe.svg"], 7, "cannot write the plot to_pipe.svg: not a regular file"),
+            (["--html", "to_pipe.svg.html"], 7, ""),  # made below: a link to a link to the pipe
+            # Two names that reach one file through links, made or still to be made.
+            (["--plot", "to_stdout.svg"], 2, "--plot to_stdout.svg is the standard output"),
+            (["--plot", "one.svg", "--html", "to_one.html"], 2,
+             "--html and --plot name the same file"),
+            (["--plot", "a.svg", "--html", "b.html"], 2, "--html and --plot name the same file"),
+        ]
+        os.symlink("to_pipe.svg", "to_pipe.svg.html")
+        for options, code, message in cases:
+            with self.subTest(options=options):
+                rc, out, err = run_limited("--sky", "50", "--earth", "290", *options, "iso.txt")
+                self.assertEqual(rc, code, err)
+                self.assertIn(message, err)
+                self.assertTrue(stat.S_ISFIFO(os.stat("fifo").st_mode))
+                for name, target in links.items():
+                    self.assertEqual(os.readlink(name), target)
+                self.assertEqual(sorted(n for n in os.listdir(".") if n.startswith(".")), [])
+                self.assertFalse(os.path.exists("one.svg") or os.path.exists("same.svg"))
+        # The standard output is no place for an output.
+        with open("out.svg", "wb") as out:
+            rc, _, err = run_limited("--sky", "50", "--earth", "290", "--plot", "out.svg",
+                                     "iso.txt", stdout=out)
+        self.assertEqual(rc, 2, err)
+        self.assertIn("--plot out.svg is the standard output; it is not replaced", err)
+        self.assertEqual(read("out.svg"), b"")
+        # A link to a file still to be made makes it, with the permissions of the umask; the
+        # link stays.
+        for umask, mode in ((0o022, 0o644), (0o027, 0o640), (0o002, 0o664)):
+            with self.subTest(umask=oct(umask)):
+                for name in ("new.svg", "plain.svg"):
+                    if os.path.exists(name):
+                        os.remove(name)
+                for plot in ("to_new.svg", "plain.svg"):
+                    rc, _, err = run_limited("--sky", "50", "--earth", "290", "--plot", plot,
+                                             "iso.txt", umask=umask)
+                    self.assertEqual(rc, 0, err)
+                self.assertEqual(os.readlink("to_new.svg"), "sub/../new.svg")
+                self.assertEqual(plotted("new.svg"), ["iso.txt"])
+                self.assertEqual(stat.S_IMODE(os.stat("new.svg").st_mode), mode)
+                self.assertEqual(stat.S_IMODE(os.stat("plain.svg").st_mode), mode)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/step_lines.h"
 #include "support/calculator_session.h"
 
 using namespace tervala;
@@ -223,21 +224,12 @@ TEST(calculator_results, decimal_commas_in_ten_and_seven_character_fields_read_a
         SCOPED_TRACE(name);
         s.press(' ');
         ASSERT_EQ(s.wait_for_row(file_prompt), 2) << s.page_dump();
+        // Watch the loading screen after every step of the message: it appears, and only once.
+        const step_watch watch(s, " Replacing commas by dots, please wait a little more!",
+                               step_line::comma_message);
         s.type_line(name);
-        // Watch the loading screen: the message appears, and only once.
-        const std::string message = " Replacing commas by dots, please wait a little more!";
-        int most = 0;
-        ASSERT_TRUE(wait_until(
-            [&] {
-                int count = 0;
-                for (int row = 1; row <= 25; ++row)
-                    count += s.row_text(row) == message;
-                most = std::max(most, count);
-                return s.row_text(25) == key_prompt;
-            },
-            60s))
-            << s.page_dump();
-        EXPECT_EQ(most, 1);
+        ASSERT_TRUE(wait_until([&] { return s.row_text(25) == key_prompt; }, 60s)) << s.page_dump();
+        EXPECT_EQ(watch.most_rows(), 1);
         for (int row = 1; row <= 23; ++row)
             EXPECT_EQ(s.row_text(row), expected[row - 1]) << row;
     }

@@ -1,14 +1,19 @@
 """The program host under a real X server: the window, its caption, the close request, the
-start-up failures, the working folder and the message box."""
+start-up failures, a server it is the only client of or that goes away, the working folder and
+the message box."""
 
 import os
+import signal
+import struct
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import uuid
 
 import xsession
+from test_beep_audio import read_wav
 from xsession import TERVALA_EXE, TEST_APP_EXE, XSession, wait_exit, wait_for
 
 
@@ -84,6 +89,99 @@ class HostWindowTest(unittest.TestCase):
             window = self.x.find_window(marker)
             self.assertIsNotNone(window, [name for _, name in self.x.windows()])
             self.close_and_expect_code_0(program, window)
+
+
+def calculator_window_shown(framebuffer):
+    """True when the screen image Xvfb keeps in `framebuffer` (XWD, -fbdir) shows a black 640 x
+    400 window at the origin over the white root (-wr): the calculator's page before its banner."""
+    try:
+        with open(framebuffer, "rb") as f:
+            data = f.read()
+    except OSError:
+        return False
+    fields = struct.unpack(">25I", data[:100])
+    header_size, bits_per_pixel, bytes_per_line, colours = fields[0], fields[11], fields[12], fields[19]
+    if bits_per_pixel != 32:
+        raise AssertionError(f"a screen of {bits_per_pixel} bits per pixel")
+    start = header_size + 12 * colours
+    return all(data[start + y * bytes_per_line:start + y * bytes_per_line + 640 * 4].count(0) >= 640 * 3
+               for y in range(0, 400, 7))
+
+
+class PlainServerTest(unittest.TestCase):
+    """Servers started as xvfb-run starts them, without -noreset: one whose last client leaves
+    resets itself, and a connection made meanwhile fails."""
+
+    def start_plain_server(self, folder):
+        """A server that is nobody's yet, logging every client that comes and goes; its display
+        name, once it takes connections."""
+        read_end, write_end = os.pipe()
+        with open(os.path.join(folder, "server.log"), "wb") as log:
+            server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                       "1024x768x24", "-nolisten", "tcp", "-wr", "-audit", "4",
+                                       "-fbdir", folder],
+                                      stdout=subprocess.DEVNULL, stderr=log, pass_fds=(write_end,))
+        os.close(write_end)
+        self.addCleanup(lambda: (server.terminate(), server.wait()))
+        with os.fdopen(read_end) as reported:
+            number = reported.readline().strip()
+        self.assertTrue(number, "no Xvfb display")
+        return f":{number}"
+
+    @staticmethod
+    def client_counts(folder):
+        """The number of clients after each connection and disconnection the server logged."""
+        counts, clients = [], 0
+        with open(os.path.join(folder, "server.log")) as log:
+            for line in log:
+                if " connected from " in line:
+                    clients += 1
+                elif line.rstrip().endswith(" disconnected"):
+                    clients -= 1
+                else:
+                    continue
+                counts.append(clients)
+        return counts
+
+    def test_the_calculator_starts_ten_times_out_of_ten_and_never_leaves_the_server_alone(self):
+        for attempt in range(10):
+            with self.subTest(attempt=attempt), tempfile.TemporaryDirectory() as folder:
+                display = self.start_plain_server(folder)
+                env = dict(os.environ, DISPLAY=display, ALSOFT_DRIVERS="null")
+                program = subprocess.Popen([TERVALA_EXE], env=env, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE, text=True)
+                self.addCleanup(lambda p=program: p.poll() is None and p.kill())
+                framebuffer = os.path.join(folder, "Xvfb_screen0")
+                wait_for(lambda: program.poll() is not None or calculator_window_shown(framebuffer),
+                         timeout=30)
+                self.assertIsNone(program.poll(), program.communicate()[1] if program.poll() is not None else "")
+                self.assertTrue(calculator_window_shown(framebuffer), "no window within 30 s")
+                counts = self.client_counts(folder)
+                self.assertTrue(counts and 0 not in counts, f"clients over time: {counts}")
+                program.send_signal(signal.SIGTERM)
+                self.assertEqual(wait_exit(program, 10), 0)
+
+    def test_a_server_that_goes_away_ends_the_program_through_its_exit_sequence(self):
+        with tempfile.TemporaryDirectory() as folder:
+            wav = os.path.join(folder, "out.wav")
+            conf = os.path.join(folder, "alsoft.conf")
+            with open(conf, "w") as f:
+                f.write("[general]\ndrivers=wave\nsample-type=int16\nfrequency=44100\n"
+                        f"channels=stereo\n[wave]\nfile={wav}\n")
+            x = XSession()
+            x.start()
+            self.addCleanup(x.stop)
+            program = x.start_program([TERVALA_EXE], ALSOFT_DRIVERS="wave", ALSOFT_CONF=conf)
+            self.assertIsNotNone(x.find_window(predicate=lambda name: name.startswith("Tervala")))
+            x.conn = None  # gone with the server
+            x.server.kill()
+            x.server.wait()
+            x.server = None
+            self.assertEqual(wait_exit(program, 10), 1)
+            # One line of its own, and the sound device closed: its recording is finished.
+            self.assertEqual(program.stderr.read().splitlines(),
+                             ["tervala: the connection to the X display was lost"])
+            read_wav(wav)
 
 
 class NoDisplayTest(unittest.TestCase):

@@ -30,7 +30,8 @@ def wait_for(condition, timeout=10.0, interval=0.02):
 
 
 class XSession:
-    """An Xvfb server on a free display number (started with -noreset), with a connection to it.
+    """An Xvfb server on a free display number, started as xvfb-run starts it (without -noreset:
+    the server resets whenever its last client leaves), with a connection to it.
 
     Use as a context manager; the server and every program started through it end on exit."""
 
@@ -59,7 +60,7 @@ class XSession:
             read_end, write_end = os.pipe()
             server = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
-                 "-noreset", "-nolisten", "tcp", *self.server_args],
+                 "-nolisten", "tcp", *self.server_args],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
             os.close(write_end)
             with os.fdopen(read_end) as reported:

@@ -1,12 +1,15 @@
 // The calculator driven on the test host: table files, typed keys and the page read back.
 #include "calculator_session.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
 #include "console/key_ring.h"
+#include "core/statement_event.h"
+#include "platform/clock.h"
 #include "platform/key_codes.h"
 #include "support/report_run.h"
 
@@ -18,6 +21,28 @@ namespace {
 
 // Keys that may wait in the ring beside the Enter that ends a line.
 constexpr std::size_t keys_per_part = key_ring::capacity - 1;
+
+// The one step watch: set by the test thread before the observer is installed, read by the
+// program thread in it.
+const calculator_session* watched_session = nullptr;
+std::string watched_text;
+int32_t watched_line = 0;
+bool hold_at_text = false;
+std::atomic<int> most_watched_rows{0};
+std::atomic<bool> text_held{false};
+std::atomic<bool> hold_released{false};
+
+void watch_step(int32_t line) {
+    if (watched_line != 0 && line != watched_line) return;
+    int count = 0;
+    for (int row = 1; row <= 25; ++row)
+        count += watched_session->row_text(row) == watched_text;
+    if (count > most_watched_rows.load()) most_watched_rows.store(count);
+    if (count == 0 || !hold_at_text || text_held.load()) return;
+    text_held.store(true);
+    while (!hold_released.load())
+        sleep_ms(1);
+}
 
 } // namespace
 
@@ -175,6 +200,34 @@ std::optional<int> calculator_session::end_with_a_key() {
         if (auto code = host_.wait_for_exit(2s)) return code;
     }
     return std::nullopt;
+}
+
+step_watch::step_watch(const calculator_session& s, std::string text, int32_t line, bool hold) {
+    watched_session = &s;
+    watched_text = std::move(text);
+    watched_line = line;
+    hold_at_text = hold;
+    most_watched_rows.store(0);
+    text_held.store(false);
+    hold_released.store(false);
+    set_step_observer(&watch_step);
+}
+
+step_watch::~step_watch() {
+    release();
+    set_step_observer(nullptr);
+}
+
+int step_watch::most_rows() const {
+    return most_watched_rows.load();
+}
+
+bool step_watch::held() const {
+    return text_held.load();
+}
+
+void step_watch::release() {
+    hold_released.store(true);
 }
 
 } // namespace tervala::test

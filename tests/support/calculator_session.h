@@ -82,4 +82,25 @@ class calculator_session {
     host_harness host_; // after the logic: its threads stop before the logic goes
 };
 
+// The page of a session as the program thread leaves it at the end of its steps, for tests that
+// must see a moment whoever is scheduled when: how many rows showed a text, and, on request, the
+// program thread held at the first step that shows it. One watch at a time; while it exists every
+// step ends through statement_event.
+class step_watch {
+  public:
+    // Watches `s` for rows that read `text` at the end of every step (of step line `line` only,
+    // unless it is 0); with `hold`, the program thread waits at the first of them for release().
+    step_watch(const calculator_session& s, std::string text, int32_t line = 0, bool hold = false);
+    // Releases a held program thread and ends the watch.
+    ~step_watch();
+    step_watch(const step_watch&) = delete;
+    step_watch& operator=(const step_watch&) = delete;
+
+    // The most rows that read the text at one step end so far.
+    int most_rows() const;
+    // Whether the program thread is held (or was, until released).
+    bool held() const;
+    void release();
+};
+
 } // namespace tervala::test

@@ -84,9 +84,13 @@ TEST(FrameSlots, BuffersOnlyGrow) {
 TEST(FrameSlots, ThreadsNeverShareAFrame) {
     frame_slots slots;
     constexpr int pixels = 4096;
+    // The producer goes on until the consumer has taken frames enough, however the two threads
+    // are scheduled: on a busy machine a fixed count could all be made before the first take.
+    constexpr int frames_wanted = 200;
+    std::atomic<int> taken_frames{0};
     std::atomic<bool> done{false};
     std::thread producer([&] {
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 20000 || taken_frames.load() < frames_wanted; ++i) {
             const int s = slots.claim();
             if (s < 0) {
                 std::this_thread::yield();
@@ -114,10 +118,10 @@ TEST(FrameSlots, ThreadsNeverShareAFrame) {
                 ++torn;
                 break;
             }
-        ++frames;
+        taken_frames.store(++frames);
     }
     producer.join();
-    EXPECT_GT(frames, 0);
+    EXPECT_GE(frames, frames_wanted);
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(backwards, 0);
 }

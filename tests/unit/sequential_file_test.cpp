@@ -367,6 +367,7 @@ TEST_F(sequential_file_test, platform_refusals_at_open) {
         {file_fault::too_many_open, error_code::file_not_found},
         {file_fault::io_fault, error_code::file_not_found},
         {file_fault::other, error_code::file_not_found},
+        {file_fault::link_loop, error_code::file_not_found},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.fault));
