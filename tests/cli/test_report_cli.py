@@ -5,6 +5,7 @@ import csv
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,6 +24,13 @@ SVG = "{http://www.w3.org/2000/svg}"
 def run(*args):
     p = subprocess.run([REPORT, *args], capture_output=True, text=True, timeout=120)
     return p.returncode, p.stdout, p.stderr
+
+
+def numbers_of(result):
+    """A run's (exit code, output, errors) without the JSON head's record of its arguments and
+    date: what the numbers are, however the arguments were spelt."""
+    code, out, err = result
+    return code, re.sub(r'"generator": .*\n  "arguments": \[.*\],\n  ', "", out), err
 
 
 def content(name):
@@ -136,13 +144,13 @@ class report_cli(unittest.TestCase):
             self.assertEqual(plain[0], 0, plain[2])
             for sky, jobs in ((" 10", "2"), ("10 ", " 2"), ("\t+10.0\t", "2 "), ("1e1", "2.0")):
                 with self.subTest(sky=sky, jobs=jobs):
-                    self.assertEqual(run("--sky", sky, "--earth", "0", "--jobs", jobs,
-                                         "--" + form, "iso.txt"), plain)
+                    self.assertEqual(numbers_of(run("--sky", sky, "--earth", "0", "--jobs", jobs,
+                                                    "--" + form, "iso.txt")), numbers_of(plain))
         for form in ([], ["--json"]):
             zero = run("--sky", "0", "--earth", "0", "--line-loss", "0", *form, "zen.txt")
             self.assertEqual(zero[0], 0, zero[2])
-            self.assertEqual(run("--sky", "-0", "--earth", "-0.0", "--line-loss", "-0e5", *form,
-                                 "zen.txt"), zero)
+            self.assertEqual(numbers_of(run("--sky", "-0", "--earth", "-0.0", "--line-loss",
+                                            "-0e5", *form, "zen.txt")), numbers_of(zero))
 
     def test_both_temperatures_zero_without_loss_has_no_g_over_t(self):
         rc, out, err = run("--sky", "0", "--earth", "0", "iso.txt", "zen.txt")
