@@ -27,6 +27,19 @@ void* thread_entry(void* argument) {
     return nullptr;
 }
 
+// The sanitizers keep much of a thread's own state, and bigger frames, on its stack.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t sanitizer_stack_bytes = std::size_t{8} << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr std::size_t sanitizer_stack_bytes = std::size_t{8} << 20;
+#else
+constexpr std::size_t sanitizer_stack_bytes = 0;
+#endif
+#else
+constexpr std::size_t sanitizer_stack_bytes = 0;
+#endif
+
 void* joinable_entry(void* thread) {
     static_cast<joinable_thread*>(thread)->run();
     return nullptr;
@@ -61,7 +74,7 @@ bool joinable_thread::start(void (*routine)(void*), void* argument, std::size_t 
     argument_ = argument;
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const auto least = static_cast<std::size_t>(PTHREAD_STACK_MIN);
-    std::size_t size = stack_bytes < least ? least : stack_bytes;
+    std::size_t size = (stack_bytes < least ? least : stack_bytes) + sanitizer_stack_bytes;
     size = (size + page - 1) / page * page + page;
     void* stack =
         mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
