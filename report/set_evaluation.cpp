@@ -249,8 +249,11 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     r.physics_frequency_mhz = frequency;
     if (r.physics_frequency_mhz > 0) {
         const double wavelength = speed_of_light / (r.physics_frequency_mhz * 1e6);
-        r.effective_area_m2 = std::pow(10.0, static_cast<double>(p.max_gain_db) / 10) *
-                              wavelength * wavelength / (4 * 3.141592653589793);
+        // The gain as a ratio through the cell weight's power of ten (a cell at the horizon
+        // weighs gain x one square degree), which every platform rounds alike.
+        constexpr double square_degree = (3.141592653589793 / 180) * (3.141592653589793 / 180);
+        const double gain = cell_weight_of(static_cast<double>(p.max_gain_db), 90) / square_degree;
+        r.effective_area_m2 = gain * wavelength * wavelength / (4 * 3.141592653589793);
     }
     // The calculator's rule on a 1-degree grid needs the grid's weights only to be checked
     // against the accurate rule: from its own cell weights, at a fraction of the cost.
