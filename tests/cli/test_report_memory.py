@@ -5,10 +5,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
-from nec_decks import nec2c
+from report_fixtures import in_temporary_folder, nec2c
 
 REPORT = os.environ["TERVALA_REPORT"]
 
@@ -39,17 +38,7 @@ def peak(*args):
     return code, shown, kb / 1024, p.stderr
 
 
-class report_memory(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="tervala_memory_")
-        os.chdir(cls.folder)
-
-    @classmethod
-    def tearDownClass(cls):
-        os.chdir("/")
-        shutil.rmtree(cls.folder)
-
+class report_memory(in_temporary_folder):
     def test_a_sweep_of_fifty_one_degree_patterns_streams_in_bounded_memory(self):
         # nec2c's 1-degree dipole, its frequency section repeated at 50 frequencies: about
         # 390 MB, larger than any file read whole.

@@ -5,14 +5,12 @@ temperature, and the effective area and SEFD."""
 import json
 import math
 import os
-import shutil
 import subprocess
-import tempfile
 import unittest
 
 import numpy as np
 
-from nec_decks import YAGI_X, YAGI_Y, nec2c
+from report_fixtures import YAGI_X, YAGI_Y, in_temporary_folder, nec2c
 
 REPORT = os.environ["TERVALA_REPORT"]
 GEN = os.environ["TERVALA_FFTAB_GEN"]
@@ -82,22 +80,16 @@ def table_gain(path):
     return gain
 
 
-class report_physics(unittest.TestCase):
+class report_physics(in_temporary_folder):
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="tervala_physics_")
-        os.chdir(cls.folder)
+        super().setUpClass()
         subprocess.run([GEN, "-o", "zen4.txt", "--pattern", "zenith", "--exponent", "4"],
                        check=True)
         subprocess.run([GEN, "-o", "hor6.txt", "--pattern", "horizon", "--exponent", "6",
                         "--step", "2"], check=True)
         for name, wires in (("yagi_x", YAGI_X), ("yagi_y", YAGI_Y)):
             nec2c(name, YAGI.format(wires=wires))
-
-    @classmethod
-    def tearDownClass(cls):
-        os.chdir("/")
-        shutil.rmtree(cls.folder)
 
     def test_the_rotated_horizon_follows_a_numerical_model(self):
         cases = [  # (table, options, model gain, facing)

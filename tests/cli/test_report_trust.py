@@ -6,12 +6,10 @@ import json
 import math
 import os
 import re
-import shutil
 import subprocess
-import tempfile
 import unittest
 
-from nec_decks import YAGI_X, YAGI_Y, nec2c
+from report_fixtures import YAGI_X, YAGI_Y, in_temporary_folder, nec2c
 
 REPORT = os.environ["TERVALA_REPORT"]
 GEN = os.environ["TERVALA_FFTAB_GEN"]
@@ -43,17 +41,7 @@ def lobe_g_over_t(exponent, t_sky):
     return 10 * math.log10(2 * (exponent + 1)) - 10 * math.log10(t_sky)
 
 
-class report_trust(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="tervala_trust_")
-        os.chdir(cls.folder)
-
-    @classmethod
-    def tearDownClass(cls):
-        os.chdir("/")
-        shutil.rmtree(cls.folder)
-
+class report_trust(in_temporary_folder):
     def table(self, name, *options):
         subprocess.run([GEN, "-o", name, *options], check=True)
         return name

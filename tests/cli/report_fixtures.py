@@ -1,5 +1,24 @@
-"""nec2c models the report tests share, and running nec2c on them."""
+"""What the report tests share: a test case that works in a fresh temporary folder, nec2c
+models and running nec2c on them."""
+import os
+import shutil
 import subprocess
+import tempfile
+import unittest
+
+
+class in_temporary_folder(unittest.TestCase):
+    """Each test class runs in a temporary folder of its own, removed afterwards."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="tervala_%s_" % cls.__name__)
+        os.chdir(cls.folder)
+
+    @classmethod
+    def tearDownClass(cls):
+        os.chdir("/")
+        shutil.rmtree(cls.folder)
 
 # 3-element yagis at 146 MHz in free space: elements along y, boom along x (the beam looks
 # toward azimuth 0), and the same turned (toward azimuth 90).
