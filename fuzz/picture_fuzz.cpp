@@ -1,7 +1,7 @@
 // The picture engine over any picture and any number of every kind the report prints (infinities
 // and not-a-number values included). A picture that is one numeric field lays the number out in
-// exactly the field's width, or shows it whole behind a "%" when it is too wide; anything else is
-// refused with error 5 and no text.
+// exactly the field's width (one more for a minus that has no integer position), or shows it
+// whole behind a "%" when it is too wide; anything else is refused with error 5 and no text.
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -62,7 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(picture.find_first_of("#") != std::string_view::npos);
     for (const char c : picture)
         FUZZ_CHECK(is_field_character(c));
-    if (out.empty() || out[0] != '%') FUZZ_CHECK(out.size() == picture.size());
+    if (out.empty() || out[0] != '%') {
+        // A minus in a field without an integer position and without a plus has no place of its
+        // own: the text is one wider, as ".##" shows -.00 for a tiny negative number.
+        const bool extra_sign = number->negative && picture.find('+') == std::string_view::npos &&
+                                picture.find_first_of("#,") >= picture.find('.');
+        FUZZ_CHECK(out.size() == picture.size() + (extra_sign ? 1 : 0));
+    }
     for (const char c : out)
         FUZZ_CHECK((c >= '0' && c <= '9') || c == ' ' || c == '%' || is_field_character(c) ||
                    c == '-');
