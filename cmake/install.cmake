@@ -15,8 +15,11 @@ install(TARGETS tervala tervala-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDI
 # The table tools keep their short names in the build tree, where the tests run them.
 install(PROGRAMS $<TARGET_FILE:fftab_gen> DESTINATION ${CMAKE_INSTALL_BINDIR}
     RENAME tervala-fftab-gen)
-install(PROGRAMS $<TARGET_FILE:nec_to_fftab> DESTINATION ${CMAKE_INSTALL_BINDIR}
-    RENAME tervala-nec-to-fftab)
+install(PROGRAMS $<TARGET_FILE:to_fftab> DESTINATION ${CMAKE_INSTALL_BINDIR}
+    RENAME tervala-to-fftab)
+# The converter's former name, a link to it.
+file(CREATE_LINK tervala-to-fftab ${CMAKE_BINARY_DIR}/tervala-nec-to-fftab SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/tervala-nec-to-fftab DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Example tables, written by the generator at build time.
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)

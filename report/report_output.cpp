@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "analysis/pattern.h"
 #include "report/output_escape.h"
 #include "report/report_lines.h"
 
@@ -47,8 +48,8 @@ std::string csv_rows_with_extras(const table_report& report, const report_settin
                           report.has_system ? full_precision(t.system.g_over_t_sys) : "", ","});
         append(rows, {full_precision(report.losses.average_gain), ",",
                       full_precision(report.losses.average_gain_db), ",",
-                      full_precision(report.max_gain_db), ",", std::to_string(report.max_phi), ",",
-                      std::to_string(90 - report.max_theta), ","});
+                      full_precision(report.max_gain_db), ",", degrees_text(report.max_phi), ",",
+                      degrees_text(90 - report.max_theta), ","});
         rows += report.varying_sky ? full_precision(t.t_sky_seen) : full_precision(settings.t_sky);
         append(rows, {",", full_precision(settings.t_earth), "\n"});
     }
@@ -129,7 +130,7 @@ std::string csv_rows(const table_report& report, const report_settings& settings
     append(tail,
            {",", full_precision(report.losses.average_gain), ",",
             full_precision(report.losses.average_gain_db), ",", full_precision(report.max_gain_db),
-            ",", std::to_string(report.max_phi), ",", std::to_string(90 - report.max_theta), ",",
+            ",", degrees_text(report.max_phi), ",", degrees_text(90 - report.max_theta), ",",
             full_precision(t_sky), ",", full_precision(t_earth), "\n"});
     std::string rows;
     for (const tilt_result& t : report.tilts)
@@ -192,10 +193,10 @@ std::string json_table(const table_report& report, bool first) {
                    ", \"lossless\": ", report.losses.lossless ? "true" : "false",
                    ", \"t_loss_k\": ", json_number(report.losses.t_loss),
                    ",\n     \"max_gain_dbi\": ", json_number(report.max_gain_db),
-                   ", \"max_azimuth_deg\": ", std::to_string(report.max_phi),
-                   ", \"max_elevation_deg\": ", std::to_string(90 - report.max_theta)});
+                   ", \"max_azimuth_deg\": ", degrees_text(report.max_phi),
+                   ", \"max_elevation_deg\": ", degrees_text(90 - report.max_theta)});
         if (report.grid_step != 1)
-            append(j, {", \"grid_step_deg\": ", std::to_string(report.grid_step)});
+            append(j, {", \"grid_step_deg\": ", degrees_text(report.grid_step)});
         if (report.ground_budget)
             append(j, {",\n     \"structure_efficiency\": ",
                        json_number(report.structure_efficiency), ", \"total_efficiency\": ",

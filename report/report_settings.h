@@ -22,6 +22,8 @@ struct report_settings {
     bool keep_cuts = false;                  // the principal cuts, for plots
     integration_rule integration = integration_rule::classic;
     double t_loss_physical = loss_reference_k; // the antenna's own loss is noise at this
+    // Radiated over accepted power, for inputs that give directivity or fields, not gains.
+    double efficiency = 1;
 };
 
 } // namespace tervala

@@ -14,7 +14,6 @@ namespace tervala {
 namespace {
 
 constexpr int32_t full_turn = 360;
-constexpr int32_t half_turn = 180;
 constexpr int32_t horizon_theta = 90;
 
 bool finite(double value) {
@@ -48,7 +47,7 @@ void integrate_tilts(const pattern& p, integration_rule rule, table_report& r,
         for (std::size_t k = 0; k < sums.size(); ++k)
             r.tilts.push_back({static_cast<int32_t>(k) * tilt_step, sums[k].sky, sums[k].earth, 0,
                                {}, {}});
-    } else if (p.step == 1) {
+    } else if (p.whole_step() == 1) {
         classic_one_degree(p, r, s);
     } else {
         for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
@@ -102,29 +101,28 @@ std::optional<std::string> rule_difference(const pattern& p, const table_report&
 
 // The azimuth cut at the maximum's polar angle and the vertical cut through its azimuth.
 void take_cuts(table_report& r, const pattern& p) {
-    const int32_t s = p.step;
+    const int32_t n = p.intervals;
     pattern_cut& azimuth = r.azimuth_cut;
-    const int32_t theta = r.max_theta - r.max_theta % s;
-    for (int32_t phi = 0; phi <= full_turn; phi += s) {
-        azimuth.angle_deg.push_back(phi);
-        azimuth.gain_db.push_back(p.gain(phi, theta));
+    for (int32_t j = 0; j <= 2 * n; ++j) {
+        azimuth.angle_deg.push_back(p.angle_of(j));
+        azimuth.gain_db.push_back(p.gain_at(j, p.max_i));
     }
     // Elevation along the great circle: toward the maximum's azimuth from the horizon (0) up
-    // over the zenith (90) to the opposite horizon (180) and the nadir (270).
+    // over the zenith (90) to the opposite horizon (180) and the nadir (270). A grid without a
+    // horizon row starts at the row above it.
     pattern_cut& vertical = r.vertical_cut;
-    const int32_t toward = r.max_phi - r.max_phi % s;
-    const int32_t away = (toward + half_turn) % full_turn;
-    for (int32_t t = horizon_theta; t >= 0; t -= s) {
-        vertical.angle_deg.push_back(horizon_theta - t);
-        vertical.gain_db.push_back(p.gain(toward, t));
+    const int32_t toward = p.max_j, away = (toward + n) % (2 * n), horizon = n / 2;
+    for (int32_t i = horizon; i >= 0; --i) {
+        vertical.angle_deg.push_back(horizon_theta - p.angle_of(i));
+        vertical.gain_db.push_back(p.gain_at(toward, i));
     }
-    for (int32_t t = s; t <= last_theta; t += s) {
-        vertical.angle_deg.push_back(horizon_theta + t);
-        vertical.gain_db.push_back(p.gain(away, t));
+    for (int32_t i = 1; i <= n; ++i) {
+        vertical.angle_deg.push_back(horizon_theta + p.angle_of(i));
+        vertical.gain_db.push_back(p.gain_at(away, i));
     }
-    for (int32_t t = last_theta - s; t >= horizon_theta; t -= s) {
-        vertical.angle_deg.push_back(horizon_theta + full_turn - t);
-        vertical.gain_db.push_back(p.gain(toward, t));
+    for (int32_t i = n - 1; i >= n - horizon; --i) {
+        vertical.angle_deg.push_back(horizon_theta + full_turn - p.angle_of(i));
+        vertical.gain_db.push_back(p.gain_at(toward, i));
     }
 }
 
@@ -158,15 +156,16 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
                               const report_settings& settings, evaluation_storage& storage) {
     table_report r;
     r.name = name;
-    r.grid_step = p.step;
+    r.grid_step = p.step_deg();
     r.max_gain_db = p.max_gain_db;
-    r.max_phi = p.max_phi;
-    r.max_theta = p.max_theta;
+    r.max_phi = p.max_phi();
+    r.max_theta = p.max_theta();
     r.varying_sky = settings.sky != nullptr;
     r.warnings = p.notes;
     // The calculator's rule on a 1-degree grid needs the grid's weights only to be checked
     // against the accurate rule: from its own cell weights, at a fraction of the cost.
-    const bool cells_only = p.step == 1 && settings.integration == integration_rule::classic &&
+    const bool cells_only = p.whole_step() == 1 &&
+                            settings.integration == integration_rule::classic &&
                             settings.sky == nullptr;
     if (!cells_only) grid_weights(p, storage.grid_weight);
     integrate_tilts(p, settings.integration, r, storage);
@@ -229,7 +228,7 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     }
     if (settings.system != nullptr) apply_system(r, *settings.system);
     if (r.status == report_status::ok) {
-        if (settings.integration == integration_rule::classic && p.step == 1)
+        if (settings.integration == integration_rule::classic && p.whole_step() == 1)
             if (auto w = rule_difference(p, r, settings, storage)) r.warnings.push_back(*w);
         for (const auto& w : {undersampled_beam(p), gain_above_one(r.losses.average_gain),
                               beam_off_tilt_plane(p)})
@@ -237,6 +236,22 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     }
     if (r.status == report_status::ok && settings.keep_cuts) take_cuts(r, p);
     return r;
+}
+
+double sphere_integral(const pattern& p, integration_rule rule, evaluation_storage& storage) {
+    table_report r;
+    if (rule == integration_rule::accurate) {
+        grid_weights(p, storage.grid_weight);
+        const grid_sums sums = accurate_sky_and_earth(p, storage.grid_weight, tilt_step, 0).front();
+        return sums.sky + sums.earth;
+    }
+    if (p.whole_step() == 1) {
+        classic_one_degree(p, r, storage);
+        return r.tilts.front().sky_sum + r.tilts.front().earth_sum;
+    }
+    grid_weights(p, storage.grid_weight);
+    const grid_sums sums = grid_sky_and_earth(p, storage.grid_weight, 0);
+    return sums.sky + sums.earth;
 }
 
 } // namespace tervala

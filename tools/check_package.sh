@@ -52,7 +52,8 @@ step="install the .deb"
 installed=1
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "./$deb"
 for f in /usr/bin/tervala /usr/bin/tervala-report /usr/bin/tervala-fftab-gen \
-    /usr/bin/tervala-nec-to-fftab /usr/share/applications/tervala.desktop \
+    /usr/bin/tervala-to-fftab /usr/bin/tervala-nec-to-fftab \
+    /usr/share/applications/tervala.desktop \
     /usr/share/icons/hicolor/scalable/apps/tervala.svg /usr/share/man/man1/tervala.1 \
     /usr/share/man/man1/tervala-report.1 /usr/share/tervala/examples/zenith.txt \
     /usr/share/tervala/examples/sky_cold_microwave.txt \
@@ -79,7 +80,7 @@ version="$(sed -n 's/^project(tervala VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 # No display: --version must not need a window.
 out="$(env -u DISPLAY tervala --version)"
 [ "$(head -n 1 <<<"$out")" = "tervala (Tervala) $version" ] || fail "tervala --version: $out"
-for program in tervala-report tervala-fftab-gen tervala-nec-to-fftab; do
+for program in tervala-report tervala-fftab-gen tervala-to-fftab tervala-nec-to-fftab; do
     out="$($program --version)"
     [ "$(head -n 1 <<<"$out")" = "$program (Tervala) $version" ] || fail "$program --version: $out"
     $program --help | grep -q "$program" || fail "$program --help does not name $program"

@@ -8,7 +8,7 @@ set -euo pipefail
 build_packages=(
     cmake g++ ninja-build pkg-config
     freeglut3-dev libglew-dev libglu1-mesa-dev libgl-dev libx11-dev libopenal-dev
-    libgl1-mesa-dri
+    libgl1-mesa-dri libhdf5-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,6 +18,7 @@ test_packages=(
     clang-14 libclang-rt-14-dev nec2c
     dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base
     chromium poppler-utils
+    openems python3-openems python3-h5py
 )
 windows_packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest wine wine64

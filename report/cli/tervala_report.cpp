@@ -33,13 +33,21 @@ constexpr int exit_output = 7;
 const char* const usage_text =
     "usage: tervala-report (--sky K | --sky-table FILE) --earth K [--csv | --json]\n"
     "         [--lna-nf DB --lna-gain DB] [--line-loss DB [--line-temp K]]\n"
-    "         [--rx-nf DB] [--integration classic|accurate] [--plot FILE.svg]\n"
-    "         [--html FILE.html] [--jobs N] TABLE...\n"
+    "         [--rx-nf DB] [--integration classic|accurate] [--efficiency E]\n"
+    "         [--plot FILE.svg] [--html FILE.html] [--jobs N] TABLE...\n"
     "       tervala-report --help | --version\n"
-    "  TABLE is a far-field table or a nec2c output file whose radiation pattern\n"
-    "  covers theta 0..180 (0..90 over a ground) and phi 0..360 in steps of 1, 2, 3\n"
-    "  or 5 degrees; a coarser pattern is integrated on its own grid. A nec2c\n"
-    "  frequency sweep gives one result set per frequency, labelled in MHz.\n"
+    "  TABLE is a far-field table, a nec2c output, a FEKO far-field file (.ffe),\n"
+    "  an HFSS far-field file (.ffd), openEMS nf2ff results (HDF5) or plain columns\n"
+    "  (theta, phi, gain in dBi, optionally frequency), told apart by their\n"
+    "  content. The pattern covers theta 0..180 (0..90 over a nec2c ground) and phi\n"
+    "  0..360 (or one step short) on a grid whose step divides 180, 0.25 to 15\n"
+    "  degrees (a far-field table: whole degrees); other than 1-degree patterns\n"
+    "  are integrated on their own grid. A file of several frequencies gives one\n"
+    "  result set per frequency, labelled in MHz.\n"
+    "  --efficiency E     for files that give directivity or fields, not gain: the\n"
+    "                     radiation efficiency (0 < E <= 1, 1 unless given) that\n"
+    "                     makes gains of them; fields are first normalised to\n"
+    "                     directivity by the run's integration rule\n"
     "  --sky-table FILE   the sky temperature by elevation above the sky/earth\n"
     "                     boundary: lines of \"elevation-degrees kelvin\" rising from\n"
     "                     0 to 90, '#' starts a comment; linear between the points.\n"
@@ -65,11 +73,11 @@ const char* const usage_text =
     "  when at least one table has a complete report.\n"
     "exit codes: 0 all reports made; 2 wrong arguments or temperature; 3 a file\n"
     "  cannot be opened or is not a regular file (a folder, a FIFO, a device); 4 a\n"
-    "  malformed table or sky table (or a table larger than 64 MiB); 5 a table on no\n"
-    "  grid of 1, 2, 3 or 5 degrees; 6 no G/T (logarithm of a value that is not\n"
-    "  positive, or a result that is not finite); 7 the plot, the page or the\n"
-    "  standard output cannot be written. With several failures the code is that of\n"
-    "  the first failing table in argument order.\n";
+    "  malformed table or sky table (or a table larger than 64 MiB); 5 a pattern on\n"
+    "  a grid it may not have (a step or a range not allowed); 6 no G/T (logarithm\n"
+    "  of a value that is not positive, or a result that is not finite); 7 the plot,\n"
+    "  the page or the standard output cannot be written. With several failures the\n"
+    "  code is that of the first failing table in argument order.\n";
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr, "tervala-report: %s\nTry 'tervala-report --help' for more information.\n",
@@ -110,6 +118,15 @@ double decibels(const char* text, const char* option, double low, double high) {
         std::snprintf(range, sizeof range, " must be %g to %g dB", low, high);
         usage(std::string(option) + range);
     }
+    return value;
+}
+
+// A ratio above 0 and at most 1.
+double fraction(const char* text, const char* option) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != 0 || !std::isfinite(value) || !(value > 0) || value > 1)
+        usage(std::string(option) + " needs a ratio above 0 and at most 1: " + visible_text(text));
     return value;
 }
 
@@ -209,6 +226,7 @@ int main(int argc, char** argv) {
     bool plotting = false, paging = false;
     unsigned jobs = 0;
     integration_rule integration = integration_rule::classic;
+    double efficiency = 1;
     receiving_chain chain;
     bool lna_nf = false, lna_gain = false, line_temp = false;
     std::vector<std::string> tables;
@@ -266,6 +284,8 @@ int main(int argc, char** argv) {
                 integration = integration_rule::accurate;
             else
                 usage("--integration is classic or accurate: " + visible_text(rule));
+        } else if (a == "--efficiency") {
+            efficiency = fraction(value(), "--efficiency");
         } else if (a == "--jobs") {
             const char* n = value();
             char* end = nullptr;
@@ -328,6 +348,7 @@ int main(int argc, char** argv) {
     settings.system = has_system ? &chain : nullptr;
     settings.keep_cuts = plotting || paging;
     settings.integration = integration;
+    settings.efficiency = efficiency;
     const plot_run run{t_sky, t_earth, settings.sky, settings.system,
                        sky_file != nullptr ? sky_file : ""};
 
