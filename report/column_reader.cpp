@@ -223,8 +223,8 @@ void column_reader::state::hand_over(double mhz) {
                         ? input_fault::grid
                         : input_fault::malformed;
         set.detail = grid.fault == grid_fault::duplicate
-                         ? line_tag(sample_lines[grid.sample]) + "the rows " + grid.detail
-                         : "the rows " + grid.detail;
+                         ? line_tag(sample_lines[grid.sample]) + "the file " + grid.detail
+                         : "the file " + grid.detail;
     }
     samples.clear();
     sample_lines.clear();
@@ -309,6 +309,8 @@ void column_reader::end() {
             s.hand_over(s.frequencies.front());
             s.done = true;
         }
+        // Frequencies whose rows are interleaved come in ascending order, a reading each.
+        if (!s.contiguous) std::sort(s.frequencies.begin(), s.frequencies.end());
         return;
     }
     if (s.contiguous) {

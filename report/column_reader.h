@@ -9,7 +9,8 @@
 //   frequency: frequency or freq (MHz), frequency_mhz, freq_ghz, f_hz, Frequency [GHz], ...
 // A name is compared by its letters and digits alone: "Gain (dBi)", "gain_dbi" and "GAIN-dBi"
 // are one name. Rows of several frequencies may be interleaved: the file is then read once
-// more per frequency, so memory stays that of one pattern.
+// more per frequency (in ascending order), so memory stays that of one pattern; frequencies
+// whose rows come in runs are read in one pass, in the file's order.
 #pragma once
 
 #include <memory>
