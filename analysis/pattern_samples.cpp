@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <unordered_set>
 
 namespace tervala {
 
@@ -19,11 +20,13 @@ std::string text_of(double value) {
     return text;
 }
 
-// The distinct values, ascending; values closer than the tolerance count once.
-std::vector<double> distinct(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
+// The distinct values, ascending; values closer than the tolerance count once. A grid has few
+// distinct angles among its million samples: they are gathered in a set, not copied and sorted.
+std::vector<double> distinct(const std::unordered_set<float>& values) {
+    std::vector<double> sorted(values.begin(), values.end());
+    std::sort(sorted.begin(), sorted.end());
     std::vector<double> out;
-    for (double v : values)
+    for (double v : sorted)
         if (out.empty() || v - out.back() > angle_tolerance_deg) out.push_back(v);
     return out;
 }
@@ -52,15 +55,12 @@ grid_check fault(grid_fault kind, std::string detail, std::size_t sample = 0) {
 
 grid_check pattern_samples::place(pattern& p, const grid_rules& rules) const {
     if (samples_.empty()) return fault(grid_fault::missing, "gives no directions");
-    std::vector<double> thetas, phis;
-    thetas.reserve(samples_.size());
-    phis.reserve(samples_.size());
+    std::unordered_set<float> theta_set, phi_set;
     for (const sample& s : samples_) {
-        thetas.push_back(s.theta);
-        phis.push_back(s.phi);
+        theta_set.insert(s.theta);
+        phi_set.insert(s.phi);
     }
-    thetas = distinct(std::move(thetas));
-    phis = distinct(std::move(phis));
+    const std::vector<double> thetas = distinct(theta_set), phis = distinct(phi_set);
     if (thetas.front() < -angle_tolerance_deg || thetas.back() > last_theta + angle_tolerance_deg ||
         phis.front() < -angle_tolerance_deg || phis.back() > last_phi + angle_tolerance_deg)
         return fault(grid_fault::range, "covers theta " + text_of(thetas.front()) + ".." +

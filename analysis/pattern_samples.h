@@ -41,6 +41,9 @@ struct grid_rules {
 class pattern_samples {
   public:
     void clear() { samples_.clear(); }
+    // Clears and gives the memory back: a million samples are 16 MB a pattern does not need.
+    void release() { std::vector<sample>().swap(samples_); }
+    void reserve(std::size_t count) { samples_.reserve(count); }
     void add(double theta_deg, double phi_deg, double value) {
         samples_.push_back({static_cast<float>(theta_deg), static_cast<float>(phi_deg), value});
     }

@@ -178,7 +178,7 @@ struct column_reader::state {
     // Later readings: one for all runs (contiguous), or one per frequency.
     std::size_t wanted = 0; // the frequency a reading of one frequency collects
     pattern_samples samples;
-    std::vector<long> sample_lines; // the line of each sample, for a direction given twice
+    std::vector<uint32_t> sample_lines; // the line of each sample, for a direction given twice
 
     void fail(std::string detail, double mhz = 0) {
         input_set set;
@@ -187,6 +187,9 @@ struct column_reader::state {
         set.grid.frequency_mhz = mhz;
         take(set);
         done = true;
+    }
+    uint32_t line_number() const {
+        return lines > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(lines);
     }
     bool read_row(std::string_view t, row& r);
     void first_reading(const row& r);
@@ -226,8 +229,8 @@ void column_reader::state::hand_over(double mhz) {
                          ? line_tag(sample_lines[grid.sample]) + "the file " + grid.detail
                          : "the file " + grid.detail;
     }
-    samples.clear();
-    sample_lines.clear();
+    samples.release();
+    std::vector<uint32_t>().swap(sample_lines);
     take(set);
 }
 
@@ -248,7 +251,7 @@ void column_reader::state::first_reading(const row& r) {
     // The rows are kept while they may all be of one frequency.
     if (frequencies.size() == 1) {
         samples.add(r.v[theta], r.v[phi], r.v[gain]);
-        sample_lines.push_back(lines);
+        sample_lines.push_back(line_number());
     } else if (samples.size() > 0) {
         samples.clear();
         sample_lines.clear();
@@ -293,7 +296,7 @@ void column_reader::line(std::string_view text) {
         return;
     }
     s.samples.add(r.v[theta], r.v[phi], r.v[gain]);
-    s.sample_lines.push_back(s.lines);
+    s.sample_lines.push_back(s.line_number());
 }
 
 void column_reader::end() {

@@ -141,6 +141,7 @@ struct ffd_reader::state {
         frequency_hz = hz;
         data_lines = 0;
         samples.clear();
+        samples.reserve(static_cast<std::size_t>(per_block()));
     }
     void data_line();
     void finish_block();
@@ -197,7 +198,7 @@ void ffd_reader::state::finish_block() {
     set.values = pattern_values::field_power_db;
     set.grid.frequency_mhz = frequency_hz / hz_per_mhz;
     const grid_check grid = samples.place(set.grid, grid_rules{});
-    samples.clear();
+    samples.release();
     if (grid.fault != grid_fault::none) {
         set.fault = grid.fault == grid_fault::step || grid.fault == grid_fault::range
                         ? input_fault::grid

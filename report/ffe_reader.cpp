@@ -235,6 +235,13 @@ void ffe_reader::state::data_line(std::string_view t) {
         if (theta_samples == 0 || phi_samples == 0)
             return fail(at_line + "the solution block of line " + std::to_string(block_line) +
                         " gives no #No. of Theta Samples and #No. of Phi Samples");
+        if (theta_samples > most_intervals + 1 || phi_samples > 2 * most_intervals + 1)
+            return fail(at_line + "the solution block of line " + std::to_string(block_line) +
+                            " declares " + std::to_string(theta_samples) + " x " +
+                            std::to_string(phi_samples) +
+                            " samples: a grid finer than 0.25 degrees",
+                        input_fault::grid);
+        samples.reserve(static_cast<std::size_t>(theta_samples * phi_samples));
     }
     split_words(t, 0, words);
     if (words.size() != names.size())
@@ -287,7 +294,7 @@ void ffe_reader::state::finish_block() {
     set.values = values;
     set.grid.frequency_mhz = frequency_hz / hz_per_mhz;
     const grid_check grid = samples.place(set.grid, grid_rules{});
-    samples.clear();
+    samples.release();
     if (grid.fault != grid_fault::none) {
         set.fault = grid.fault == grid_fault::step || grid.fault == grid_fault::range
                         ? input_fault::grid

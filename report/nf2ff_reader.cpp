@@ -210,6 +210,7 @@ void read_open_file(hid_t file, std::unique_lock<std::mutex>& lock, const input_
         // The pattern is placed and handed over without the library's lock.
         lock.unlock();
         samples.clear();
+        samples.reserve(power.size());
         for (std::size_t j = 0; j < phi.size(); ++j)
             for (std::size_t i = 0; i < theta.size(); ++i) {
                 const double p = power[j * theta.size() + i];
