@@ -64,7 +64,8 @@ int32_t grid_intervals(double step_deg, double tolerance) {
     if (!(step_deg > 0) || !std::isfinite(step_deg)) return 0;
     const double count = std::round(last_theta / step_deg);
     if (count < fewest_intervals || count > most_intervals) return 0;
-    if (std::fabs(last_theta / count - step_deg) > tolerance) return 0;
+    // The step's error adds up over the grid: the last node must still lie within tolerance.
+    if (std::fabs(last_theta - count * step_deg) > tolerance) return 0;
     return static_cast<int32_t>(count);
 }
 

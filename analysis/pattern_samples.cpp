@@ -31,12 +31,26 @@ std::vector<double> distinct(const std::unordered_set<float>& values) {
     return out;
 }
 
-// The smallest distance between neighbours; no_gap for fewer than two values.
-double smallest_gap(const std::vector<double>& values) {
-    double gap = no_gap;
+// The distance between neighbours that most of them keep (the smaller of equally common ones):
+// a row missing or an angle off the grid does not change it. no_gap for fewer than two values.
+double common_gap(const std::vector<double>& values) {
+    std::vector<double> gaps;
     for (std::size_t k = 1; k < values.size(); ++k)
-        gap = std::min(gap, values[k] - values[k - 1]);
-    return gap;
+        gaps.push_back(values[k] - values[k - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    double best = no_gap;
+    std::size_t best_count = 0;
+    for (std::size_t k = 0; k < gaps.size();) {
+        std::size_t end = k;
+        while (end < gaps.size() && gaps[end] - gaps[k] <= angle_tolerance_deg)
+            ++end;
+        if (end - k > best_count) {
+            best_count = end - k;
+            best = gaps[k];
+        }
+        k = end;
+    }
+    return best;
 }
 
 // The node of angle `a` on a grid of `step` degrees; false when it lies between nodes.
@@ -67,8 +81,8 @@ grid_check pattern_samples::place(pattern& p, const grid_rules& rules) const {
                                             text_of(thetas.back()) + " and phi " +
                                             text_of(phis.front()) + ".." + text_of(phis.back()) +
                                             "; theta lies in 0..180 and phi in 0..360 degrees");
-    // The step: the smallest distance between two angles, the same in theta and phi.
-    const double theta_gap = smallest_gap(thetas), phi_gap = smallest_gap(phis);
+    // The step: the distance most neighbouring angles keep, the same in theta and phi.
+    const double theta_gap = common_gap(thetas), phi_gap = common_gap(phis);
     if (theta_gap != no_gap && phi_gap != no_gap &&
         std::fabs(theta_gap - phi_gap) > angle_tolerance_deg)
         return fault(grid_fault::step, "steps theta by " + text_of(theta_gap) + " and phi by " +

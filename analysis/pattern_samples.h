@@ -1,5 +1,5 @@
 // Values given direction by direction with their angles in degrees, in any order, and placed on
-// the uniform grid those angles lie on: the step is the smallest distance between two of them,
+// the uniform grid those angles lie on: the step is the distance most neighbouring angles keep,
 // it must divide 180, theta must run 0..180 (0..90 where a ground is allowed), phi 0..360 or
 // one step short of 360, and every direction of that grid must be given. Readers of formats
 // that list angles (or whose header declares them) collect here and get one pattern back.
