@@ -6,12 +6,6 @@
 
 namespace tervala {
 
-namespace {
-
-constexpr int32_t horizon_theta = 90;
-
-} // namespace
-
 void pattern::begin(int32_t grid_step) {
     begin_grid(last_theta / grid_step);
 }

@@ -16,7 +16,6 @@ namespace tervala {
 namespace {
 
 constexpr std::string_view banner_text = "NUMERICAL ELECTROMAGNETICS CODE";
-constexpr int banner_lines = 20;         // nec2c opens with a few blank lines and its banner box
 constexpr int pattern_header_lines = 8;  // from the heading to the THETA PHI column header
 constexpr std::size_t title_limit = 200; // a deck comment is one card: far less than this
 constexpr std::size_t quoted_limit = 24; // a word of the file quoted in a message

@@ -90,7 +90,6 @@ class file_lines {
     std::int64_t offset_ = 0;    // the file's bytes read so far
     std::size_t begin_ = 0;      // the unread part of the buffer: [begin_, end_)
     std::size_t end_ = 0;
-    std::size_t complete_ = 0;   // [begin_, complete_) holds whole lines only
     bool at_end_ = false;        // the file is read to its end
     bool stopped_ = false;       // a Ctrl-Z ended the text
     bool skipping_ = false;      // the rest of an over-long line is being skipped

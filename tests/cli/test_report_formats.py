@@ -365,6 +365,30 @@ class report_formats(unittest.TestCase):
                 self.assertIn("dBi at azimuth = %s degree(s) and elevation = %s degree(s)"
                               % tuple(shown), text)
 
+    def test_nec2c_patterns_on_fractional_grids(self):
+        # nec2c writes its angles with two decimals: a 2.5-degree pattern is read on its grid and
+        # agrees with the 1-degree pattern of the same dipole.
+        with open(os.path.join(os.environ["TERVALA_TEST_DATA_DIR"], "nec", "dipole.nec")) as f:
+            deck = f.read()
+        for name, rp in (("one", "RP 0 181 361 1000 0 0 1 1"),
+                         ("fine", "RP 0 73 145 1000 0 0 2.5 2.5")):
+            with open(name + ".nec", "w") as f:
+                f.write(deck.replace("RP 0 181 361 1000 0 0 1 1", rp))
+            subprocess.run(["nec2c", "-i", name + ".nec", "-o", name + ".out"], check=True,
+                           capture_output=True)
+        rc, doc, err = report_json("--integration", "accurate", "one.out", "fine.out")
+        self.assertEqual(rc, 0, err)
+        one, fine = doc["tables"]
+        self.assertEqual(fine["grid_step_deg"], 2.5)
+        self.assertEqual(fine["max_gain_dbi"], one["max_gain_dbi"])
+        for a, b in zip(one["rows"], fine["rows"]):
+            self.assertAlmostEqual(a["g_over_t_db"], b["g_over_t_db"], delta=0.01)
+        # The dipole along z shows half its power to the sky at alpha 0 and at 90 (where one
+        # half of the azimuths sees only sky and the other only earth).
+        for t in (one, fine):
+            for row in (t["rows"][0], t["rows"][-1]):
+                self.assertAlmostEqual(row["t_pattern_k"], (T_SKY + T_EARTH) / 2, delta=0.05)
+
     def test_columns_are_found_by_their_spellings_in_any_order(self):
         p = lobe(4)
         cases = [  # (header, separator, where theta, phi and gain stand, fields per row)
