@@ -67,6 +67,11 @@ grid_check fault(grid_fault kind, std::string detail, std::size_t sample = 0) {
 
 } // namespace
 
+std::string more_than_a_grid() {
+    return "gives more than the " + std::to_string(pattern_samples::most) +
+           " directions of the finest grid (0.25 degrees)";
+}
+
 grid_check pattern_samples::place(pattern& p, const grid_rules& rules) const {
     if (samples_.empty()) return fault(grid_fault::missing, "gives no directions");
     std::unordered_set<float> theta_set, phi_set;

@@ -40,6 +40,12 @@ struct grid_rules {
 
 class pattern_samples {
   public:
+    // The directions of the finest grid: more samples than this make no pattern, and a reader
+    // stops collecting there, so that memory stays bounded whatever the file.
+    static constexpr std::size_t most = static_cast<std::size_t>(most_intervals + 1) *
+                                        static_cast<std::size_t>(2 * most_intervals + 1);
+    bool full() const { return samples_.size() >= most; }
+
     void clear() { samples_.clear(); }
     // Clears and gives the memory back: a million samples are 16 MB a pattern does not need.
     void release() { std::vector<sample>().swap(samples_); }
@@ -61,5 +67,8 @@ class pattern_samples {
     };
     std::vector<sample> samples_;
 };
+
+// Why a reader stops at a full set of samples: a grid finer than the finest.
+std::string more_than_a_grid();
 
 } // namespace tervala

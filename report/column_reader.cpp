@@ -191,6 +191,14 @@ struct column_reader::state {
     uint32_t line_number() const {
         return lines > static_cast<long>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(lines);
     }
+    void fail_grid(const std::string& why, double mhz) {
+        input_set set;
+        set.fault = input_fault::grid;
+        set.detail = line_tag(lines) + "the file " + why;
+        set.grid.frequency_mhz = mhz;
+        take(set);
+        done = true;
+    }
     bool read_row(std::string_view t, row& r);
     void first_reading(const row& r);
     void hand_over(double mhz);
@@ -250,6 +258,7 @@ void column_reader::state::first_reading(const row& r) {
     }
     // The rows are kept while they may all be of one frequency.
     if (frequencies.size() == 1) {
+        if (samples.full()) return fail_grid(more_than_a_grid(), f);
         samples.add(r.v[theta], r.v[phi], r.v[gain]);
         sample_lines.push_back(line_number());
     } else if (samples.size() > 0) {
@@ -295,6 +304,7 @@ void column_reader::line(std::string_view text) {
     } else if (f != s.frequencies[s.wanted]) {
         return;
     }
+    if (s.samples.full()) return s.fail_grid(more_than_a_grid(), f);
     s.samples.add(r.v[theta], r.v[phi], r.v[gain]);
     s.sample_lines.push_back(s.line_number());
 }

@@ -259,6 +259,11 @@ void nec_reader::state::data_line(std::string_view line) {
         fault = nec_fault::incomplete;
         return;
     }
+    if (samples.full()) {
+        detail = "line " + std::to_string(lines) + ": the radiation pattern " + more_than_a_grid();
+        fault = nec_fault::not_one_degree;
+        return;
+    }
     samples.add(theta_value, phi_value, gain_field_value(t[4]));
 }
 

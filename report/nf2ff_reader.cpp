@@ -192,6 +192,15 @@ void read_open_file(hid_t file, std::unique_lock<std::mutex>& lock, const input_
     if (frequency.size() > most_frequencies) return fail(take, "too many frequencies");
     if (!read_doubles(file, "/nf2ff", "Prad", {frequency.size()}, power_radiated, why))
         return fail(take, why);
+    if (theta.size() > static_cast<std::size_t>(most_intervals) + 1 ||
+        phi.size() > 2 * static_cast<std::size_t>(most_intervals) + 1) {
+        input_set set;
+        set.fault = input_fault::grid;
+        set.detail = "the directions of /Mesh/theta and /Mesh/phi: " +
+                     std::to_string(theta.size()) + " x " + std::to_string(phi.size()) +
+                     ", a grid finer than 0.25 degrees";
+        return take(set);
+    }
     const std::vector<hsize_t> shape = {phi.size(), theta.size()};
     std::vector<double> power(phi.size() * theta.size());
     pattern_samples samples;

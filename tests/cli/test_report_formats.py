@@ -517,6 +517,11 @@ class report_formats(unittest.TestCase):
             data[3, 4] = float("nan")
             f["nf2ff/E_theta/FD/f0_real"][...] = data
 
+        def finer(f):
+            del f["Mesh/theta"]
+            f.create_dataset("Mesh/theta", data=[math.radians(k / 5) for k in range(901)],
+                             dtype="float32")
+
         cases = [
             ("cut.h5", good[:len(good) // 2], 4, ["an HDF5 file that libhdf5 cannot open"]),
             ("shape.h5", edited("shape.h5", reshape), 4,
@@ -529,6 +534,9 @@ class report_formats(unittest.TestCase):
              ["the HDF5 dataset /Mesh/phi is missing"]),
             ("noprad.h5", edited("noprad.h5", lambda f: f["nf2ff"].attrs.__delitem__("Prad")), 4,
              ["the HDF5 attribute Prad of /nf2ff is missing"]),
+            ("fine.h5", edited("fine.h5", finer), 5,
+             ["openEMS nf2ff: the directions of /Mesh/theta and /Mesh/phi: 901 x 36, a grid "
+              "finer than 0.25 degrees"]),
             ("half.h5", edited("half.h5", lambda f: f["Mesh/theta"].__setitem__(
                 Ellipsis, [t / 2 for t in f["Mesh/theta"][...]])), 5,
              ["openEMS nf2ff: the directions of /Mesh/theta and /Mesh/phi"]),
