@@ -89,6 +89,31 @@ def model_g_over_t(p, alpha, efficiency=1.0):
     return 10 * math.log10(p.peak * efficiency) - 10 * math.log10(t_total)
 
 
+def pattern_temperatures(p, cell=0.25):
+    """T_pattern of every tilt alpha = 0, 5, ..., 90 by a midpoint sum of gain x sin(theta) over
+    cells of `cell` degrees: the sky lies above theta 90 + alpha where phi is within 90 degrees
+    of azimuth 0, above 90 - alpha elsewhere."""
+    rows = round(180 / cell)
+    low = [0.0] * 19
+    high = [0.0] * 19
+    total = 0.0
+    for j in range(2 * rows):
+        phi = (j + 0.5) * cell
+        running = [0.0]
+        for i in range(rows):
+            theta = (i + 0.5) * cell
+            e_theta, e_phi = p.fields(theta, phi)
+            running.append(running[-1] + (abs(e_theta) ** 2 + abs(e_phi) ** 2) *
+                           math.sin(math.radians(theta)))
+        total += running[-1]
+        near = phi < 90 or phi > 270
+        for k in range(19):
+            bound = 90 + 5 * k if near else 90 - 5 * k
+            (low if near else high)[k] += running[round(bound / cell)]
+    sky = [(low[k] + high[k]) / total for k in range(19)]
+    return {5 * k: sky[k] * T_SKY + (1 - sky[k]) * T_EARTH for k in range(19)}
+
+
 def grid(step):
     """Angles every `step` degrees: theta 0..180, phi 0..360."""
     count = round(180 / step)
@@ -350,11 +375,19 @@ class report_formats(unittest.TestCase):
         for step, direction in ((1.5, (43.5, 1.5)), (2.5, (42.5, 2.5)), (4, (44, 4))):
             with self.subTest(step=step):
                 name = "tilted_%g.csv" % step
-                write_columns(name, [(0, tilted(*direction))], step,
+                p = tilted(*direction)
+                write_columns(name, [(0, p)], step,
                               header="Theta (deg);Phi (deg);Gain [dBi]", separator=";")
                 rc, doc, err = report_json(name)
                 self.assertEqual(rc, 0, err)
                 t = doc["tables"][0]
+                # The pattern temperature of every tilt against a midpoint sum over cells of a
+                # quarter degree (a 4-degree grid has no column at 90 and 270 to split at).
+                model = pattern_temperatures(p)
+                for row in t["rows"]:
+                    expected = model[row["alpha_deg"]]
+                    self.assertAlmostEqual(row["t_pattern_k"], expected,
+                                           delta=0.002 * expected, msg=row["alpha_deg"])
                 self.assertEqual((t["grid_step_deg"], t["max_azimuth_deg"],
                                   t["max_elevation_deg"]),
                                  (step, direction[1], 90 - direction[0]))
