@@ -196,9 +196,9 @@ void read_open_file(hid_t file, std::unique_lock<std::mutex>& lock, const input_
         phi.size() > 2 * static_cast<std::size_t>(most_intervals) + 1) {
         input_set set;
         set.fault = input_fault::grid;
-        set.detail = "the directions of /Mesh/theta and /Mesh/phi: " +
-                     std::to_string(theta.size()) + " x " + std::to_string(phi.size()) +
-                     ", a grid finer than 0.25 degrees";
+        set.detail =
+            "the directions of /Mesh/theta and /Mesh/phi: " + std::to_string(theta.size()) + " x " +
+            std::to_string(phi.size()) + ", a grid finer than 0.25 degrees";
         return take(set);
     }
     const std::vector<hsize_t> shape = {phi.size(), theta.size()};
