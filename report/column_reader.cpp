@@ -124,7 +124,7 @@ bool layout_of(std::string_view line, layout& l) {
     return l.at[theta] >= 0 && l.at[phi] >= 0 && l.at[gain] >= 0;
 }
 
-// A row's values by the layout; the word at fault (and its column) when one is no number.
+// A row's values by the column kinds; the frequency in MHz (0 without a frequency column).
 struct row {
     double v[column_kinds] = {};
 };

@@ -35,10 +35,6 @@ bool is_hdf5(std::string_view head) {
 
 #ifndef TERVALA_HAVE_HDF5
 
-bool nf2ff_supported() {
-    return false;
-}
-
 namespace {
 
 void unsupported(const input_take& take) {
@@ -60,10 +56,6 @@ void read_nf2ff_bytes(std::string_view, const input_take& take) {
 }
 
 #else
-
-bool nf2ff_supported() {
-    return true;
-}
 
 namespace {
 
@@ -144,10 +136,9 @@ bool read_doubles(hid_t file, const std::string& name, const char* attribute,
     for (std::size_t k = 0; fits && k < dims.size(); ++k)
         fits = dims[k] > 0 && (shape[k] == 0 ? dims[k] <= most_angles : dims[k] == shape[k]);
     if (!fits) {
-        std::vector<hsize_t> wanted = shape;
         why = object + " has " + shape_text(dims) + "; expected " +
               (shape.size() == 1 && shape[0] == 0 ? std::string("a list of values")
-                                                  : shape_text(wanted));
+                                                  : shape_text(shape));
         return false;
     }
     if (!type.ok() || H5Tget_class(type.get()) != H5T_FLOAT) {
