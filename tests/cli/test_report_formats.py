@@ -543,7 +543,7 @@ class report_formats(unittest.TestCase):
 
         def words(f):
             del f["nf2ff/E_theta/FD/f0_real"]
-            f["nf2ff/E_theta/FD/f0_real"] = [["abc"]]
+            f["nf2ff/E_theta/FD/f0_real"] = [[b"abc"] * 19] * 36
 
         def not_finite(f):
             data = f["nf2ff/E_theta/FD/f0_real"][...]
@@ -560,7 +560,7 @@ class report_formats(unittest.TestCase):
             ("shape.h5", edited("shape.h5", reshape), 4,
              ["/nf2ff/E_phi/FD/f0_imag has 36 x 18; expected 36 x 19"]),
             ("words.h5", edited("words.h5", words), 4,
-             ["/nf2ff/E_theta/FD/f0_real has 1 x 1; expected 36 x 19"]),
+             ["/nf2ff/E_theta/FD/f0_real does not hold floating-point numbers"]),
             ("nan.h5", edited("nan.h5", not_finite), 4,
              ["/nf2ff/E_theta/FD/f0_real holds a value that is not a finite number"]),
             ("nomesh.h5", edited("nomesh.h5", lambda f: f.__delitem__("Mesh/phi")), 4,
