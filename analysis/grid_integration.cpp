@@ -62,7 +62,7 @@ double node_value(const double* v, int32_t count, double radians, double half, i
 
 // The integral over theta in [0, b] (in steps of `step` degrees) of the column's gain times
 // sin(theta): the whole pieces between rows, then the part of a piece up to b.
-double column_integral(const double* v, int32_t count, int32_t step, double a, double b) {
+double column_integral(const double* v, int32_t count, double step, double a, double b) {
     if (!(b > a)) return 0;
     const double radians = step * degree;
     double sum = 0;
@@ -89,6 +89,22 @@ double outer_integral(const std::vector<double>& column, int32_t from, int32_t t
     return sum;
 }
 
+// The same over from..to in steps where a bound may fall between nodes: the piece it cuts is a
+// trapezoid to the value there, linear between the nodes (a grid of an odd number of steps in
+// 180 degrees has no column at 90 and 270).
+double outer_integral_between(const std::vector<double>& column, double from, double to) {
+    const double first = std::ceil(from), last = std::floor(to);
+    const auto a = static_cast<int32_t>(first), b = static_cast<int32_t>(last);
+    double sum = outer_integral(column, a, b);
+    auto at = [&column](double x) {
+        const auto k = static_cast<std::size_t>(std::floor(x));
+        return column[k] + (x - std::floor(x)) * (column[k + 1] - column[k]);
+    };
+    if (first > from) sum += (first - from) * (at(from) + column[static_cast<std::size_t>(a)]) / 2;
+    if (last < to) sum += (to - last) * (column[static_cast<std::size_t>(b)] + at(to)) / 2;
+    return sum;
+}
+
 // The boundary's polar angle (degrees) in the half of azimuth `phi` for tilt alpha: lowered by
 // alpha around phi = 0, raised by alpha around phi = 180; the columns 90 and 270 belong to both
 // halves and are counted per half by the caller.
@@ -101,8 +117,12 @@ double raised_boundary(int32_t alpha) {
 
 } // namespace
 
+double gain_between_rows(const double* v, int32_t count, double x) {
+    return column_gain(v, count, x);
+}
+
 void grid_weights(const pattern& p, std::vector<double>& weight) {
-    const double phi_width = p.step * degree;
+    const double phi_width = p.step_deg() * degree;
     weight.resize(p.gain_db.size());
     for (std::size_t n = 0; n < weight.size(); ++n)
         weight[n] = std::pow(10.0, p.gain_db[n] / 10) * phi_width;
@@ -124,7 +144,8 @@ void grid_weights_from_cells(const pattern& p, std::span<const double> cell_weig
 }
 
 grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, int32_t alpha) {
-    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes();
+    const double s = p.step_deg();
     const double last = thetas - 1;
     std::vector<double> sky_low(static_cast<std::size_t>(phis)), earth_low(sky_low.size()),
         sky_high(sky_low.size()), earth_high(sky_low.size());
@@ -137,12 +158,12 @@ grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, i
         sky_high[k] = column_integral(v, thetas, s, 0, high);
         earth_high[k] = column_integral(v, thetas, s, high, last);
     }
-    const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
     grid_sums sums;
-    sums.sky = outer_integral(sky_low, 0, q1) + outer_integral(sky_low, q3, end) +
-               outer_integral(sky_high, q1, q3);
-    sums.earth = outer_integral(earth_low, 0, q1) + outer_integral(earth_low, q3, end) +
-                 outer_integral(earth_high, q1, q3);
+    sums.sky = outer_integral_between(sky_low, 0, q1) + outer_integral_between(sky_low, q3, end) +
+               outer_integral_between(sky_high, q1, q3);
+    sums.earth = outer_integral_between(earth_low, 0, q1) + outer_integral_between(earth_low, q3, end) +
+                 outer_integral_between(earth_high, q1, q3);
     return sums;
 }
 
@@ -157,7 +178,7 @@ struct sky_half {
     std::vector<double> factor; // per node of the whole pieces, then the part piece's three
 };
 
-sky_half sky_half_of(double boundary, int32_t step, const sky_profile& sky) {
+sky_half sky_half_of(double boundary, double step, const sky_profile& sky) {
     sky_half h;
     h.bound = boundary / step;
     if (!(h.bound > 0)) return h;
@@ -374,8 +395,9 @@ using no_excess = double (*)(double);
 
 std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const double> weight,
                                               int32_t alpha_step, int32_t alpha_last) {
-    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
-    const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes();
+    const double s = p.step_deg();
+    const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
     const std::vector<int32_t> alphas = tilt_angles(alpha_step, alpha_last);
     const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
     // Per tilt, per column: sky and earth below the lowered and the raised boundary.
@@ -386,13 +408,13 @@ std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const 
         column.take(weight.data() + static_cast<std::size_t>(j) * thetas);
         const auto c = static_cast<std::size_t>(j);
         for (std::size_t t = 0; t < tilts; ++t) {
-            if (j <= q1 || j >= q3) {
+            if (j <= std::ceil(q1) || j >= std::floor(q3)) {
                 const split_sums low =
                     column.split(lowered_boundary(alphas[t]) / s, static_cast<no_excess*>(nullptr));
                 sky_low[t][c] = low.sky;
                 earth_low[t][c] = low.earth;
             }
-            if (j >= q1 && j <= q3) {
+            if (j >= std::floor(q1) && j <= std::ceil(q3)) {
                 const split_sums high =
                     column.split(raised_boundary(alphas[t]) / s, static_cast<no_excess*>(nullptr));
                 sky_high[t][c] = high.sky;
@@ -402,11 +424,11 @@ std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const 
     }
     std::vector<grid_sums> sums(tilts);
     for (std::size_t t = 0; t < tilts; ++t) {
-        sums[t].sky = outer_integral(sky_low[t], 0, q1) + outer_integral(sky_low[t], q3, end) +
-                      outer_integral(sky_high[t], q1, q3);
-        sums[t].earth = outer_integral(earth_low[t], 0, q1) +
-                        outer_integral(earth_low[t], q3, end) +
-                        outer_integral(earth_high[t], q1, q3);
+        sums[t].sky = outer_integral_between(sky_low[t], 0, q1) + outer_integral_between(sky_low[t], q3, end) +
+                      outer_integral_between(sky_high[t], q1, q3);
+        sums[t].earth = outer_integral_between(earth_low[t], 0, q1) +
+                        outer_integral_between(earth_low[t], q3, end) +
+                        outer_integral_between(earth_high[t], q1, q3);
     }
     return sums;
 }
@@ -448,8 +470,9 @@ double rotated_elevation(double theta_deg, double phi_deg, int32_t alpha) {
 std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<const double> weight,
                                                 int32_t alpha_step, int32_t alpha_last,
                                                 double facing_deg, const sky_profile* sky) {
-    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
-    const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes();
+    const double s = p.step_deg();
+    const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
     const std::vector<int32_t> alphas = tilt_angles(alpha_step, alpha_last);
     const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
     std::vector<std::vector<double>> sky_of(tilts, std::vector<double>(columns)),
@@ -485,8 +508,8 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
     std::vector<rotated_sums> sums(tilts);
     for (std::size_t t = 0; t < tilts; ++t) {
         auto over = [&](const std::vector<double>& col) {
-            return outer_integral(col, 0, q1) + outer_integral(col, q3, end) +
-                   outer_integral(col, q1, q3);
+            return outer_integral_between(col, 0, q1) + outer_integral_between(col, q3, end) +
+                   outer_integral_between(col, q1, q3);
         };
         sums[t].sky = over(sky_of[t]);
         sums[t].earth = over(earth_of[t]);
@@ -500,9 +523,10 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
 std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weight,
                                   int32_t alpha_step, int32_t alpha_last,
                                   const sky_profile& sky) {
-    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), s = p.step;
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes();
+    const double s = p.step_deg();
     const double radians = s * degree;
-    const int32_t q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
     std::vector<sky_half> low, high;
     for (int32_t alpha = 0; alpha <= alpha_last; alpha += alpha_step) {
         low.push_back(sky_half_of(lowered_boundary(alpha), s, sky));
@@ -526,10 +550,10 @@ std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weig
             running[n] = sum;
         }
         const std::size_t at = static_cast<std::size_t>(j) * tilts;
-        if (j <= q1 || j >= q3)
+        if (j <= std::ceil(q1) || j >= std::floor(q3))
             column_sky(v, thetas, radians, low, low_factors, values, running, &low_sky[at],
                        &low_excess[at]);
-        if (j >= q1 && j <= q3)
+        if (j >= std::floor(q1) && j <= std::ceil(q3))
             column_sky(v, thetas, radians, high, high_factors, values, running, &high_sky[at],
                        &high_excess[at]);
     }
@@ -544,10 +568,10 @@ std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weig
         };
         const std::vector<double> ls = column(low_sky), le = column(low_excess),
                                   hs = column(high_sky), he = column(high_excess);
-        const double plain = outer_integral(ls, 0, q1) + outer_integral(ls, q3, end) +
-                             outer_integral(hs, q1, q3);
-        const double excess = outer_integral(le, 0, q1) + outer_integral(le, q3, end) +
-                              outer_integral(he, q1, q3);
+        const double plain = outer_integral_between(ls, 0, q1) + outer_integral_between(ls, q3, end) +
+                             outer_integral_between(hs, q1, q3);
+        const double excess = outer_integral_between(le, 0, q1) + outer_integral_between(le, q3, end) +
+                              outer_integral_between(he, q1, q3);
         seen.push_back(plain > 0 ? t_boundary + excess / plain : t_boundary);
     }
     return seen;

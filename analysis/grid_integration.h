@@ -1,10 +1,10 @@
-// A pattern integrated on its own grid of whole-degree steps (1, 2, 3 or 5) over the same regions
-// as the 1-degree integration: trapezoids over phi with the region's first and last azimuth at
-// half weight, and over theta the gain between the rows (a cubic through them) times the sine of
-// the solid angle, integrated up to the boundary wherever it falls. A plain trapezoid over theta
-// would give the zenith row no weight at all, and on a 5-degree grid that alone moves G/T of a
-// zenith lobe by 0.05 dB; the cubic keeps coarse grids within a few hundredths of a dB of the
-// 1-degree result.
+// A pattern integrated on its own grid (any step that divides 180) over the same regions as the
+// 1-degree integration: trapezoids over phi with the region's first and last azimuth at half
+// weight (where 90 or 270 falls between columns, the piece it cuts up to there), and over theta the
+// gain between the rows (a cubic through them) times the sine of the solid angle, integrated up to
+// the boundary wherever it falls. A plain trapezoid over theta would give the zenith row no weight
+// at all, and on a 5-degree grid that alone moves G/T of a zenith lobe by 0.05 dB; the cubic keeps
+// coarse grids within a few hundredths of a dB of the 1-degree result.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,10 @@
 #include "analysis/sky_table.h"
 
 namespace tervala {
+
+// The linear gain of a column of `count` rows (v[0] at theta 0) at position x in steps: the cubic
+// between the rows that the integration takes, never below zero.
+double gain_between_rows(const double* v, int32_t count, double x);
 
 // Per node of the pattern 10^(gain/10) times the width of its azimuth column (step pi/180),
 // into `weight` (resized to the pattern's nodes).

@@ -1,7 +1,6 @@
 // The far-field table reader, and its source over bytes in memory.
 #include "analysis/table_reader.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "text/string_to_number.h"
@@ -57,7 +56,7 @@ table_check read_blocks(table_source& source, int32_t step, const Take& take) {
 } // namespace
 
 bool is_grid_step(int32_t step) {
-    return std::find(std::begin(grid_steps), std::end(grid_steps), step) != std::end(grid_steps);
+    return step >= 1 && last_theta % step == 0 && last_theta / step >= fewest_intervals;
 }
 
 int32_t table_step(std::string_view bytes) {

@@ -76,8 +76,8 @@ table_check read_gains(table_source& source, far_field& table);
 // on worker threads).
 table_check load_table_bytes(std::string_view bytes, far_field& table);
 
-// The steps a table or a nec2c pattern may have.
-inline constexpr int32_t grid_steps[] = {1, 2, 3, 5};
+// The steps a table may have: whole degrees that divide 180, up to 15 (its azimuth labels are
+// whole numbers).
 bool is_grid_step(int32_t step);
 
 // The step of a far-field table by the azimuth labels of its lines 13 and 14 (read as the
@@ -86,7 +86,7 @@ bool is_grid_step(int32_t step);
 int32_t table_step(std::string_view bytes);
 
 // A far-field table of any grid step into a pattern: the same checks and gains as
-// load_table_bytes, and where lines 13 and 14 are 2, 3 or 5 degrees apart the blocks of that
+// load_table_bytes, and where lines 13 and 14 are another whole step apart the blocks of that
 // grid (theta 180, 180 - s, ..., 0; phi 0, s, ..., 360).
 table_check read_table_pattern(std::string_view bytes, pattern& grid);
 

@@ -15,11 +15,11 @@ install(TARGETS tervala tervala-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDI
 # The table tools keep their short names in the build tree, where the tests run them.
 install(PROGRAMS $<TARGET_FILE:fftab_gen> DESTINATION ${CMAKE_INSTALL_BINDIR}
     RENAME tervala-fftab-gen)
-install(PROGRAMS $<TARGET_FILE:nec_to_fftab> DESTINATION ${CMAKE_INSTALL_BINDIR}
-    RENAME tervala-nec-to-fftab)
+install(PROGRAMS $<TARGET_FILE:to_fftab> DESTINATION ${CMAKE_INSTALL_BINDIR}
+    RENAME tervala-to-fftab)
 # Installed as files, not targets, they are stripped here when the install strips (--strip, and
 # CPack's CPACK_STRIP_FILES).
-foreach(program IN ITEMS tervala-fftab-gen tervala-nec-to-fftab)
+foreach(program IN ITEMS tervala-fftab-gen tervala-to-fftab)
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
             execute_process(COMMAND \"${CMAKE_STRIP}\"
@@ -27,6 +27,9 @@ foreach(program IN ITEMS tervala-fftab-gen tervala-nec-to-fftab)
                 COMMAND_ERROR_IS_FATAL ANY)
         endif()")
 endforeach()
+# The converter's former name, a link to it (and to its man page, below).
+file(CREATE_LINK tervala-to-fftab ${CMAKE_BINARY_DIR}/tervala-nec-to-fftab SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/tervala-nec-to-fftab DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Example tables, written by the generator at build time.
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
@@ -58,7 +61,7 @@ endif()
 
 # Man pages of the four programs, filled in and gzipped when installed: the folders they name
 # are those of the prefix installed to (`cmake --install build --prefix DIR` names DIR).
-foreach(page IN ITEMS tervala tervala-report tervala-fftab-gen tervala-nec-to-fftab)
+foreach(page IN ITEMS tervala tervala-report tervala-fftab-gen tervala-to-fftab)
     install(CODE "
         set(PROJECT_VERSION ${PROJECT_VERSION})
         set(page_in ${packaging_dir}/${page}.1.in)
@@ -68,6 +71,8 @@ foreach(page IN ITEMS tervala tervala-report tervala-fftab-gen tervala-nec-to-ff
         set(mandir ${CMAKE_INSTALL_MANDIR})
         include(${CMAKE_CURRENT_LIST_DIR}/install_man_page.cmake)")
 endforeach()
+file(CREATE_LINK tervala-to-fftab.1.gz ${CMAKE_BINARY_DIR}/tervala-nec-to-fftab.1.gz SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/tervala-nec-to-fftab.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # A packager sets the maintainer who answers for the package.
 set(TERVALA_PACKAGE_MAINTAINER "The Tervala developers <tervala@example.org>"

@@ -1,7 +1,8 @@
 // tervala-report's path from a file's bytes to a table's report, fed the input's bytes as the
-// file: nec2c detection by layout and the nec2c reader (angles and gains that are no numbers,
-// overlong words and lines, patterns cut short), the far-field reader's early exits, line breaks
-// of every kind and Ctrl-Z. Every run must end in one of the report's outcomes and keep its
+// file: the format told by the content, the nec2c reader (angles and gains that are no numbers,
+// overlong words and lines, patterns cut short), the FEKO, HFSS, nf2ff and column readers (their
+// seeds small patterns on a 15-degree grid), the far-field reader's early exits, line breaks of
+// every kind and Ctrl-Z. Every run must end in one of the report's outcomes and keep its
 // promises (report_check.h). Small inputs run fast; whole tables are report_table_fuzz's part.
 #include <cstdint>
 #include <string_view>

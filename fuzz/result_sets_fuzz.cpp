@@ -159,9 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                            std::isfinite(t.system.g_over_t_sys));
         }
         if (settings.keep_cuts) {
-            const std::size_t around = 360 / static_cast<std::size_t>(r.grid_step) + 1;
-            FUZZ_CHECK(r.azimuth_cut.gain_db.size() == around);
-            FUZZ_CHECK(r.vertical_cut.gain_db.size() == around);
+            // A grid of an odd number of steps in 180 degrees has no horizon row to pass.
+            const auto steps = static_cast<std::size_t>(std::lround(180 / r.grid_step));
+            FUZZ_CHECK(r.azimuth_cut.gain_db.size() == 2 * steps + 1);
+            FUZZ_CHECK(r.vertical_cut.gain_db.size() == 2 * steps + (steps % 2 == 0 ? 1 : 0));
         }
     }
     return 0;

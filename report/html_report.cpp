@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "analysis/pattern.h"
 #include "report/output_escape.h"
 #include "report/report_output.h"
 
@@ -99,14 +100,14 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
     for (std::size_t i = 0; i < reports.size(); ++i) {
         const table_report& r = reports[i];
         if (r.status != report_status::ok) continue;
-        put(html, {"<h3>", xml_text(labels[i]), "</h3>\n<p class=\"note\">Average gain ",
-                   fixed(r.losses.average_gain, 3), " (", fixed(r.losses.average_gain_db, 2),
-                   " dBi)", r.losses.lossless ? ", counted as lossless" : "", "; max gain ",
-                   fixed(r.max_gain_db, 2), " dBi at azimuth ", std::to_string(r.max_phi),
-                   "°, elevation ", std::to_string(90 - r.max_theta), "°",
-                   r.grid_step != 1 ? "; integrated on its " : "",
-                   r.grid_step != 1 ? std::to_string(r.grid_step) : "",
-                   r.grid_step != 1 ? "-degree grid" : "", "</p>\n"});
+        put(html,
+            {"<h3>", xml_text(labels[i]), "</h3>\n<p class=\"note\">Average gain ",
+             fixed(r.losses.average_gain, 3), " (", fixed(r.losses.average_gain_db, 2), " dBi)",
+             r.losses.lossless ? ", counted as lossless" : "", "; max gain ",
+             fixed(r.max_gain_db, 2), " dBi at azimuth ", degrees_text(r.max_phi), "°, elevation ",
+             degrees_text(90 - r.max_theta), "°", r.grid_step != 1 ? "; integrated on its " : "",
+             r.grid_step != 1 ? degrees_text(r.grid_step) : "",
+             r.grid_step != 1 ? "-degree grid" : "", "</p>\n"});
         html += "<table class=\"results\">\n<tr><th>Alpha (deg.)</th>";
         if (r.varying_sky) html += "<th>T_sky seen (K)</th>";
         html += "<th>T_pattern (K)</th><th>T_loss (K)</th><th>T_total (K)</th><th>G/T (dB/K)</th>";

@@ -2,11 +2,11 @@
 #include "report/nec_output.h"
 
 #include <cmath>
-#include <numeric>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
 
+#include "analysis/pattern_samples.h"
 #include "analysis/table_reader.h"
 #include "text/decimal_word.h"
 #include "text/text_lines.h"
@@ -60,11 +60,8 @@ bool is_column_header(std::string_view line) {
     return first_words(line, words, 2) == 2 && words[0] == "THETA" && words[1] == "PHI";
 }
 
-bool whole_degree(double value, int low, int high, int& degree) {
-    const double rounded = std::round(value);
-    if (!(std::fabs(value - rounded) <= 1e-6) || rounded < low || rounded > high) return false;
-    degree = static_cast<int>(rounded);
-    return true;
+bool in_range(double value, int high) {
+    return value >= -angle_tolerance_deg && value <= high + angle_tolerance_deg;
 }
 
 // A word of the file for a message: cut short, control characters as '?'.
@@ -80,18 +77,6 @@ std::string_view cut_text(std::string_view text, std::size_t limit) {
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
     return text.substr(0, end);
-}
-
-// The grid step of the angles seen: their greatest common divisor (0 when only 0 was seen).
-int grid_of(const std::vector<bool>& seen) {
-    int step = 0;
-    for (std::size_t k = 1; k < seen.size(); ++k)
-        if (seen[k]) step = std::gcd(step, static_cast<int>(k));
-    return step;
-}
-
-bool accepted_step(int step) {
-    return step == 1 || step == 2 || step == 3 || step == 5;
 }
 
 // The number after the '=' of a line such as "EFFICIENCY    =  100.00 Percent"; -1 for none.
@@ -150,7 +135,8 @@ bool better(const nec_set& candidate, const nec_set& best) {
     if ((candidate.fault == nec_fault::none) != (best.fault == nec_fault::none))
         return candidate.fault == nec_fault::none;
     if (candidate.fault != nec_fault::none) return false;
-    if (candidate.grid.step != best.grid.step) return candidate.grid.step < best.grid.step;
+    if (candidate.grid.intervals != best.grid.intervals)
+        return candidate.grid.intervals > best.grid.intervals;
     return !candidate.grid.hemisphere && best.grid.hemisphere;
 }
 
@@ -172,16 +158,12 @@ struct nec_reader::state {
     // The patterns of the current frequency: the best so far, and how many there were.
     nec_set best;
     int32_t at_frequency = 0;
-    // The open pattern: gains by direction theta * 361 + phi, as they come (the last one given
-    // counts), and what the grid check needs.
+    // The open pattern: its gains with their directions as they come (the last one given for a
+    // direction counts).
     bool in_data = false;
     nec_fault fault = nec_fault::none;
     std::string detail;
-    std::vector<double> gain;
-    std::vector<uint8_t> given_at;
-    long given = 0;
-    int max_theta = -1;
-    std::vector<bool> theta_seen, phi_seen;
+    pattern_samples samples;
 
     void scan(std::string_view line);
     void data_line(std::string_view line);
@@ -234,12 +216,7 @@ void nec_reader::state::start_pattern() {
     in_data = false;
     fault = nec_fault::none;
     detail.clear();
-    gain.assign(static_cast<std::size_t>(theta_count) * phi_count, 0);
-    given_at.assign(gain.size(), 0);
-    given = 0;
-    max_theta = -1;
-    theta_seen.assign(theta_count, false);
-    phi_seen.assign(phi_count, false);
+    samples.clear();
 }
 
 void nec_reader::state::data_line(std::string_view line) {
@@ -269,11 +246,10 @@ void nec_reader::state::data_line(std::string_view line) {
     }
     in_data = true;
     if (fault != nec_fault::none) return;
-    int theta = 0, phi = 0;
-    if (!whole_degree(theta_value, 0, 180, theta) || !whole_degree(phi_value, 0, 360, phi)) {
-        detail = "line " + std::to_string(lines) + ": the direction theta = " +
-                 quoted_word(t[0]) + ", phi = " + quoted_word(t[1]) +
-                 "; the pattern must cover theta 0..180 and phi 0..360 in whole degrees";
+    if (!in_range(theta_value, last_theta) || !in_range(phi_value, last_phi)) {
+        detail = "line " + std::to_string(lines) + ": the direction theta = " + quoted_word(t[0]) +
+                 ", phi = " + quoted_word(t[1]) +
+                 "; the pattern must cover theta 0..180 and phi 0..360 degrees";
         fault = nec_fault::not_one_degree;
         return;
     }
@@ -283,15 +259,12 @@ void nec_reader::state::data_line(std::string_view line) {
         fault = nec_fault::incomplete;
         return;
     }
-    const auto direction = static_cast<std::size_t>(theta * phi_count + phi);
-    if (given_at[direction] == 0) {
-        given_at[direction] = 1;
-        ++given;
+    if (samples.full()) {
+        detail = "line " + std::to_string(lines) + ": the radiation pattern " + more_than_a_grid();
+        fault = nec_fault::not_one_degree;
+        return;
     }
-    gain[direction] = gain_field_value(t[4]);
-    if (theta > max_theta) max_theta = theta;
-    theta_seen[static_cast<std::size_t>(theta)] = true;
-    phi_seen[static_cast<std::size_t>(phi)] = true;
+    samples.add(theta_value, phi_value, gain_field_value(t[4]));
 }
 
 void nec_reader::state::finish_pattern() {
@@ -313,50 +286,31 @@ void nec_reader::state::finish_pattern() {
         keep();
         return;
     }
-    // The grid: the greatest common step of the angles seen, the same in theta and phi.
-    const int theta_step = grid_of(theta_seen), phi_step = grid_of(phi_seen);
-    const int step = std::gcd(theta_step, phi_step);
-    if (!accepted_step(step) || (theta_step != 0 && theta_step != step) ||
-        (phi_step != 0 && phi_step != step)) {
-        set.fault = nec_fault::not_one_degree;
-        set.detail = "the radiation pattern is not on a grid of 1, 2, 3 or 5 degrees (theta "
-                     "0..180 or 0..90 over a ground, phi 0..360, the same step in both)";
+    // The grid the angles lie on; over a ground nothing is radiated below the horizon.
+    grid_rules rules;
+    rules.ground_allowed = true;
+    rules.last_counts = true;
+    rules.no_gain_db = gain_field_value(no_gain_text);
+    const grid_check grid = samples.place(set.grid, rules);
+    samples.clear();
+    if (grid.fault != grid_fault::none) {
+        set.fault =
+            grid.fault == grid_fault::missing ? nec_fault::incomplete : nec_fault::not_one_degree;
+        set.detail = "the radiation pattern " + grid.detail;
         keep();
         return;
     }
-    const long phis = 360 / step + 1;
-    const long sphere = (180 / step + 1) * phis, hemisphere = (90 / step + 1) * phis;
-    const bool half = max_theta <= 90 && given == hemisphere;
-    if (half && set.grid.environment == surroundings::free_space) {
+    if (set.grid.hemisphere && set.grid.environment == surroundings::free_space) {
+        const pattern& p = set.grid;
+        const std::string step = degrees_text(p.step_deg());
         set.fault = nec_fault::incomplete;
         set.detail = "the radiation pattern covers only theta 0..90, but nec2c computed it in "
                      "free space: the lower half is missing (ask for theta 0..180, e.g. RP 0 " +
-                     std::to_string(180 / step + 1) + " " + std::to_string(phis) + " 1000 0 0 " +
-                     std::to_string(step) + " " + std::to_string(step) + ")";
+                     std::to_string(p.theta_nodes()) + " " + std::to_string(p.phi_nodes()) +
+                     " 1000 0 0 " + step + " " + step + ")";
         keep();
         return;
     }
-    if (given == sphere || half) {
-        pattern& p = set.grid;
-        p.hemisphere = given != sphere;
-        // Over a ground nothing is radiated below the horizon.
-        const double no_gain = gain_field_value(no_gain_text);
-        p.begin(step);
-        // In the order of a table's blocks, so that the first of equal maxima is the same.
-        for (int theta = 180; theta >= 0; theta -= step)
-            for (int phi = 0; phi < phi_count; phi += step)
-                p.record(theta, phi,
-                         p.hemisphere && theta > 90
-                             ? no_gain
-                             : gain[static_cast<std::size_t>(theta * phi_count + phi)]);
-        p.finish();
-        keep();
-        return;
-    }
-    set.fault = nec_fault::incomplete;
-    set.detail = "the radiation pattern gives " + std::to_string(given) + " of the " +
-                 std::to_string(sphere) + " directions of its " + std::to_string(step) +
-                 "-degree grid (" + std::to_string(hemisphere) + " over a ground)";
     keep();
 }
 
@@ -365,9 +319,8 @@ void nec_reader::state::finish_frequency() {
     if (at_frequency > 1 && best.fault == nec_fault::none)
         best.grid.notes.push_back(std::to_string(at_frequency) +
                                   " radiation patterns at this frequency: the finest whole one (" +
-                                  std::to_string(best.grid.step) + "-degree grid" +
-                                  (best.grid.hemisphere ? ", over a ground" : "") +
-                                  ") is used");
+                                  degrees_text(best.grid.step_deg()) + "-degree grid" +
+                                  (best.grid.hemisphere ? ", over a ground" : "") + ") is used");
     take(best);
     best = {};
     at_frequency = 0;

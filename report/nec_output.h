@@ -1,8 +1,9 @@
 // Radiation patterns from nec2c output files, read as a stream of lines: each pattern becomes
 // one pattern on its grid as soon as its last line has passed, so a file of any size costs one
-// pattern's memory. A pattern must cover theta 0..180 and phi 0..360 in steps of 1, 2, 3 or 5
-// degrees; over a ground nec2c computes only theta 0..90, and the directions below the ground
-// then count as no gain (-999.99 dBi). A frequency sweep has one pattern per frequency.
+// pattern's memory. A pattern must cover theta 0..180 and phi 0..360 on a grid whose step
+// divides 180 (0.25 to 15 degrees); over a ground nec2c computes only theta 0..90, and the
+// directions below the ground then count as no gain (-999.99 dBi). A frequency sweep has one
+// pattern per frequency.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,8 @@ std::string printable_text(std::string_view text);
 enum class nec_fault {
     none,
     no_pattern,     // a radiation pattern without data lines
-    not_one_degree, // an angle that is not a whole degree, or outside theta 0..180, phi 0..360,
-                    // or angles on no grid of 1, 2, 3 or 5 degrees
+    not_one_degree, // an angle outside theta 0..180, phi 0..360, or angles on no grid whose
+                    // step divides 180
     incomplete,     // directions of the grid missing from the sphere (and from the hemisphere)
 };
 

@@ -45,20 +45,21 @@ double fall_distance(const std::vector<double>& gains, std::size_t from, int dir
 } // namespace
 
 double half_power_width(const pattern& p) {
-    const int32_t s = p.step, phi_max = p.max_phi, theta_max = p.max_theta;
-    const double peak = p.gain(phi_max, theta_max), level = peak - half_power_db;
+    const int32_t n = p.intervals, j_max = p.max_j, i_max = p.max_i;
+    const double s = p.step_deg(), theta_max = p.max_theta();
+    const double peak = p.gain_at(j_max, i_max), level = peak - half_power_db;
     // The great circle through the maximum's azimuth: theta on its side, then on over the poles
     // down the opposite azimuth, as one run of angles.
-    const int32_t opposite = (phi_max + 180) % 360;
+    const int32_t opposite = (j_max + n) % (2 * n);
     std::vector<double> circle;
-    for (int32_t t = last_theta; t > 0; t -= s)
-        circle.push_back(p.gain(opposite, t)); // below -0: beyond the zenith
+    for (int32_t i = n; i > 0; --i)
+        circle.push_back(p.gain_at(opposite, i)); // below -0: beyond the zenith
     const std::size_t zenith = circle.size();
-    for (int32_t t = 0; t <= last_theta; t += s)
-        circle.push_back(p.gain(phi_max, t));
-    for (int32_t t = last_theta - s; t > 0; t -= s)
-        circle.push_back(p.gain(opposite, t)); // beyond the nadir
-    const std::size_t at = zenith + static_cast<std::size_t>(theta_max / s);
+    for (int32_t i = 0; i <= n; ++i)
+        circle.push_back(p.gain_at(j_max, i));
+    for (int32_t i = n - 1; i > 0; --i)
+        circle.push_back(p.gain_at(opposite, i)); // beyond the nadir
+    const std::size_t at = zenith + static_cast<std::size_t>(i_max);
     const double theta_width = std::min(360.0, fall_distance(circle, at, -1, s, level, 180) +
                                                    fall_distance(circle, at, 1, s, level, 180));
     double phi_width = theta_width;
@@ -67,10 +68,10 @@ double half_power_width(const pattern& p) {
         // Twice round the circle, so that both sides can be walked from the maximum.
         std::vector<double> ring;
         for (int32_t turn = 0; turn < 2; ++turn)
-            for (int32_t phi = 0; phi < last_phi; phi += s)
-                ring.push_back(p.gain(phi, theta_max));
-        const std::size_t middle = static_cast<std::size_t>((last_phi + phi_max) / s);
-        ring.push_back(p.gain(0, theta_max));
+            for (int32_t j = 0; j < 2 * n; ++j)
+                ring.push_back(p.gain_at(j, i_max));
+        const std::size_t middle = static_cast<std::size_t>(2 * n + j_max);
+        ring.push_back(p.gain_at(0, i_max));
         const double around = fall_distance(ring, middle, -1, s, level, 180) +
                               fall_distance(ring, middle, 1, s, level, 180);
         phi_width = std::min(360.0, around) * scale;
@@ -81,23 +82,23 @@ double half_power_width(const pattern& p) {
 
 std::optional<std::string> undersampled_beam(const pattern& p) {
     const double width = half_power_width(p);
-    if (!(width < beam_width_steps * p.step)) return std::nullopt;
+    if (!(width < beam_width_steps * p.step_deg())) return std::nullopt;
     return "the main beam's half-power width, about " + fixed(width, 1) +
-           " deg., is less than 4 steps of the " + std::to_string(p.step) +
+           " deg., is less than 4 steps of the " + degrees_text(p.step_deg()) +
            "-degree grid: the grid undersamples the beam, and its integrals are uncertain";
 }
 
 std::optional<std::string> beam_off_tilt_plane(const pattern& p) {
-    if (p.max_theta <= pole_margin_deg || p.max_theta >= last_theta - pole_margin_deg)
+    const double theta_max = p.max_theta();
+    if (theta_max <= pole_margin_deg || theta_max >= last_theta - pole_margin_deg)
         return std::nullopt;
     double plane = -1e300;
-    for (int32_t phi : {0, 180})
-        for (int32_t t = 0; t <= last_theta; t += p.step)
-            plane = std::max(plane, p.gain(phi, t));
+    for (int32_t j : {0, p.intervals})
+        for (int32_t i = 0; i <= p.intervals; ++i)
+            plane = std::max(plane, p.gain_at(j, i));
     const double peak = p.max_gain_db;
     if (!(peak - plane > tilt_plane_margin_db)) return std::nullopt;
-    return "the maximum (" + fixed(peak, 2) + " dBi) lies at azimuth " +
-           std::to_string(p.max_phi) +
+    return "the maximum (" + fixed(peak, 2) + " dBi) lies at azimuth " + degrees_text(p.max_phi()) +
            " deg., but the tilt turns the boundary about the 90/270 deg. axis, so only the "
            "plane of azimuths 0 and 180 rises and falls with alpha; there the pattern reaches " +
            fixed(plane, 2) + " dBi, " + fixed(peak - plane, 2) +

@@ -2,7 +2,10 @@
 #include "report/report_lines.h"
 
 #include <cctype>
+#include <cmath>
 #include <string>
+
+#include "analysis/pattern.h"
 
 namespace tervala {
 
@@ -11,6 +14,9 @@ namespace {
 report_item plain(std::string text) {
     return {std::move(text), false, error_code::none};
 }
+
+// Where the summary's maximum line holds its azimuth and its elevation.
+constexpr std::size_t angle_items[2] = {3, 5};
 
 // The temperature line of the summary for a sky that varies: its values at elevation 0 and 90,
 // the earth's where the calculator shows it.
@@ -65,8 +71,14 @@ std::vector<report_line> screen_lines(const table_report& r, const report_settin
     maximum.max_gain_db = r.max_gain_db;
     maximum.max_phi = static_cast<int16_t>(r.max_phi);
     maximum.max_theta = static_cast<int16_t>(r.max_theta);
-    const std::array<report_line, 3> summary =
+    std::array<report_line, 3> summary =
         summary_lines(r.losses, maximum, settings.t_sky, settings.t_earth);
+    // A direction between whole degrees is shown with its decimals where the angles stand.
+    if (r.max_phi != std::floor(r.max_phi) || r.max_theta != std::floor(r.max_theta)) {
+        std::vector<report_item>& items = summary[1].items;
+        items[angle_items[0]] = plain(degrees_text(r.max_phi));
+        items[angle_items[1]] = plain(degrees_text(90 - r.max_theta));
+    }
     lines.push_back(summary[0]);
     lines.push_back(summary[1]);
     // The sky the set saw: the model's at its frequency, or the run's table.

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "analysis/pattern.h"
 #include "report/output_escape.h"
 #include "report/report_lines.h"
 
@@ -113,8 +114,8 @@ std::string csv_rows(const table_report& report, const report_settings& settings
     std::string table;
     append(table, {full_precision(report.losses.average_gain), ",",
                    full_precision(report.losses.average_gain_db), ",",
-                   full_precision(report.max_gain_db), ",", std::to_string(report.max_phi), ",",
-                   std::to_string(90 - report.max_theta), ","});
+                   full_precision(report.max_gain_db), ",", degrees_text(report.max_phi), ",",
+                   degrees_text(90 - report.max_theta), ","});
     const std::string t_sky = full_precision(settings.t_sky),
                       tail = "," + full_precision(settings.t_earth) + "\n";
     std::string rows;
@@ -227,10 +228,10 @@ std::string json_table(const table_report& report, bool first) {
                    ", \"lossless\": ", report.losses.lossless ? "true" : "false",
                    ", \"t_loss_k\": ", json_number(report.losses.t_loss),
                    ",\n     \"max_gain_dbi\": ", json_number(report.max_gain_db),
-                   ", \"max_azimuth_deg\": ", std::to_string(report.max_phi),
-                   ", \"max_elevation_deg\": ", std::to_string(90 - report.max_theta)});
+                   ", \"max_azimuth_deg\": ", degrees_text(report.max_phi),
+                   ", \"max_elevation_deg\": ", degrees_text(90 - report.max_theta)});
         if (report.grid_step != 1)
-            append(j, {", \"grid_step_deg\": ", std::to_string(report.grid_step)});
+            append(j, {", \"grid_step_deg\": ", degrees_text(report.grid_step)});
         if (report.physics_frequency_mhz > 0)
             append(j, {", \"effective_area_m2\": ", json_number(report.effective_area_m2)});
         if (report.turned)

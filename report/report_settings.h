@@ -39,6 +39,8 @@ struct report_settings {
     double frequency_mhz = 0; // given on the command line: overrides the input's; 0 for none
     sky_model model = sky_model::none;
     double water_vapour_g_m3 = 7.5;
+    // Radiated over accepted power, for inputs that give directivity or fields, not gains.
+    double efficiency = 1;
 };
 
 } // namespace tervala

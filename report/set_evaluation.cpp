@@ -16,7 +16,6 @@ namespace tervala {
 namespace {
 
 constexpr int32_t full_turn = 360;
-constexpr int32_t half_turn = 180;
 constexpr int32_t horizon_theta = 90;
 
 bool finite(double value) {
@@ -61,7 +60,7 @@ void integrate_tilts(const pattern& p, const report_settings& settings, double f
         for (std::size_t k = 0; k < sums.size(); ++k)
             r.tilts.push_back({static_cast<int32_t>(k) * tilt_step, sums[k].sky, sums[k].earth, 0,
                                {}, 0, 0, 0, {}, 0});
-    } else if (p.step == 1) {
+    } else if (p.whole_step() == 1) {
         classic_one_degree(p, r, s);
     } else {
         for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
@@ -115,29 +114,28 @@ std::optional<std::string> rule_difference(const pattern& p, const table_report&
 
 // The azimuth cut at the maximum's polar angle and the vertical cut through its azimuth.
 void take_cuts(table_report& r, const pattern& p) {
-    const int32_t s = p.step;
+    const int32_t n = p.intervals;
     pattern_cut& azimuth = r.azimuth_cut;
-    const int32_t theta = r.max_theta - r.max_theta % s;
-    for (int32_t phi = 0; phi <= full_turn; phi += s) {
-        azimuth.angle_deg.push_back(phi);
-        azimuth.gain_db.push_back(p.gain(phi, theta));
+    for (int32_t j = 0; j <= 2 * n; ++j) {
+        azimuth.angle_deg.push_back(p.angle_of(j));
+        azimuth.gain_db.push_back(p.gain_at(j, p.max_i));
     }
     // Elevation along the great circle: toward the maximum's azimuth from the horizon (0) up
-    // over the zenith (90) to the opposite horizon (180) and the nadir (270).
+    // over the zenith (90) to the opposite horizon (180) and the nadir (270). A grid without a
+    // horizon row starts at the row above it.
     pattern_cut& vertical = r.vertical_cut;
-    const int32_t toward = r.max_phi - r.max_phi % s;
-    const int32_t away = (toward + half_turn) % full_turn;
-    for (int32_t t = horizon_theta; t >= 0; t -= s) {
-        vertical.angle_deg.push_back(horizon_theta - t);
-        vertical.gain_db.push_back(p.gain(toward, t));
+    const int32_t toward = p.max_j, away = (toward + n) % (2 * n), horizon = n / 2;
+    for (int32_t i = horizon; i >= 0; --i) {
+        vertical.angle_deg.push_back(horizon_theta - p.angle_of(i));
+        vertical.gain_db.push_back(p.gain_at(toward, i));
     }
-    for (int32_t t = s; t <= last_theta; t += s) {
-        vertical.angle_deg.push_back(horizon_theta + t);
-        vertical.gain_db.push_back(p.gain(away, t));
+    for (int32_t i = 1; i <= n; ++i) {
+        vertical.angle_deg.push_back(horizon_theta + p.angle_of(i));
+        vertical.gain_db.push_back(p.gain_at(away, i));
     }
-    for (int32_t t = last_theta - s; t >= horizon_theta; t -= s) {
-        vertical.angle_deg.push_back(horizon_theta + full_turn - t);
-        vertical.gain_db.push_back(p.gain(toward, t));
+    for (int32_t i = n - 1; i >= n - horizon; --i) {
+        vertical.angle_deg.push_back(horizon_theta + full_turn - p.angle_of(i));
+        vertical.gain_db.push_back(p.gain_at(toward, i));
     }
 }
 
@@ -168,12 +166,12 @@ void apply_system(table_report& r, const receiving_chain& chain) {
 // The pattern turned in azimuth so that `azimuth` (a node) comes to azimuth 0.
 pattern turned_pattern(const pattern& p, double azimuth) {
     pattern q = p;
-    const auto shift = static_cast<int32_t>(std::lround(azimuth));
-    q.begin(p.step);
-    for (int32_t theta = last_theta; theta >= 0; theta -= p.step)
-        for (int32_t phi = 0; phi <= last_phi; phi += p.step)
-            q.record(theta, phi, p.gain((phi + shift) % last_phi, theta));
-    q.finish();
+    const int32_t columns = p.phi_nodes() - 1; // the column at 360 is the one at 0
+    const auto shift = static_cast<int32_t>(std::lround(azimuth / p.step_deg()));
+    for (int32_t j = 0; j < p.phi_nodes(); ++j)
+        for (int32_t i = 0; i < p.theta_nodes(); ++i)
+            q.gain_at(j, i) = p.gain_at((j + shift) % columns, i);
+    q.find_maximum();
     return q;
 }
 
@@ -197,10 +195,10 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
                               const report_settings& given, evaluation_storage& storage) {
     table_report r;
     r.name = name;
-    r.grid_step = p.step;
+    r.grid_step = p.step_deg();
     r.max_gain_db = p.max_gain_db;
-    r.max_phi = p.max_phi;
-    r.max_theta = p.max_theta;
+    r.max_phi = p.max_phi();
+    r.max_theta = p.max_theta();
     r.warnings = p.notes;
     // With the sky model, the sky of this set's frequency.
     report_settings settings = given;
@@ -231,13 +229,13 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     if (settings.turn) {
         r.turned = true;
         r.boresight_azimuth_deg =
-            settings.turn_to_maximum ? p.max_phi : settings.boresight_azimuth_deg;
+            settings.turn_to_maximum ? p.max_phi() : settings.boresight_azimuth_deg;
         if (r.rotated) {
             facing = r.boresight_azimuth_deg;
-        } else if (std::fmod(r.boresight_azimuth_deg, p.step) != 0) {
+        } else if (std::fmod(r.boresight_azimuth_deg, p.step_deg()) != 0) {
             r.status = report_status::arguments;
             r.message = "--boresight-azimuth " + shortest_text(r.boresight_azimuth_deg) +
-                        " is not on the pattern's " + std::to_string(p.step) +
+                        " is not on the pattern's " + degrees_text(p.step_deg()) +
                         "-degree grid: the stepped tilt turns by whole grid steps (--tilt "
                         "rotated turns by any angle)";
             return r;
@@ -257,7 +255,7 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     }
     // The calculator's rule on a 1-degree grid needs the grid's weights only to be checked
     // against the accurate rule: from its own cell weights, at a fraction of the cost.
-    const bool cells_only = tilted->step == 1 && settings.integration == integration_rule::classic &&
+    const bool cells_only = tilted->whole_step() == 1 && settings.integration == integration_rule::classic &&
                             settings.sky == nullptr && !r.rotated;
     if (!cells_only) grid_weights(*tilted, storage.grid_weight);
     integrate_tilts(*tilted, settings, facing, r, storage);
@@ -324,7 +322,7 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     for (tilt_result& t : r.tilts)
         row_figures(t, settings.t_earth, r.has_system ? r.effective_area_m2 : 0);
     if (r.status == report_status::ok) {
-        if (settings.integration == integration_rule::classic && tilted->step == 1)
+        if (settings.integration == integration_rule::classic && tilted->whole_step() == 1)
             if (auto w = rule_difference(*tilted, r, settings, storage)) r.warnings.push_back(*w);
         for (const auto& w : {undersampled_beam(*tilted), gain_above_one(r.losses.average_gain),
                               facing == 0 ? beam_off_tilt_plane(*tilted) : std::nullopt})
@@ -332,6 +330,22 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     }
     if (r.status == report_status::ok && settings.keep_cuts) take_cuts(r, p);
     return r;
+}
+
+double sphere_integral(const pattern& p, integration_rule rule, evaluation_storage& storage) {
+    table_report r;
+    if (rule == integration_rule::accurate) {
+        grid_weights(p, storage.grid_weight);
+        const grid_sums sums = accurate_sky_and_earth(p, storage.grid_weight, tilt_step, 0).front();
+        return sums.sky + sums.earth;
+    }
+    if (p.whole_step() == 1) {
+        classic_one_degree(p, r, storage);
+        return r.tilts.front().sky_sum + r.tilts.front().earth_sum;
+    }
+    grid_weights(p, storage.grid_weight);
+    const grid_sums sums = grid_sky_and_earth(p, storage.grid_weight, 0);
+    return sums.sky + sums.earth;
 }
 
 } // namespace tervala

@@ -24,4 +24,8 @@ struct evaluation_storage {
 table_report evaluate_pattern(const std::string& name, const pattern& p,
                               const report_settings& settings, evaluation_storage& storage);
 
+// The integral of the pattern's linear gain over the sphere by the rule `rule`, as the result's
+// average gain takes it (4 pi times the average gain): readers of fields normalise by it.
+double sphere_integral(const pattern& p, integration_rule rule, evaluation_storage& storage);
+
 } // namespace tervala

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "analysis/pattern.h"
 #include "report/output_escape.h"
 #include "report/report_output.h"
 
@@ -214,9 +215,10 @@ void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
     text_at(svg, x0 + 20, y0 + 20, 14, "", std::string(label), true);
     char line[160];
     std::snprintf(line, sizeof line,
-                  "principal cuts through the maximum, %.2f dBi at azimuth %d°, "
-                  "elevation %d°",
-                  static_cast<double>(r.max_gain_db), r.max_phi, 90 - r.max_theta);
+                  "principal cuts through the maximum, %.2f dBi at azimuth %s°, "
+                  "elevation %s°",
+                  static_cast<double>(r.max_gain_db), degrees_text(r.max_phi).c_str(),
+                  degrees_text(90 - r.max_theta).c_str());
     text_at(svg, x0 + 20, y0 + 38, 11, "", line);
     for (int ring = 0; ring <= 4; ++ring) {
         const double rr = polar_radius * ring / 4;
@@ -253,15 +255,15 @@ void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
     put(svg,
         {"<line x1=\"", number(x0 + 20), "\" y1=\"", number(ky - 4), "\" x2=\"", number(x0 + 44),
          "\" y2=\"", number(ky - 4), "\" stroke-width=\"2\" stroke=\"", main_colour, "\"/>\n"});
-    std::snprintf(line, sizeof line, "azimuth cut at elevation %d° (angle: azimuth)",
-                  90 - r.max_theta);
+    std::snprintf(line, sizeof line, "azimuth cut at elevation %s° (angle: azimuth)",
+                  degrees_text(90 - r.max_theta).c_str());
     text_at(svg, x0 + 50, ky, 11, "", line);
     put(svg, {"<line x1=\"", number(x0 + 20), "\" y1=\"", number(ky + 14), "\" x2=\"",
               number(x0 + 44), "\" y2=\"", number(ky + 14),
               "\" stroke-width=\"2\" stroke=\"#444\" stroke-dasharray=\"5 3\"/>\n"});
     std::snprintf(line, sizeof line,
-                  "vertical cut through azimuth %d° (angle: elevation toward it, 90° = zenith)",
-                  r.max_phi);
+                  "vertical cut through azimuth %s° (angle: elevation toward it, 90° = zenith)",
+                  degrees_text(r.max_phi).c_str());
     text_at(svg, x0 + 50, ky + 18, 11, "", line);
     svg += "</g>\n";
 }

@@ -52,10 +52,10 @@ struct table_report {
     bool from_nec = false;    // read from a nec2c output file
     bool swept = false;       // one frequency of a nec2c sweep
     double frequency_mhz = 0; // its frequency (0 when nec2c gave none)
-    int32_t grid_step = 1;    // the pattern's grid in degrees
+    double grid_step = 1;     // the pattern's grid in degrees
     float max_gain_db = 0;
-    int32_t max_phi = 0;
-    int32_t max_theta = 0;
+    double max_phi = 0; // the maximum's direction in degrees: whole on whole-degree grids
+    double max_theta = 0;
     efficiency losses;
     // Over a ground with nec2c's power budget: the structure's own efficiency (what it radiates
     // of its input power); the ground absorbs the rest of what the pattern does not show.

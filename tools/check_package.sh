@@ -56,9 +56,9 @@ lintian_out="$(lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'with root 
 
 step="an install to another prefix"
 cmake --install build-check-package --prefix "$work/prefix" >/dev/null
-for page in tervala tervala-report tervala-fftab-gen tervala-nec-to-fftab; do
+for page in tervala tervala-report tervala-fftab-gen tervala-to-fftab tervala-nec-to-fftab; do
     man_page="$work/prefix/share/man/man1/$page.1.gz"
-    [ -f "$man_page" ] || fail "not installed: $man_page"
+    [ -e "$man_page" ] || fail "not installed: $man_page"
     ! zgrep -q '/usr/share' "$man_page" || fail "$page.1 names /usr/share"
 done
 zgrep -q "$work/prefix/share/tervala/examples" "$work/prefix/share/man/man1/tervala-report.1.gz" ||
@@ -72,10 +72,11 @@ step="install the .deb"
 installed=1
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y "./$deb"
 for f in /usr/bin/tervala /usr/bin/tervala-report /usr/bin/tervala-fftab-gen \
-    /usr/bin/tervala-nec-to-fftab /usr/share/applications/tervala.desktop \
+    /usr/bin/tervala-to-fftab /usr/bin/tervala-nec-to-fftab /usr/share/applications/tervala.desktop \
     /usr/share/icons/hicolor/scalable/apps/tervala.svg /usr/share/man/man1/tervala.1.gz \
     /usr/share/man/man1/tervala-report.1.gz /usr/share/man/man1/tervala-fftab-gen.1.gz \
-    /usr/share/man/man1/tervala-nec-to-fftab.1.gz /usr/share/tervala/examples/zenith.txt \
+    /usr/share/man/man1/tervala-to-fftab.1.gz /usr/share/man/man1/tervala-nec-to-fftab.1.gz \
+    /usr/share/tervala/examples/zenith.txt \
     /usr/share/tervala/examples/sky_cold_microwave.txt \
     /usr/share/tervala/examples/sky_vhf_galactic.txt \
     /usr/share/doc/tervala/README.md /usr/share/doc/tervala/copyright; do
@@ -86,7 +87,7 @@ step="desktop entry"
 desktop-file-validate /usr/share/applications/tervala.desktop
 
 step="man pages"
-for page in tervala tervala-report tervala-fftab-gen tervala-nec-to-fftab; do
+for page in tervala tervala-report tervala-fftab-gen tervala-to-fftab tervala-nec-to-fftab; do
     warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 \
         -l "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)"
     [ -z "$warnings" ] || fail "man -l $page.1 warns: $warnings"
@@ -100,7 +101,7 @@ version="$(sed -n 's/^project(tervala VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 # No display: --version must not need a window.
 out="$(env -u DISPLAY tervala --version)"
 [ "$(head -n 1 <<<"$out")" = "tervala (Tervala) $version" ] || fail "tervala --version: $out"
-for program in tervala-report tervala-fftab-gen tervala-nec-to-fftab; do
+for program in tervala-report tervala-fftab-gen tervala-to-fftab tervala-nec-to-fftab; do
     out="$($program --version)"
     [ "$(head -n 1 <<<"$out")" = "$program (Tervala) $version" ] || fail "$program --version: $out"
     $program --help | grep -q "$program" || fail "$program --help does not name $program"

@@ -9,7 +9,7 @@ set -euo pipefail
 build_packages=(
     cmake g++ ninja-build pkg-config
     freeglut3-dev libglew-dev libglu1-mesa-dev libgl-dev libx11-dev libopenal-dev
-    libgl1-mesa-dri
+    libgl1-mesa-dri libhdf5-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -19,6 +19,7 @@ test_packages=(
     clang-14 libclang-rt-14-dev nec2c
     dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base lintian
     chromium poppler-utils
+    openems python3-openems python3-h5py
 )
 web_packages=(emscripten)
 windows_packages=(

@@ -61,6 +61,7 @@ const char* const usage_text =
     "  --boresight-azimuth DEG    the azimuth (or max) that rises with the tilt\n"
     "  --frequency MHZ            the frequency for the sky model, A_e and SEFD\n"
     "  --water-vapour G_M3        surface water vapour for --sky-model itu (7.5)\n"
+    "  --efficiency E             the efficiency for directivity or fields (1)\n"
     "  --plot FILE.svg            also plot G/T and T_total and the principal cuts\n"
     "  --html FILE.html           also write one page with the results and plots\n"
     "  -j, --jobs N               tables computed at once, 1 to 1024 (the cores)\n"
@@ -69,10 +70,15 @@ const char* const usage_text =
     "\n"
     "An option's value follows it or an equals sign (--sky 10 or --sky=10).\n"
     "\n"
-    "TABLE is a far-field table or a nec2c output file whose radiation pattern\n"
-    "covers theta 0..180 (0..90 over a ground) and phi 0..360 in steps of 1, 2, 3\n"
-    "or 5 degrees; a coarser pattern is integrated on its own grid. A nec2c\n"
-    "frequency sweep gives one result set per frequency, labelled in MHz.\n"
+    "TABLE is a far-field table, a nec2c output, a FEKO far-field file (.ffe), an\n"
+    "HFSS far-field file (.ffd), openEMS nf2ff results (HDF5) or plain columns\n"
+    "(theta, phi, gain in dBi, optionally frequency), told apart by their content.\n"
+    "The pattern covers theta 0..180 (0..90 over a nec2c ground) and phi 0..360\n"
+    "(or one step short) on a grid whose step divides 180, 0.25 to 15 degrees (a\n"
+    "far-field table: whole degrees); other than 1-degree patterns are integrated\n"
+    "on their own grid. A file of several frequencies gives one result set per\n"
+    "frequency, labelled in MHz. Inputs of directivity or fields become gains with\n"
+    "--efficiency, fields first normalised to directivity by the run's rule.\n"
     "\n"
     "A sky table has lines of \"elevation-degrees kelvin\" above the sky/earth\n"
     "boundary, rising from 0 to 90, '#' starting a comment; linear between the\n"
@@ -120,8 +126,9 @@ const char* const usage_text =
     "option a table cannot take: a turn off its grid, no frequency for the sky\n"
     "model); 3 a file cannot be opened or is not a regular file (a folder, a\n"
     "FIFO, a device); 4 a malformed table or sky table (or a table larger than\n"
-    "64 MiB); 5 a table on no grid of 1, 2, 3 or 5 degrees; 6 no G/T (logarithm\n"
-    "of a value that is not positive, or a result that is not finite); 7 the\n"
+    "64 MiB); 5 a pattern on a grid it may not have (a step or a range not\n"
+    "allowed); 6 no G/T (logarithm of a value that is not positive, or a result\n"
+    "that is not finite); 7 the\n"
     "plot, the page or the standard output cannot be written (also when its\n"
     "reader has gone, as with '| head'); 8 not enough memory for a table, the plot\n"
     "or the page, or a worker thread that cannot be started (the run goes on with\n"
@@ -195,6 +202,15 @@ double angle(std::string_view text, const char* option) {
         value > 360)
         usage(std::string(option) +
               " needs an azimuth of 0 to 360 degrees or max: " + visible_text(word));
+    return value;
+}
+
+// A ratio above 0 and at most 1.
+double fraction(const char* text, const char* option) {
+    double value = 0;
+    std::string why;
+    if (!read_option_number(text, std::string(option), value, why) || !(value > 0) || value > 1)
+        usage(std::string(option) + " needs a ratio above 0 and at most 1: " + visible_text(text));
     return value;
 }
 
@@ -291,6 +307,7 @@ int report_main(int argc, char** argv) {
     unsigned jobs = 0;
     integration_rule integration = integration_rule::classic;
     bool integration_given = false;
+    double efficiency = 1;
     receiving_chain chain;
     bool lna_nf = false, lna_gain = false, line_temp = false, feed_temp = false;
     report_settings given; // the physics options, checked here
@@ -388,6 +405,8 @@ int report_main(int argc, char** argv) {
                 integration = integration_rule::accurate;
             else
                 usage("--integration is classic or accurate: " + visible_text(rule));
+        } else if (a == "--efficiency") {
+            efficiency = fraction(value(), "--efficiency");
         } else if (a == "--jobs" || a == "-j") {
             const char* n = value();
             const double v = option_number(n, "--jobs needs a whole count 1..1024");
@@ -465,6 +484,7 @@ int report_main(int argc, char** argv) {
     settings.system = has_system ? &chain : nullptr;
     settings.keep_cuts = plotting || paging;
     settings.integration = integration;
+    settings.efficiency = efficiency;
     plot_run run{t_sky, t_earth, settings.sky, settings.system,
                  sky_file != nullptr ? sky_file : ""};
     run.rotated = settings.tilt == tilt_rule::rotated;

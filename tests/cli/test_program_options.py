@@ -12,6 +12,8 @@ PROGRAMS = {
     "tervala": os.environ["TERVALA_EXE"],
     "tervala-report": os.environ["TERVALA_REPORT"],
     "fftab_gen": os.environ["TERVALA_FFTAB_GEN"],
+    "to_fftab": os.environ["TERVALA_TO_FFTAB"],
+    # The converter's former name, a link to it.
     "nec_to_fftab": os.environ["TERVALA_NEC_TO_FFTAB"],
 }
 

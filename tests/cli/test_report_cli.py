@@ -354,8 +354,8 @@ class report_cli(unittest.TestCase):
 
     def test_nec2c_pattern_that_is_not_a_whole_sphere_is_refused(self):
         deck = open(os.path.join(DATA, "nec", "dipole.nec")).read()
-        # 4 degrees is no grid the report integrates on (1, 2, 3 and 5 are).
-        coarse = deck.replace("RP 0 181 361 1000 0 0 1 1", "RP 0 46 91 1000 0 0 4 4")
+        # 7 degrees does not divide 180: no grid the report integrates on.
+        coarse = deck.replace("RP 0 181 361 1000 0 0 1 1", "RP 0 26 52 1000 0 0 7 7")
         partial = deck.replace("RP 0 181 361 1000 0 0 1 1", "RP 0 46 361 1000 0 0 1 1")
         for name, text, code in (("coarse", coarse, 5), ("partial", partial, 4)):
             with self.subTest(deck=name):

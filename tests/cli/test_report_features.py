@@ -327,12 +327,19 @@ class report_features(unittest.TestCase):
                 self.assertEqual(table["max_gain_dbi"], reference["max_gain_dbi"])
                 for row, ref in zip(table["rows"], reference["rows"]):
                     self.assertAlmostEqual(row["g_over_t_db"], ref["g_over_t_db"], delta=0.05)
-                # Its converted table is read on the same grid with the same result.
+                # Its converted table is a 1-degree table whose gains between the nodes are
+                # interpolated, as its header says: the same maximum, G/T within 0.05 dB.
                 self.assertEqual(subprocess.run([CONVERT, deck + ".out", deck + ".fftab"])
                                  .returncode, 0)
-                direct = ok("--sky", "10", "--earth", "290", "--csv", deck + ".out")
-                converted = ok("--sky", "10", "--earth", "290", "--csv", deck + ".fftab")
-                self.assertEqual(direct.replace(deck + ".out", deck + ".fftab"), converted)
+                self.assertIn(" Interpolated from its %d-degree grid" % step,
+                              content(deck + ".fftab").decode().split("\n")[6])
+                converted = json.loads(ok("--sky", "10", "--earth", "290", "--json",
+                                          deck + ".fftab"))["tables"][0]
+                self.assertNotIn("grid_step_deg", converted)
+                self.assertAlmostEqual(converted["max_gain_dbi"], table["max_gain_dbi"],
+                                       delta=0.01)
+                for row, ref in zip(converted["rows"], table["rows"]):
+                    self.assertAlmostEqual(row["g_over_t_db"], ref["g_over_t_db"], delta=0.05)
         # Far-field tables of the generator on 2, 3 and 5 degree grids.
         for pattern in (["--pattern", "zenith", "--efficiency", "0.8"],
                         ["--pattern", "horizon", "--exponent", "6"]):
@@ -347,12 +354,22 @@ class report_features(unittest.TestCase):
                     for row, ref in zip(table["rows"], fine["rows"]):
                         self.assertAlmostEqual(row["g_over_t_db"], ref["g_over_t_db"],
                                                delta=0.05)
-        # Steps that are no grid of 1, 2, 3 or 5 degrees are still refused.
+        # A 4-degree grid has no row at the horizon and no column at 90 and 270 degrees: its
+        # integrals cut the cells there.
         nec2c("yagi_free_5deg", "four.out",
               lambda deck: deck.replace("RP 0 37 73 1000 0 0 5 5", "RP 0 46 91 1000 0 0 4 4"))
-        subprocess.run([GEN, "-o", "four.txt", "--step", "4"], check=True)
-        for table, message in (("four.out", "not on a grid of 1, 2, 3 or 5 degrees"),
-                               ("four.txt", "must be of 1 deg. resolution")):
+        four = json.loads(ok("--sky", "10", "--earth", "290", "--json", "four.out"))["tables"][0]
+        self.assertEqual(four["grid_step_deg"], 4)
+        for row, ref in zip(four["rows"], reference["rows"]):
+            self.assertAlmostEqual(row["g_over_t_db"], ref["g_over_t_db"], delta=0.05)
+        # Steps that do not divide 180 are refused, in nec2c output and in tables.
+        nec2c("yagi_free_5deg", "seven.out",
+              lambda deck: deck.replace("RP 0 37 73 1000 0 0 5 5", "RP 0 26 52 1000 0 0 7 7"))
+        lines = content("zenith_1.txt").decode().split("\n")
+        lines[13] = "  7" + lines[13][3:]
+        write("seven.txt", "\n".join(lines))
+        for table, message in (("seven.out", "the step must divide 180"),
+                               ("seven.txt", "must be of 1 deg. resolution")):
             with self.subTest(table=table):
                 rc, _, err = run("--sky", "10", "--earth", "290", table)
                 self.assertEqual(rc, 5, err)

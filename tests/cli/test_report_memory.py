@@ -1,7 +1,10 @@
 """tervala-report's memory: a nec2c output of any size is read as a stream, one pattern at a time,
-and more workers than cores hold no more memory than one per core. Peak memory is the child's
+a pattern of a million directions stays within a worker's bound, and more workers than cores
+hold no more memory than one per core. Peak memory is the child's
 own (each measurement runs in a fresh Python process that only starts the report)."""
+import math
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -60,6 +63,21 @@ class report_memory(in_temporary_folder):
                                     "sweep.out")
         self.assertEqual((code, shown), (0, 100), err)
         self.assertLessEqual(mb, 128)
+
+    def test_a_quarter_degree_pattern_in_rows_of_any_order_stays_within_a_worker_s_bound(self):
+        # About a million directions of a beam toward the zenith, in columns whose rows come in
+        # any order: the rows are held until the grid is known, then the pattern and its
+        # integration.
+        rows = ["%g %g %.4f" % (t / 4, f / 4, 10 * math.cos(math.radians(t / 4)) ** 2)
+                for t in range(721) for f in range(1441)]
+        random.Random(4).shuffle(rows)
+        with open("quarter.txt", "w") as f:
+            f.write("theta phi gain_dbi\n" + "\n".join(rows) + "\n")
+        del rows
+        code, shown, mb, err = peak("--sky", "10", "--earth", "290", "--jobs", "1",
+                                    "--integration", "accurate", "quarter.txt")
+        self.assertEqual((code, shown), (0, 1), err)
+        self.assertLessEqual(mb, 64)
 
     def test_more_workers_than_cores_hold_no_more_memory(self):
         names = []

@@ -24,7 +24,7 @@ command_result run_report(const std::vector<std::string>& args, const std::strin
 // returns the output file's name.
 std::string run_nec2c(const std::string& deck);
 
-// Converts a nec2c output file into far-field table `table` with nec_to_fftab; its exit code.
+// Converts a nec2c output file into far-field table `table` with the converter; its exit code.
 int convert_nec_output(const std::string& nec_output, const std::string& table);
 
 // The lines of a text.

@@ -1,4 +1,4 @@
-// Patterns on their own grid: the reader for 1, 2, 3 and 5 degree tables, the sky and earth
+// Patterns on their own grid: the reader for tables of whole steps, the sky and earth
 // integrals with boundaries between rows, and the excess of a sky that varies with elevation,
 // checked against the calculator's integration, the 1-degree grid and integrals worked out
 // independently.
@@ -66,9 +66,12 @@ TEST(grid_integration, reads_tables_of_every_step_and_refuses_others) {
         int step;
         table_fault fault;
     };
+    // Whole steps that divide 180, up to 15 degrees; 7 divides nothing, 20 is too coarse.
     const row rows[] = {{1, table_fault::none},           {2, table_fault::none},
-                        {3, table_fault::none},           {5, table_fault::none},
-                        {4, table_fault::not_one_degree}, {10, table_fault::not_one_degree}};
+                        {3, table_fault::none},           {4, table_fault::none},
+                        {5, table_fault::none},           {10, table_fault::none},
+                        {15, table_fault::none},          {7, table_fault::not_one_degree},
+                        {20, table_fault::not_one_degree}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.step);
         const std::string text = table_text(r.step, beam);
@@ -76,16 +79,24 @@ TEST(grid_integration, reads_tables_of_every_step_and_refuses_others) {
         pattern grid;
         EXPECT_EQ(read_table_pattern(text, grid).fault, r.fault);
         if (r.fault != table_fault::none) continue;
-        // The beam's maximum lies on the horizon at azimuth 0 on every grid.
-        EXPECT_EQ(grid.max_phi, 0);
-        EXPECT_EQ(grid.max_theta, 90);
-        EXPECT_FLOAT_EQ(grid.max_gain_db, 7.78f);
-        EXPECT_DOUBLE_EQ(grid.gain(0, 90), 7.78);
-        EXPECT_DOUBLE_EQ(grid.gain(180, 90), -999.99);
+        EXPECT_EQ(grid.step_deg(), r.step);
         EXPECT_DOUBLE_EQ(grid.gain(360, 180 - r.step),
                          beam(180 - r.step, 360) < -999
                              ? -999.99
                              : std::round(beam(180 - r.step, 360) * 100) / 100);
+        if (90 % r.step != 0) {
+            // No horizon row: the maximum is the first of the two rows beside the horizon in
+            // the table's order, the one below it.
+            EXPECT_EQ(grid.max_phi(), 0);
+            EXPECT_EQ(grid.max_theta(), 90 + r.step / 2);
+            continue;
+        }
+        // The beam's maximum lies on the horizon at azimuth 0 on every grid that has it.
+        EXPECT_EQ(grid.max_phi(), 0);
+        EXPECT_EQ(grid.max_theta(), 90);
+        EXPECT_FLOAT_EQ(grid.max_gain_db, 7.78f);
+        EXPECT_DOUBLE_EQ(grid.gain(0, 90), 7.78);
+        EXPECT_DOUBLE_EQ(grid.gain(180, 90), -999.99);
     }
     // Cut short, one block too few, a wrong last line.
     std::string text = table_text(5, beam);
