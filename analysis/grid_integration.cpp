@@ -162,7 +162,8 @@ grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, i
     grid_sums sums;
     sums.sky = outer_integral_between(sky_low, 0, q1) + outer_integral_between(sky_low, q3, end) +
                outer_integral_between(sky_high, q1, q3);
-    sums.earth = outer_integral_between(earth_low, 0, q1) + outer_integral_between(earth_low, q3, end) +
+    sums.earth = outer_integral_between(earth_low, 0, q1) +
+                 outer_integral_between(earth_low, q3, end) +
                  outer_integral_between(earth_high, q1, q3);
     return sums;
 }
@@ -202,10 +203,10 @@ sky_half sky_half_of(double boundary, double step, const sky_profile& sky) {
 // The whole pieces' nodes of a column of `count` rows, the same for every column: where each
 // lies between its rows, the cubic's basis there, and the node's share times the sine.
 struct whole_nodes {
-    std::vector<int32_t> row;                 // the row below the node
-    std::vector<double> x;                    // its position in steps
-    std::vector<double> h00, h10, h01, h11;   // the cubic's basis at the node
-    std::vector<double> share, sine;          // half x Gauss weight, and sin(theta)
+    std::vector<int32_t> row;               // the row below the node
+    std::vector<double> x;                  // its position in steps
+    std::vector<double> h00, h10, h01, h11; // the cubic's basis at the node
+    std::vector<double> share, sine;        // half x Gauss weight, and sin(theta)
 };
 
 whole_nodes whole_nodes_of(int32_t count, double radians) {
@@ -242,8 +243,8 @@ void whole_values_of(const double* v, int32_t count, const whole_nodes& w,
     }
     for (std::size_t n = 0; n < values.size(); ++n) {
         const auto k = static_cast<std::size_t>(w.row[n]);
-        const double g = w.h00[n] * v[k] + w.h10[n] * slope[k] + w.h01[n] * v[k + 1] +
-                         w.h11[n] * slope[k + 1];
+        const double g =
+            w.h00[n] * v[k] + w.h10[n] * slope[k] + w.h01[n] * v[k + 1] + w.h11[n] * slope[k + 1];
         values[n] = w.share[n] * (g > 0 ? g : 0) * w.sine[n];
     }
 }
@@ -279,10 +280,9 @@ half_factors factors_of(const std::vector<sky_half>& halves, std::size_t nodes) 
 // from its node values on the whole pieces and each tilt's part piece. Each tilt's sums add up
 // its nodes in order. The tilts below a node's boundary form one run (the boundary moves one way
 // with the tilt), so a node adds to a run of tilts.
-void column_sky(const double* v, int32_t count, double radians,
-                const std::vector<sky_half>& halves, const half_factors& f,
-                const std::vector<double>& values, const std::vector<double>& running,
-                double* plain, double* excess) {
+void column_sky(const double* v, int32_t count, double radians, const std::vector<sky_half>& halves,
+                const half_factors& f, const std::vector<double>& values,
+                const std::vector<double>& running, double* plain, double* excess) {
     const std::size_t tilts = halves.size();
     for (std::size_t t = 0; t < tilts; ++t)
         excess[t] = 0;
@@ -424,7 +424,8 @@ std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const 
     }
     std::vector<grid_sums> sums(tilts);
     for (std::size_t t = 0; t < tilts; ++t) {
-        sums[t].sky = outer_integral_between(sky_low[t], 0, q1) + outer_integral_between(sky_low[t], q3, end) +
+        sums[t].sky = outer_integral_between(sky_low[t], 0, q1) +
+                      outer_integral_between(sky_low[t], q3, end) +
                       outer_integral_between(sky_high[t], q1, q3);
         sums[t].earth = outer_integral_between(earth_low[t], 0, q1) +
                         outer_integral_between(earth_low[t], q3, end) +
@@ -461,7 +462,8 @@ double rotated_boundary(int32_t alpha, double phi_deg) {
 // The elevation in degrees of (theta, phi) above the rotated horizon.
 double rotated_elevation(double theta_deg, double phi_deg, int32_t alpha) {
     const double a = alpha * degree, t = theta_deg * degree;
-    const double s = std::cos(t) * std::cos(a) + std::sin(t) * std::cos(phi_deg * degree) * std::sin(a);
+    const double s =
+        std::cos(t) * std::cos(a) + std::sin(t) * std::cos(phi_deg * degree) * std::sin(a);
     return std::asin(std::clamp(s, -1.0, 1.0)) / degree;
 }
 
@@ -521,8 +523,7 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
 }
 
 std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weight,
-                                  int32_t alpha_step, int32_t alpha_last,
-                                  const sky_profile& sky) {
+                                  int32_t alpha_step, int32_t alpha_last, const sky_profile& sky) {
     const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes();
     const double s = p.step_deg();
     const double radians = s * degree;
@@ -568,9 +569,11 @@ std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weig
         };
         const std::vector<double> ls = column(low_sky), le = column(low_excess),
                                   hs = column(high_sky), he = column(high_excess);
-        const double plain = outer_integral_between(ls, 0, q1) + outer_integral_between(ls, q3, end) +
+        const double plain = outer_integral_between(ls, 0, q1) +
+                             outer_integral_between(ls, q3, end) +
                              outer_integral_between(hs, q1, q3);
-        const double excess = outer_integral_between(le, 0, q1) + outer_integral_between(le, q3, end) +
+        const double excess = outer_integral_between(le, 0, q1) +
+                              outer_integral_between(le, q3, end) +
                               outer_integral_between(he, q1, q3);
         seen.push_back(plain > 0 ? t_boundary + excess / plain : t_boundary);
     }

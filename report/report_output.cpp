@@ -112,10 +112,10 @@ std::string csv_rows(const table_report& report, const report_settings& settings
                 ",";
     const std::string t_loss = full_precision(report.losses.t_loss);
     std::string table;
-    append(table, {full_precision(report.losses.average_gain), ",",
-                   full_precision(report.losses.average_gain_db), ",",
-                   full_precision(report.max_gain_db), ",", degrees_text(report.max_phi), ",",
-                   degrees_text(90 - report.max_theta), ","});
+    append(table,
+           {full_precision(report.losses.average_gain), ",",
+            full_precision(report.losses.average_gain_db), ",", full_precision(report.max_gain_db),
+            ",", degrees_text(report.max_phi), ",", degrees_text(90 - report.max_theta), ","});
     const std::string t_sky = full_precision(settings.t_sky),
                       tail = "," + full_precision(settings.t_earth) + "\n";
     std::string rows;
@@ -128,8 +128,8 @@ std::string csv_rows(const table_report& report, const report_settings& settings
         if (columns.system)
             append(rows, {report.has_system ? full_precision(t.system.t_sys) : "", ",",
                           report.has_system ? full_precision(t.system.g_over_t_sys) : "", ","});
-        append(rows, {full_precision(t.t_pattern_sky), ",", full_precision(t.t_pattern_earth),
-                      ",", full_precision(t.earth_fraction), ","});
+        append(rows, {full_precision(t.t_pattern_sky), ",", full_precision(t.t_pattern_earth), ",",
+                      full_precision(t.earth_fraction), ","});
         if (columns.sefd) append(rows, {t.sefd_jy > 0 ? full_precision(t.sefd_jy) : "", ","});
         append(rows, {table, report.varying_sky ? full_precision(t.t_sky_seen) : t_sky, tail});
     }
@@ -149,9 +149,9 @@ std::string physics_members(const report_settings& s) {
     if (s.integration == integration_rule::accurate) j += ",\n  \"integration\": \"accurate\"";
     if (s.tilt == tilt_rule::rotated) j += ",\n  \"tilt\": \"rotated\"";
     if (s.turn)
-        j += s.turn_to_maximum ? ",\n  \"boresight_azimuth\": \"max\""
-                               : ",\n  \"boresight_azimuth_deg\": " +
-                                     shortest_text(s.boresight_azimuth_deg);
+        j += s.turn_to_maximum
+                 ? ",\n  \"boresight_azimuth\": \"max\""
+                 : ",\n  \"boresight_azimuth_deg\": " + shortest_text(s.boresight_azimuth_deg);
     if (s.t_loss_physical != loss_reference_k)
         j += ",\n  \"loss_temperature_k\": " + shortest_text(s.t_loss_physical);
     if (s.frequency_mhz > 0) j += ",\n  \"frequency_mhz\": " + shortest_text(s.frequency_mhz);
@@ -235,7 +235,8 @@ std::string json_table(const table_report& report, bool first) {
         if (report.physics_frequency_mhz > 0)
             append(j, {", \"effective_area_m2\": ", json_number(report.effective_area_m2)});
         if (report.turned)
-            append(j, {", \"boresight_azimuth_deg\": ", shortest_text(report.boresight_azimuth_deg)});
+            append(j,
+                   {", \"boresight_azimuth_deg\": ", shortest_text(report.boresight_azimuth_deg)});
         if (!report.sky_profile_k.empty()) {
             j += ",\n     \"sky_profile_k\": [";
             for (std::size_t k = 0; k < report.sky_profile_k.size(); ++k)
@@ -244,9 +245,9 @@ std::string json_table(const table_report& report, bool first) {
             j += "]";
         }
         if (report.ground_budget)
-            append(j, {",\n     \"structure_efficiency\": ",
-                       json_number(report.structure_efficiency), ", \"total_efficiency\": ",
-                       json_number(report.losses.average_gain)});
+            append(j,
+                   {",\n     \"structure_efficiency\": ", json_number(report.structure_efficiency),
+                    ", \"total_efficiency\": ", json_number(report.losses.average_gain)});
         j += ",\n     \"rows\": [";
         for (std::size_t k = 0; k < report.tilts.size(); ++k) {
             const tilt_result& t = report.tilts[k];

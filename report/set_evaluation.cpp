@@ -36,8 +36,16 @@ void classic_one_degree(const pattern& p, table_report& r, evaluation_storage& s
     integration_arrays arrays{s.column_sum, s.sky_sum, s.earth_sum};
     sky_and_earth_all_tilts(s.cell_weight, arrays);
     for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step)
-        r.tilts.push_back({alpha, s.sky_sum[static_cast<std::size_t>(alpha)],
-                           s.earth_sum[static_cast<std::size_t>(alpha)], 0, {}, 0, 0, 0, {}, 0});
+        r.tilts.push_back({alpha,
+                           s.sky_sum[static_cast<std::size_t>(alpha)],
+                           s.earth_sum[static_cast<std::size_t>(alpha)],
+                           0,
+                           {},
+                           0,
+                           0,
+                           0,
+                           {},
+                           0});
 }
 
 // The sky and earth integrals of every tilt by the rule asked for; with a rotated horizon also
@@ -45,12 +53,19 @@ void classic_one_degree(const pattern& p, table_report& r, evaluation_storage& s
 void integrate_tilts(const pattern& p, const report_settings& settings, double facing,
                      table_report& r, evaluation_storage& s) {
     if (settings.tilt == tilt_rule::rotated) {
-        const std::vector<rotated_sums> sums = rotated_sky_and_earth(
-            p, s.grid_weight, tilt_step, tilt_last, facing, settings.sky);
+        const std::vector<rotated_sums> sums =
+            rotated_sky_and_earth(p, s.grid_weight, tilt_step, tilt_last, facing, settings.sky);
         for (std::size_t k = 0; k < sums.size(); ++k)
-            r.tilts.push_back({static_cast<int32_t>(k) * tilt_step, sums[k].sky, sums[k].earth,
+            r.tilts.push_back({static_cast<int32_t>(k) * tilt_step,
+                               sums[k].sky,
+                               sums[k].earth,
                                settings.sky != nullptr ? sums[k].t_sky_seen : settings.t_sky,
-                               {}, 0, 0, 0, {}, 0});
+                               {},
+                               0,
+                               0,
+                               0,
+                               {},
+                               0});
         return;
     }
     const integration_rule rule = settings.integration;
@@ -58,8 +73,16 @@ void integrate_tilts(const pattern& p, const report_settings& settings, double f
         const std::vector<grid_sums> sums =
             accurate_sky_and_earth(p, s.grid_weight, tilt_step, tilt_last);
         for (std::size_t k = 0; k < sums.size(); ++k)
-            r.tilts.push_back({static_cast<int32_t>(k) * tilt_step, sums[k].sky, sums[k].earth, 0,
-                               {}, 0, 0, 0, {}, 0});
+            r.tilts.push_back({static_cast<int32_t>(k) * tilt_step,
+                               sums[k].sky,
+                               sums[k].earth,
+                               0,
+                               {},
+                               0,
+                               0,
+                               0,
+                               {},
+                               0});
     } else if (p.whole_step() == 1) {
         classic_one_degree(p, r, s);
     } else {
@@ -87,10 +110,9 @@ std::vector<double> g_over_t_of(const table_report& r, const std::vector<grid_su
 // On a 1-degree grid under the calculator's rule: how far the accurate rule's G/T lies from the
 // rows', when more than 0.05 dB at some tilt.
 std::optional<std::string> rule_difference(const pattern& p, const table_report& r,
-                                           const report_settings& settings,
-                                           evaluation_storage& s) {
-    const std::vector<grid_sums> sums = accurate_sky_and_earth(p, s.grid_weight, tilt_step,
-                                                               tilt_last);
+                                           const report_settings& settings, evaluation_storage& s) {
+    const std::vector<grid_sums> sums =
+        accurate_sky_and_earth(p, s.grid_weight, tilt_step, tilt_last);
     const std::vector<double> accurate =
         g_over_t_of(r, sums, settings.t_earth, r.losses.t_absorbing);
     double worst = 0;
@@ -175,9 +197,9 @@ pattern turned_pattern(const pattern& p, double azimuth) {
     return q;
 }
 
-constexpr double speed_of_light = 299792458;   // m/s
-constexpr double boltzmann = 1.380649e-23;     // J/K
-constexpr double jansky = 1e-26;               // W/(m^2 Hz)
+constexpr double speed_of_light = 299792458; // m/s
+constexpr double boltzmann = 1.380649e-23;   // J/K
+constexpr double jansky = 1e-26;             // W/(m^2 Hz)
 
 // The shares of a row's pattern temperature, and its SEFD with a system and an area.
 void row_figures(tilt_result& t, float t_earth, double area) {
@@ -255,7 +277,8 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     }
     // The calculator's rule on a 1-degree grid needs the grid's weights only to be checked
     // against the accurate rule: from its own cell weights, at a fraction of the cost.
-    const bool cells_only = tilted->whole_step() == 1 && settings.integration == integration_rule::classic &&
+    const bool cells_only = tilted->whole_step() == 1 &&
+                            settings.integration == integration_rule::classic &&
                             settings.sky == nullptr && !r.rotated;
     if (!cells_only) grid_weights(*tilted, storage.grid_weight);
     integrate_tilts(*tilted, settings, facing, r, storage);
@@ -311,8 +334,8 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
             fail_total_temperature_log(r, t.alpha);
             return r;
         }
-        if (!finite(t.values.t_pattern) || !finite(r.losses.t_loss) ||
-            !finite(t.values.t_total) || !finite(t.values.g_over_t)) {
+        if (!finite(t.values.t_pattern) || !finite(r.losses.t_loss) || !finite(t.values.t_total) ||
+            !finite(t.values.g_over_t)) {
             fail_row_not_finite(r, t.alpha);
             return r;
         }

@@ -182,8 +182,8 @@ double in_range(std::string_view text, const char* option, const char* unit, dou
     const std::string word(text);
     double value = 0;
     std::string why;
-    if (!read_option_number(word.c_str(), std::string(option) + " needs a number of " + unit,
-                            value, why))
+    if (!read_option_number(word.c_str(), std::string(option) + " needs a number of " + unit, value,
+                            why))
         usage(why);
     if (value < low || value > high) {
         char range[96];
