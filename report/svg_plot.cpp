@@ -23,7 +23,10 @@ constexpr double title_size = 18, subtitle_size = 13, label_size = 12;
 // Wider than the average glyph of a sans-serif face, so that estimated widths are never short.
 constexpr double glyph_width = 0.62;
 constexpr double marker_radius = 3;
-constexpr double polar_size = 600, polar_height = 480, polar_radius = 150;
+// A table's cell of the polar grid: its two cuts side by side, each on its own angle scale.
+constexpr double polar_radius = 95, polar_margin = 36;
+constexpr double diagram_width = 2 * (polar_radius + polar_margin);
+constexpr double polar_cell_width = 2 * diagram_width + 40, polar_height = 350;
 constexpr double polar_range_db = 40; // the centre of a polar plot lies this far below its top
 constexpr int sweep_tilts[] = {0, 30, 90};
 constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
@@ -40,8 +43,7 @@ std::string number(double v, int decimals = 2) {
             : std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
     std::string shown(text, end.ptr);
     // A value that rounds to zero is 0.00, never -0.00.
-    if (shown[0] == '-' && shown.find_first_not_of("0.", 1) == std::string::npos)
-        shown.erase(0, 1);
+    if (shown[0] == '-' && shown.find_first_not_of("0.", 1) == std::string::npos) shown.erase(0, 1);
     return shown;
 }
 
@@ -197,74 +199,87 @@ void panel(std::string& svg, double x0, double y0, const axes& a,
     svg += "</g>\n";
 }
 
-// A polar plot of the two principal cuts of one table.
-void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
-                std::string_view label, std::size_t index) {
-    const pattern_cut& az = r.azimuth_cut;
-    const pattern_cut& vert = r.vertical_cut;
-    // The top ring at the maximum rounded up to 10 dB; the scale stays finite for any gain.
-    double top_db = std::ceil(static_cast<double>(r.max_gain_db) / 10) * 10;
-    if (!(std::fabs(top_db) < 1e15)) top_db = 0;
+// The elevation an angle of the vertical cut stands for: 90 at the zenith, 0 at the horizon on
+// either side, -90 at the nadir.
+int elevation_of(int angle) {
+    if (angle <= 90) return angle;
+    if (angle < 270) return 180 - angle;
+    return angle - 360;
+}
+
+// One polar diagram: rings every 10 dB down from `top_db` (labelled between two spokes, on a
+// white halo so that no line runs through them), spokes every 30 degrees labelled by `spoke`,
+// and the cut's line.
+void polar_diagram(std::string& svg, double cx, double cy, double top_db, const pattern_cut& c,
+                   std::string_view css, std::string_view stroke, std::string_view dash,
+                   const std::function<std::string(int)>& spoke_label) {
     const double floor_db = top_db - polar_range_db;
-    const double cx = x0 + 20 + polar_radius + 40, cy = y0 + 80 + polar_radius;
     auto radius = [&](double db) {
         const double v = std::isfinite(db) ? std::clamp(db, floor_db, top_db) : floor_db;
         return polar_radius * (v - floor_db) / polar_range_db;
     };
-    put(svg, {"<g class=\"polar\" data-table=\"", xml_text(r.name), "\">\n"});
-    text_at(svg, x0 + 20, y0 + 20, 14, "", std::string(label), true);
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "principal cuts through the maximum, %.2f dBi at azimuth %s°, "
-                  "elevation %s°",
-                  static_cast<double>(r.max_gain_db), degrees_text(r.max_phi).c_str(),
-                  degrees_text(90 - r.max_theta).c_str());
-    text_at(svg, x0 + 20, y0 + 38, 11, "", line);
-    for (int ring = 0; ring <= 4; ++ring) {
-        const double rr = polar_radius * ring / 4;
-        put(svg, {"<circle cx=\"", number(cx), "\" cy=\"", number(cy), "\" r=\"", number(rr),
-                  "\" fill=\"none\" stroke=\"#ccc\"/>\n"});
-        if (ring > 0)
-            text_at(svg, cx + 3, cy - rr - 2, 10, "",
-                    number(floor_db + polar_range_db * ring / 4, 0) + " dBi");
-    }
     for (int spoke = 0; spoke < 12; ++spoke) {
         const double a = spoke * 30 * pi / 180;
         const double ex = cx + polar_radius * std::cos(a), ey = cy - polar_radius * std::sin(a);
         put(svg, {"<line x1=\"", number(cx), "\" y1=\"", number(cy), "\" x2=\"", number(ex),
                   "\" y2=\"", number(ey), "\" stroke=\"#e4e4e4\"/>\n"});
-        text_at(svg, cx + (polar_radius + 14) * std::cos(a),
-                cy - (polar_radius + 14) * std::sin(a) + 4, 10, "middle",
-                std::to_string(spoke * 30) + "°");
+        text_at(svg, cx + (polar_radius + 16) * std::cos(a),
+                cy - (polar_radius + 16) * std::sin(a) + 4, 10, "middle", spoke_label(spoke * 30));
     }
-    auto cut = [&](const pattern_cut& c, std::string_view css, std::string_view stroke,
-                   std::string_view dash) {
-        put(svg, {"<polyline class=\"", css, "\" fill=\"none\" stroke-width=\"2\" stroke=\"",
-                  stroke, "\"", dash, " points=\""});
-        for (std::size_t k = 0; k < c.angle_deg.size(); ++k) {
-            const double a = c.angle_deg[k] * pi / 180, rr = radius(c.gain_db[k]);
-            put(svg, {k == 0 ? "" : " ", number(cx + rr * std::cos(a)), ",",
-                      number(cy - rr * std::sin(a))});
-        }
-        svg += "\"/>\n";
-    };
-    const std::string_view main_colour = line_colour(index);
-    cut(az, "azimuth_cut", main_colour, "");
-    cut(vert, "vertical_cut", "#444", " stroke-dasharray=\"5 3\"");
-    const double ky = cy + polar_radius + 40;
-    put(svg,
-        {"<line x1=\"", number(x0 + 20), "\" y1=\"", number(ky - 4), "\" x2=\"", number(x0 + 44),
-         "\" y2=\"", number(ky - 4), "\" stroke-width=\"2\" stroke=\"", main_colour, "\"/>\n"});
-    std::snprintf(line, sizeof line, "azimuth cut at elevation %s° (angle: azimuth)",
+    for (int ring = 1; ring <= 4; ++ring)
+        put(svg, {"<circle cx=\"", number(cx), "\" cy=\"", number(cy), "\" r=\"",
+                  number(polar_radius * ring / 4), "\" fill=\"none\" stroke=\"#ccc\"/>\n"});
+    // Down the gap between the spokes at 240 and 270 degrees, where the labels stack apart.
+    const double label_angle = 255 * pi / 180;
+    for (int ring = 1; ring <= 4; ++ring) {
+        const double rr = polar_radius * ring / 4;
+        put(svg, {"<text class=\"ring\" x=\"", number(cx + rr * std::cos(label_angle)), "\" y=\"",
+                  number(cy - rr * std::sin(label_angle) + 3),
+                  "\" font-size=\"9\" text-anchor=\"middle\" stroke=\"#fff\" stroke-width=\"3\" "
+                  "paint-order=\"stroke\">",
+                  number(floor_db + polar_range_db * ring / 4, 0), " dBi</text>\n"});
+    }
+    put(svg, {"<polyline class=\"", css, "\" fill=\"none\" stroke-width=\"2\" stroke=\"", stroke,
+              "\"", dash, " points=\""});
+    for (std::size_t k = 0; k < c.angle_deg.size(); ++k) {
+        const double a = c.angle_deg[k] * pi / 180, rr = radius(c.gain_db[k]);
+        put(svg,
+            {k == 0 ? "" : " ", number(cx + rr * std::cos(a)), ",", number(cy - rr * std::sin(a))});
+    }
+    svg += "\"/>\n";
+}
+
+// A table's cell of the polar grid: the azimuth cut on a scale of azimuths, the vertical cut on
+// one of elevations, both on the same rings.
+void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
+                std::string_view label, std::size_t index) {
+    // The top ring at the maximum rounded up to 10 dB; the scale stays finite for any gain.
+    double top_db = std::ceil(static_cast<double>(r.max_gain_db) / 10) * 10;
+    if (!(std::fabs(top_db) < 1e15)) top_db = 0;
+    put(svg, {"<g class=\"polar\" data-table=\"", xml_text(r.name), "\">\n"});
+    text_at(svg, x0 + 20, y0 + 20, 14, "", std::string(label), true);
+    char line[160];
+    std::snprintf(line, sizeof line, "maximum %.2f dBi at azimuth %s°, elevation %s°",
+                  static_cast<double>(r.max_gain_db), degrees_text(r.max_phi).c_str(),
                   degrees_text(90 - r.max_theta).c_str());
-    text_at(svg, x0 + 50, ky, 11, "", line);
-    put(svg, {"<line x1=\"", number(x0 + 20), "\" y1=\"", number(ky + 14), "\" x2=\"",
-              number(x0 + 44), "\" y2=\"", number(ky + 14),
-              "\" stroke-width=\"2\" stroke=\"#444\" stroke-dasharray=\"5 3\"/>\n"});
-    std::snprintf(line, sizeof line,
-                  "vertical cut through azimuth %s° (angle: elevation toward it, 90° = zenith)",
+    text_at(svg, x0 + 20, y0 + 38, 11, "", line);
+    const double cy = y0 + 70 + polar_radius;
+    const double left_cx = x0 + 20 + diagram_width / 2, right_cx = left_cx + diagram_width + 20;
+    const std::string_view main_colour = line_colour(index);
+    polar_diagram(svg, left_cx, cy, top_db, r.azimuth_cut, "azimuth_cut", main_colour, "",
+                  [](int angle) { return std::to_string(angle) + "°"; });
+    polar_diagram(svg, right_cx, cy, top_db, r.vertical_cut, "vertical_cut", "#444",
+                  " stroke-dasharray=\"5 3\"",
+                  [](int angle) { return std::to_string(elevation_of(angle)) + "°"; });
+    const double ky = cy + polar_radius + 44;
+    std::snprintf(line, sizeof line, "azimuth cut at elevation %s°",
+                  degrees_text(90 - r.max_theta).c_str());
+    text_at(svg, left_cx, ky, 11, "middle", line);
+    text_at(svg, left_cx, ky + 15, 10, "middle", "angle: azimuth");
+    std::snprintf(line, sizeof line, "vertical cut through azimuth %s°",
                   degrees_text(r.max_phi).c_str());
-    text_at(svg, x0 + 50, ky + 18, 11, "", line);
+    text_at(svg, right_cx, ky, 11, "middle", line);
+    text_at(svg, right_cx, ky + 15, 10, "middle", "angle: elevation toward it, 90° = zenith");
     svg += "</g>\n";
 }
 
@@ -316,8 +331,7 @@ std::vector<std::string> plot_labels(const std::vector<const table_report*>& rep
                 }
     }
     for (std::size_t i = 0; i < reports.size(); ++i)
-        if (reports[i]->swept)
-            labels[i] += ", " + frequency_label(reports[i]->frequency_mhz);
+        if (reports[i]->swept) labels[i] += ", " + frequency_label(reports[i]->frequency_mhz);
     return labels;
 }
 
@@ -363,11 +377,13 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
         if (r.status == report_status::ok) tables.push_back(&r);
     const std::vector<std::string> labels = plot_labels(tables);
     const bool system = run.system != nullptr;
-    bool swept = false, polar = false;
+    bool swept = false;
+    std::size_t polar_cells = 0;
     for (const table_report* r : tables) {
         swept = swept || r->swept;
-        polar = polar || !r->azimuth_cut.angle_deg.empty();
+        if (!r->azimuth_cut.angle_deg.empty()) ++polar_cells;
     }
+    const bool polar = polar_cells > 0;
 
     const std::string title =
         std::string(system ? "G/T and noise temperature, with the receiving system, against "
@@ -406,16 +422,16 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
                              left + text_width(title, title_size) + 20, 960.0});
     for (const std::string& subtitle : subtitles)
         width = std::max(width, left + text_width(subtitle, subtitle_size) + 20);
-    double polar_width = polar_size;
+    // The polar plots in a grid of cells, two abreast where there are two or more.
+    double polar_width = polar_cell_width;
     for (const std::string& label : labels)
         polar_width = std::max(polar_width, 40 + text_width(label, 14));
-    width = std::max(width, polar_width);
+    if (polar) width = std::max(width, polar_width * (polar_cells > 1 ? 2 : 1));
     const std::size_t polar_columns =
         std::max<std::size_t>(1, static_cast<std::size_t>(width / polar_width));
-    const std::size_t polar_rows = polar ? (tables.size() + polar_columns - 1) / polar_columns : 0;
+    const std::size_t polar_rows = (polar_cells + polar_columns - 1) / polar_columns;
     const double header = 52 + 18 * static_cast<double>(subtitles.size());
-    const double panels =
-        ((swept ? 3 : 2) + (sky_lines.empty() ? 0 : 1)) * panel_height;
+    const double panels = ((swept ? 3 : 2) + (sky_lines.empty() ? 0 : 1)) * panel_height;
     const double legend_height = top + 40 + 20 * static_cast<double>(tables.size());
     const double height = header + std::max(panels, legend_height) +
                           static_cast<double>(polar_rows) * polar_height + 20;
@@ -495,7 +511,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
             }
             for (std::size_t n = 0; n < std::size(sweep_tilts); ++n) {
                 const int alpha = sweep_tilts[n];
-                series s{"g_over_t_frequency",
+                series s{system ? "g_over_t_sys_frequency" : "g_over_t_frequency",
                          r.name,
                          std::string(line_colour(i)),
                          n == 0   ? ""
@@ -508,7 +524,8 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
                     const std::size_t row = static_cast<std::size_t>(alpha / tilt_step);
                     if (row >= set.tilts.size()) continue;
                     s.x.push_back(set.frequency_mhz);
-                    s.y.push_back(set.tilts[row].values.g_over_t);
+                    s.y.push_back(system ? set.tilts[row].system.g_over_t_sys
+                                         : set.tilts[row].values.g_over_t);
                     f_low = std::min(f_low, set.frequency_mhz);
                     f_high = std::max(f_high, set.frequency_mhz);
                 }
@@ -518,11 +535,13 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
             i = end;
         }
         if (!std::isfinite(f_low)) f_low = 0, f_high = 1;
+        // With a receiving system, what the system achieves.
         axes a{"g_over_t_frequency",
-               "G/T against frequency at alpha = 0, 30 and 90 degrees",
+               system ? "G/T_sys against frequency at alpha = 0, 30 and 90 degrees"
+                      : "G/T against frequency at alpha = 0, 30 and 90 degrees",
                "alpha = 0: solid, 30: dashed, 90: dotted",
                "frequency (MHz)",
-               "G/T (dB/K)",
+               system ? "G/T_sys (dB/K)" : "G/T (dB/K)",
                f_low,
                f_high,
                false};
@@ -548,11 +567,13 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
 
     if (polar) {
         const double py = header + std::max(panels, legend_height);
+        std::size_t cell = 0;
         for (std::size_t i = 0; i < tables.size(); ++i) {
             if (tables[i]->azimuth_cut.angle_deg.empty()) continue;
-            const double x = polar_width * static_cast<double>(i % polar_columns);
-            const double y = py + polar_height * static_cast<double>(i / polar_columns);
+            const double x = polar_width * static_cast<double>(cell % polar_columns);
+            const double y = py + polar_height * static_cast<double>(cell / polar_columns);
             polar_plot(svg, x, y, *tables[i], labels[i], i);
+            ++cell;
         }
     }
     svg += "</svg>\n";

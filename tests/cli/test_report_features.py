@@ -314,6 +314,14 @@ class report_features(unittest.TestCase):
             self.assertEqual(len(line.get("points").split()), 3)
         texts = "".join(t.text or "" for t in root.iter(SVG + "text"))
         self.assertIn("frequency (MHz)", texts)
+        # With a receiving system the panel shows what the system achieves.
+        ok("--sky", "20", "--earth", "290", "--rx-nf", "2", "--plot", "system.svg",
+           "dipole_sweep.out")
+        root = ET.parse("system.svg").getroot()
+        panel = root.find(f".//{SVG}g[@id='g_over_t_frequency']")
+        self.assertEqual(len(panel.findall(f"{SVG}polyline[@class='g_over_t_sys_frequency']")), 3)
+        self.assertEqual(panel.findall(f"{SVG}polyline[@class='g_over_t_frequency']"), [])
+        self.assertIn("G/T_sys (dB/K)", [t.text for t in panel.iter(SVG + "text")])
 
     def test_coarser_grids_agree_with_the_one_degree_pattern(self):
         one = json.loads(ok("--sky", "10", "--earth", "290", "--json", "yagi_free.out"))
@@ -434,6 +442,17 @@ class report_features(unittest.TestCase):
             for cut in ("azimuth_cut", "vertical_cut"):
                 line = g.find(f"{SVG}polyline[@class='{cut}']")
                 self.assertEqual(len(line.get("points").split()), points)
+            # Each cut on its own angle scale: azimuths 0..330, elevations -90..90.
+            angles = {t.text for t in g.iter(SVG + "text") if re.fullmatch(r"-?\d+°", t.text or "")}
+            self.assertEqual(angles, {f"{a}°" for a in range(0, 360, 30)} |
+                             {f"{a}°" for a in range(-90, 91, 30)})
+        # Two abreast: the second table's plot beside the first, the third below them.
+        corners = [(float(g.find(f"{SVG}text").get("x")), float(g.find(f"{SVG}text").get("y")))
+                   for g in polars[:3]]
+        self.assertEqual(corners[1][1], corners[0][1])
+        self.assertGreater(corners[1][0], corners[0][0])
+        self.assertEqual(corners[2][0], corners[0][0])
+        self.assertGreater(corners[2][1], corners[0][1])
 
     def test_html_follows_the_output_rules(self):
         write("cold.sky", "0 200\n90 4\n")
@@ -500,7 +519,7 @@ class report_features(unittest.TestCase):
                          "receiving system: receiver 1.5 dB NF", "Summary", "zen.txt",
                          "dipole_sweep.out, 300 MHz", "not_found", "G/T and G/T_sys against the tilt",
                          "with the receiving system, against the tilt alpha",
-                         "G/T (dB/K)", "principal cuts through the maximum", "Results"):
+                         "G/T (dB/K)", "vertical cut through azimuth", "Results"):
             self.assertIn(expected, shown)
         # The screenshot shows the page: a white page with dark text, and the plot's lines in
         # the colours of the first tables.
