@@ -34,6 +34,7 @@ install(FILES ${CMAKE_BINARY_DIR}/tervala-nec-to-fftab DESTINATION ${CMAKE_INSTA
 # Example tables, written by the generator at build time.
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 install(FILES ${example_tables} DESTINATION ${CMAKE_INSTALL_DATADIR}/tervala/examples)
+install(FILES ${example_sky_tables} DESTINATION ${CMAKE_INSTALL_DATADIR}/tervala/examples/sky)
 
 # Desktop entry and icons: the scalable SVG, and PNG sizes where rsvg-convert can draw them.
 set(packaging_dir ${CMAKE_SOURCE_DIR}/packaging)
