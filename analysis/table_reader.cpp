@@ -53,6 +53,27 @@ table_check read_blocks(table_source& source, int32_t step, const Take& take) {
     return {};
 }
 
+// A field that is blanks around a decimal number with at least one digit.
+bool is_number_field(std::string_view field) {
+    long double value;
+    return field.find_first_of("0123456789") != std::string_view::npos &&
+           plain_decimal(field, value);
+}
+
+// A field whose first characters after blanks are a number, as the reader takes them (what
+// follows, such as a table's "-1.#INF", ends the number without making it no number).
+bool starts_with_number(std::string_view field) {
+    std::size_t k = field.find_first_not_of(" \t");
+    if (k == std::string_view::npos) return false;
+    if (field[k] == '-' || field[k] == '+') ++k;
+    if (k < field.size() && field[k] == '.') ++k;
+    return k < field.size() && field[k] >= '0' && field[k] <= '9';
+}
+
+bool is_data_line(std::string_view line) {
+    return is_number_field(azimuth_label(line)) && starts_with_number(cut_gain_field(line).view());
+}
+
 } // namespace
 
 bool is_grid_step(int32_t step) {
@@ -71,6 +92,16 @@ int32_t table_step(std::string_view bytes) {
     if (!(difference >= 1 && difference <= last_phi) || difference != std::floor(difference))
         return 0;
     return static_cast<int32_t>(difference);
+}
+
+bool has_table_layout(std::string_view bytes) {
+    text_lines lines(bytes);
+    std::string_view line;
+    for (int32_t k = 1; k <= resolution_skip_lines; ++k)
+        if (!lines.next(line)) return false;
+    for (int32_t k = 0; k < 2; ++k)
+        if (!lines.next(line) || !is_data_line(line)) return false;
+    return true;
 }
 
 double gain_field_value(std::string_view field) {

@@ -85,6 +85,11 @@ bool is_grid_step(int32_t step);
 // number of degrees from 1 to 360.
 int32_t table_step(std::string_view bytes);
 
+// Whether lines 13 and 14, the first two data lines, are laid out as a table's: a number alone in
+// the azimuth columns 1-3 and a number starting the gain columns 26-35. Batch tools tell a file
+// that is no table at all from a table that is faulty by it; the calculator does not ask.
+bool has_table_layout(std::string_view bytes);
+
 // A far-field table of any grid step into a pattern: the same checks and gains as
 // load_table_bytes, and where lines 13 and 14 are another whole step apart the blocks of that
 // grid (theta 180, 180 - s, ..., 0; phi 0, s, ..., 360).

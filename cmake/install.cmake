@@ -34,6 +34,7 @@ install(FILES ${CMAKE_BINARY_DIR}/tervala-nec-to-fftab DESTINATION ${CMAKE_INSTA
 # Example tables, written by the generator at build time.
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 install(FILES ${example_tables} DESTINATION ${CMAKE_INSTALL_DATADIR}/tervala/examples)
+install(FILES ${example_sky_tables} DESTINATION ${CMAKE_INSTALL_DATADIR}/tervala/examples/sky)
 
 # Desktop entry and icons: the scalable SVG, and PNG sizes where rsvg-convert can draw them.
 set(packaging_dir ${CMAKE_SOURCE_DIR}/packaging)
@@ -128,7 +129,10 @@ install(CODE "
         OUTPUT_FILE ${CMAKE_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
     file(INSTALL ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\")")
-install(FILES ${CMAKE_SOURCE_DIR}/docs/results_screen.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# What the README links to: its pictures, the report tool's reference and the JSON schema.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/results_screen.png ${CMAKE_SOURCE_DIR}/docs/tilt.svg
+    ${CMAKE_SOURCE_DIR}/docs/REPORT_REFERENCE.md ${CMAKE_SOURCE_DIR}/docs/report.schema.json
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # Packages: `cpack` in the build folder writes tervala_VERSION_ARCH.deb and a .tar.gz.
 set(CPACK_PACKAGE_NAME tervala)

@@ -5,6 +5,7 @@ install(TARGETS tervala tervala-report RUNTIME DESTINATION .)
 
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 install(FILES ${example_tables} DESTINATION examples)
+install(FILES ${example_sky_tables} DESTINATION examples/sky)
 
 # Text files with CR LF line ends, which every Windows editor shows as lines.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt

@@ -91,6 +91,21 @@ void table_pattern(std::string_view bytes, report_storage& storage, const patter
         in.grid = &storage.grid;
         return take(in);
     }
+    // A file that fails as a table but has no table's data lines where they begin is no table
+    // at all, and no other input either: say so rather than what its wrong lines amount to. A
+    // file too short to show its data lines keeps the calculator's message, unless it is binary
+    // (a table is text: it holds no NUL byte).
+    const bool no_table = check.fault == table_fault::too_short
+                              ? bytes.substr(0, head_window).find('\0') != std::string_view::npos
+                              : !has_table_layout(bytes);
+    if (no_table) {
+        in.status = report_status::malformed;
+        in.message = "The file is not a far-field table (text whose lines 13 and 14, the first "
+                     "data lines, hold an azimuth in columns 1-3 and a gain in columns 26-35), nor "
+                     "nec2c output, a FEKO or HFSS far field, openEMS nf2ff results or columns "
+                     "under a header row";
+        return take(in);
+    }
     in.message = table_fault_message(check.fault);
     if (check.fault == table_fault::too_short)
         in.message += " (fewer than 14 lines; the calculator reports error " +

@@ -77,8 +77,8 @@ for f in /usr/bin/tervala /usr/bin/tervala-report /usr/bin/tervala-fftab-gen \
     /usr/share/man/man1/tervala-report.1.gz /usr/share/man/man1/tervala-fftab-gen.1.gz \
     /usr/share/man/man1/tervala-to-fftab.1.gz /usr/share/man/man1/tervala-nec-to-fftab.1.gz \
     /usr/share/tervala/examples/zenith.txt \
-    /usr/share/tervala/examples/sky_cold_microwave.txt \
-    /usr/share/tervala/examples/sky_vhf_galactic.txt \
+    /usr/share/tervala/examples/sky/sky_cold_microwave.txt \
+    /usr/share/tervala/examples/sky/sky_vhf_galactic.txt \
     /usr/share/doc/tervala/README.md /usr/share/doc/tervala/copyright; do
     [ -e "$f" ] || fail "not installed: $f"
 done
@@ -117,8 +117,11 @@ grep -q '^FFTab: /usr/share/tervala/examples/zenith.txt$' "$work/report.txt" ||
     fail "no report header: $(cat "$work/report.txt")"
 rows="$(grep -cE '^ +[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[-+ ] ?[0-9.]+$' "$work/report.txt" || true)"
 [ "$rows" -eq 19 ] || fail "expected 19 tilt rows, got $rows: $(cat "$work/report.txt")"
+# The far-field examples alone match examples/*.txt: the sky tables are in examples/sky/.
+tervala-report --sky 10 --earth 290 --csv /usr/share/tervala/examples/*.txt >"$work/all.csv" ||
+    fail "the examples' glob is refused: $(cat "$work/all.csv")"
 for sky in sky_cold_microwave sky_vhf_galactic; do
-    tervala-report --sky-table "/usr/share/tervala/examples/$sky.txt" --earth 290 \
+    tervala-report --sky-table "/usr/share/tervala/examples/sky/$sky.txt" --earth 290 \
         /usr/share/tervala/examples/zenith.txt >"$work/sky.txt" ||
         fail "the example sky table $sky.txt is refused"
     grep -q ' T_sky = .* to .* K ' "$work/sky.txt" || fail "no sky range: $(cat "$work/sky.txt")"

@@ -15,7 +15,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-pc libfreetype-dev libpng-dev
     xvfb xauth xdotool x11-utils openbox
-    python3 python3-xlib python3-pil python3-numpy sox
+    python3 python3-xlib python3-pil python3-numpy python3-jsonschema sox
     clang-14 libclang-rt-14-dev nec2c
     dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base lintian
     chromium poppler-utils

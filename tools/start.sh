@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building and running need, where it is missing, builds the calculator and starts
-# it. The display is checked first: without one there is nothing to build for.
+# Installs what building and running need, where it is missing, builds the calculator, the batch
+# tool and the example tables (with their generator), which the README's first commands use, and
+# starts the calculator. The display is checked first: without one there is nothing to build for.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${DISPLAY:-}" ]; then
@@ -9,5 +10,5 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 tools/install_deps.sh build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target tervala
+cmake --build build --target tervala tervala-report tervala_examples
 exec build/tervala "$@"

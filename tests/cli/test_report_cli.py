@@ -75,6 +75,12 @@ class report_cli(unittest.TestCase):
             subprocess.run(["nec2c", "-i", os.path.join(DATA, "nec", deck + ".nec"),
                             "-o", deck + ".out"], check=True, capture_output=True)
         os.symlink("loop.txt", "loop.txt")
+        # Text that is no table and no other input: the README, and lines that start with numbers.
+        shutil.copy(os.path.join(DATA, "..", "..", "README.md"), "readme.txt")
+        with open("numbered.txt", "w") as f:
+            f.write("".join("%3d reasons to check the antenna\n" % k for k in range(40)))
+        with open("picture.png", "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10")
 
     @classmethod
     def tearDownClass(cls):
@@ -88,6 +94,9 @@ class report_cli(unittest.TestCase):
             ("short.txt", 4, "not in accordance with the right format"),
             ("shifted.txt", 4, "not in accordance with the right format"),
             ("coarse.txt", 5, "must be of 1 deg. resolution"),
+            ("readme.txt", 4, "not a far-field table"),
+            ("numbered.txt", 4, "not a far-field table"),
+            ("picture.png", 4, "not a far-field table"),
             ("", 3, "(No such file or directory)"),
             ("loop.txt", 3, "(Too many levels of symbolic links)"),
         ]

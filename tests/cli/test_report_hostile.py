@@ -161,8 +161,9 @@ class hostile_input(unittest.TestCase):
             (["fifo"], 3, "not a regular file"),
             (["."], 3, "Is a directory"),
             (["gigabyte.txt"], 4, "too large for a far-field table (1073741824 bytes"),
-            # One buffer of the file's length per worker, not a growing copy.
-            (["near_cap_a.txt", "near_cap_b.txt"], 4, "Input past end of file"),
+            # One buffer of the file's length per worker, not a growing copy; NUL bytes are no
+            # table's text.
+            (["near_cap_a.txt", "near_cap_b.txt"], 4, "not a far-field table"),
             (["huge_gain.txt"], 6, "error 5 at line 471"),
             (["long_line.out"], 0, ""),
             (["quotes_nec.txt"], 0, ""),
