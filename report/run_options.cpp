@@ -9,6 +9,7 @@ namespace tervala {
 
 namespace {
 
+// A temperature kept as the single the calculator reads it as.
 bool temperature(const char* text, const char* which, double& kelvin, std::string& why) {
     float t = 0;
     if (!read_temperature(text, which, t, why)) return false;

@@ -62,7 +62,7 @@ function say(id, why) {
     element(id).setAttribute("aria-invalid", why ? "true" : "false");
 }
 
-// The field where a message about `option` shows: the sky table's is a file input.
+// The field where a message about `option` shows: its id is the option's name.
 function fieldOf(option) {
     return option.replace(/^--/, "");
 }
