@@ -53,6 +53,42 @@ bool read_decibels(const char* text, const decibel_option& option, double& db, s
     return true;
 }
 
+bool read_in_range(const char* text, const char* option, const char* unit, double low, double high,
+                   double& value, std::string& why) {
+    double v = 0;
+    if (!read_option_number(text, std::string(option) + " needs a number of " + unit, v, why))
+        return false;
+    if (v < low || v > high) {
+        char range[96];
+        std::snprintf(range, sizeof range, " must be %g to %g %s", low, high, unit);
+        why = std::string(option) + range;
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+bool read_azimuth(const char* text, const char* option, double& degrees, std::string& why) {
+    double v = 0;
+    if (!read_option_number(text, option, v, why) || v < 0 || v > 360) {
+        why = std::string(option) +
+              " needs an azimuth of 0 to 360 degrees or max: " + visible_text(text);
+        return false;
+    }
+    degrees = v;
+    return true;
+}
+
+bool read_fraction(const char* text, const char* option, double& value, std::string& why) {
+    double v = 0;
+    if (!read_option_number(text, option, v, why) || !(v > 0) || v > 1) {
+        why = std::string(option) + " needs a ratio above 0 and at most 1: " + visible_text(text);
+        return false;
+    }
+    value = v;
+    return true;
+}
+
 bool read_sky_table_file(const std::string& name, sky_profile& profile, std::string& why,
                          int& code) {
     std::string bytes, reason;

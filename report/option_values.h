@@ -32,6 +32,18 @@ inline constexpr decibel_option option_feed_loss{"--feed-loss", 0, 100};
 // A figure of `option` in decibels within its range. False with the message in `why`.
 bool read_decibels(const char* text, const decibel_option& option, double& db, std::string& why);
 
+// A number of `unit` from `low` to `high` given with `option` (e.g. "--frequency", "MHz").
+// False with the message in `why`.
+bool read_in_range(const char* text, const char* option, const char* unit, double low, double high,
+                   double& value, std::string& why);
+
+// An azimuth of 0 to 360 degrees given with `option`. False with the message in `why`, which
+// also offers max: the one option that takes an azimuth takes that word too.
+bool read_azimuth(const char* text, const char* option, double& degrees, std::string& why);
+
+// A ratio above 0 and at most 1 given with `option`. False with the message in `why`.
+bool read_fraction(const char* text, const char* option, double& value, std::string& why);
+
 // The sky table file `name` read with the bounds of tables. False with the message in `why` and
 // the exit code of the batch tool in `code`: 3 when it cannot be read, 4 when it is too large or
 // malformed (the message names the line at fault).

@@ -25,6 +25,7 @@
 #include "report/report_files.h"
 #include "report/report_output.h"
 #include "report/report_runner.h"
+#include "report/run_options.h"
 #include "report/svg_plot.h"
 #include "text/decimal_word.h"
 
@@ -160,57 +161,11 @@ bool has_extension(const std::string& name, std::string_view extension) {
     return end == extension;
 }
 
-// A figure in decibels within the option's range; a wrong one ends the run.
-double decibels(const char* text, const decibel_option& option) {
-    double db = 0;
-    std::string why;
-    if (!read_decibels(text, option, db, why)) usage(why);
-    return db;
-}
-
 // A number of an option, as read_option_number reads it; what is not one ends the run.
 double option_number(const char* text, const std::string& wanted) {
     double value = 0;
     std::string why;
     if (!read_option_number(text, wanted, value, why)) usage(why);
-    return value;
-}
-
-// A number given with an option, `low` to `high`, in `unit`.
-double in_range(std::string_view text, const char* option, const char* unit, double low,
-                double high) {
-    const std::string word(text);
-    double value = 0;
-    std::string why;
-    if (!read_option_number(word.c_str(), std::string(option) + " needs a number of " + unit, value,
-                            why))
-        usage(why);
-    if (value < low || value > high) {
-        char range[96];
-        std::snprintf(range, sizeof range, " must be %g to %g %s", low, high, unit);
-        usage(std::string(option) + range);
-    }
-    return value;
-}
-
-// An azimuth in degrees, 0 to 360.
-double angle(std::string_view text, const char* option) {
-    const std::string word(text);
-    double value = 0;
-    std::string why;
-    if (!read_option_number(word.c_str(), std::string(option), value, why) || value < 0 ||
-        value > 360)
-        usage(std::string(option) +
-              " needs an azimuth of 0 to 360 degrees or max: " + visible_text(word));
-    return value;
-}
-
-// A ratio above 0 and at most 1.
-double fraction(const char* text, const char* option) {
-    double value = 0;
-    std::string why;
-    if (!read_option_number(text, std::string(option), value, why) || !(value > 0) || value > 1)
-        usage(std::string(option) + " needs a ratio above 0 and at most 1: " + visible_text(text));
     return value;
 }
 
@@ -305,12 +260,7 @@ int report_main(int argc, char** argv) {
     std::string plot, html;
     bool plotting = false, paging = false;
     unsigned jobs = 0;
-    integration_rule integration = integration_rule::classic;
-    bool integration_given = false;
-    double efficiency = 1;
-    receiving_chain chain;
-    bool lna_nf = false, lna_gain = false, line_temp = false, feed_temp = false;
-    report_settings given; // the physics options, checked here
+    run_options given; // the physics options, checked as they come
 
     std::vector<std::string> tables;
     bool options_end = false;
@@ -350,63 +300,9 @@ int report_main(int argc, char** argv) {
         } else if (a == "--html") {
             html = value();
             paging = true;
-        } else if (a == "--lna-nf") {
-            chain.lna_noise_figure_db = decibels(value(), option_lna_nf);
-            chain.has_lna = lna_nf = true;
-        } else if (a == "--lna-gain") {
-            chain.lna_gain_db = decibels(value(), option_lna_gain);
-            chain.has_lna = lna_gain = true;
-        } else if (a == "--line-loss") {
-            chain.line_loss_db = decibels(value(), option_line_loss);
-            chain.has_line = true;
-        } else if (a == "--line-temp") {
-            chain.line_temperature_k = temperature(value(), "Line");
-            line_temp = true;
-        } else if (a == "--rx-nf") {
-            chain.receiver_noise_figure_db = decibels(value(), option_rx_nf);
-            chain.has_receiver = true;
-        } else if (a == "--feed-loss") {
-            chain.feed_loss_db = decibels(value(), option_feed_loss);
-            chain.has_feed = true;
-        } else if (a == "--feed-temp") {
-            chain.feed_temperature_k = temperature(value(), "Feed");
-            feed_temp = true;
-        } else if (a == "--loss-temp") {
-            given.t_loss_physical = temperature(value(), "Loss");
-        } else if (a == "--tilt") {
-            const std::string_view rule = value();
-            if (rule == "stepped")
-                given.tilt = tilt_rule::stepped;
-            else if (rule == "rotated")
-                given.tilt = tilt_rule::rotated;
-            else
-                usage("--tilt is stepped or rotated: " + visible_text(rule));
-        } else if (a == "--boresight-azimuth") {
-            const std::string_view azimuth = value();
-            given.turn = true;
-            if (azimuth == "max")
-                given.turn_to_maximum = true;
-            else
-                given.boresight_azimuth_deg = angle(azimuth, "--boresight-azimuth");
-        } else if (a == "--frequency") {
-            given.frequency_mhz = in_range(value(), "--frequency", "MHz", 1e-3, 1e7);
-        } else if (a == "--sky-model") {
-            const std::string_view model = value();
-            if (model != "itu") usage("--sky-model is itu: " + visible_text(model));
-            given.model = sky_model::itu;
-        } else if (a == "--water-vapour") {
-            given.water_vapour_g_m3 = in_range(value(), "--water-vapour", "g/m^3", 0, 50);
-        } else if (a == "--integration") {
-            integration_given = true;
-            const std::string_view rule = value();
-            if (rule == "classic")
-                integration = integration_rule::classic;
-            else if (rule == "accurate")
-                integration = integration_rule::accurate;
-            else
-                usage("--integration is classic or accurate: " + visible_text(rule));
-        } else if (a == "--efficiency") {
-            efficiency = fraction(value(), "--efficiency");
+        } else if (is_run_option(a)) {
+            std::string why;
+            if (!take_run_option(a, value(), given, why)) usage(why);
         } else if (a == "--jobs" || a == "-j") {
             const char* n = value();
             const double v = option_number(n, "--jobs needs a whole count 1..1024");
@@ -425,22 +321,11 @@ int report_main(int argc, char** argv) {
             usage("unknown option " + std::string(a));
         if (attached != nullptr && !value_taken) usage(std::string(a) + " takes no value");
     }
-    if ((sky == nullptr && sky_file == nullptr && given.model == sky_model::none) ||
-        earth == nullptr)
-        usage("--sky and --earth are required");
-    if (lna_nf != lna_gain) usage("--lna-nf and --lna-gain go together");
-    if (line_temp && !chain.has_line) usage("--line-temp needs --line-loss");
-    if (feed_temp && !chain.has_feed) usage("--feed-temp needs --feed-loss");
-    // A rotated horizon crosses the cells: only the accurate rule integrates it.
-    if (given.tilt == tilt_rule::rotated) {
-        if (integration_given && integration == integration_rule::classic)
-            usage("--tilt rotated integrates by the accurate rule; --integration classic is "
-                  "refused with it");
-        integration = integration_rule::accurate;
-    }
-    if (sky != nullptr && sky_file != nullptr) usage("--sky and --sky-table exclude each other");
-    if (given.model != sky_model::none && (sky != nullptr || sky_file != nullptr))
-        usage("--sky-model excludes --sky and --sky-table");
+    given.sky = sky != nullptr;
+    given.sky_table = sky_file != nullptr;
+    given.earth = earth != nullptr;
+    if (const std::vector<option_clash> clashes = option_clashes(given); !clashes.empty())
+        usage(clashes.front().why);
     float t_sky = sky != nullptr ? temperature(sky, "Sky") : 0;
     float t_earth = temperature(earth, "Earth");
     if (tables.empty()) usage("no table given");
@@ -476,15 +361,14 @@ int report_main(int argc, char** argv) {
         t_sky = profile.t_k.front();
     }
     const bool sky_varies = sky_file != nullptr && !profile.constant();
-    const bool has_system = chain.has_feed || chain.has_lna || chain.has_line || chain.has_receiver;
-    report_settings settings = given;
+    const receiving_chain& chain = given.chain;
+    const bool system = has_system(chain);
+    report_settings settings = settled_settings(given);
     settings.t_sky = t_sky;
     settings.t_earth = t_earth;
     settings.sky = sky_varies ? &profile : nullptr;
-    settings.system = has_system ? &chain : nullptr;
+    settings.system = system ? &chain : nullptr;
     settings.keep_cuts = plotting || paging;
-    settings.integration = integration;
-    settings.efficiency = efficiency;
     plot_run run{t_sky, t_earth, settings.sky, settings.system,
                  sky_file != nullptr ? sky_file : ""};
     run.rotated = settings.tilt == tilt_rule::rotated;
@@ -504,7 +388,7 @@ int report_main(int argc, char** argv) {
     checked_stdout out;
     std::vector<table_report> kept; // for the plot and the page
     output_columns columns;
-    columns.system = has_system;
+    columns.system = system;
     if (output == form::json)
         out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system, &settings, &record}));
     auto deliver = [&](table_report&& r) {

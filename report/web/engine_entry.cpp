@@ -14,6 +14,7 @@
 #include "report/output_escape.h"
 #include "report/report_output.h"
 #include "report/result_sets.h"
+#include "report/run_options.h"
 #include "report/svg_plot.h"
 
 using namespace tervala;
@@ -21,12 +22,12 @@ using namespace tervala;
 namespace {
 
 // The options of the next run, as tervala-report's arguments give them.
-struct run_options {
+struct page_options {
+    run_options given;
     float t_sky = 0;
     float t_earth = 0;
     std::string sky_name; // a sky table instead of --sky
     sky_profile profile;
-    receiving_chain chain;
 };
 
 // What a run has computed so far, for the outputs that cover every file.
@@ -45,13 +46,13 @@ struct run_results {
 
 // What the page's calls share: one engine per module, the page's own and its worker's.
 struct engine_state {
-    run_options options;
+    page_options options;
     run_results run;
     std::string answer; // the last answer given
 };
 
 engine_state state;
-run_options& options = state.options;
+page_options& options = state.options;
 run_results& run = state.run;
 
 const char* reply(std::string text) {
@@ -68,8 +69,11 @@ bool any_complete() {
 }
 
 plot_run plot_conditions() {
-    return {run.settings.t_sky, run.settings.t_earth, run.settings.sky, run.settings.system,
-            run.sky_name};
+    plot_run conditions{run.settings.t_sky, run.settings.t_earth, run.settings.sky,
+                        run.settings.system, run.sky_name};
+    conditions.rotated = run.settings.tilt == tilt_rule::rotated;
+    conditions.sky_model = run.settings.model != sky_model::none;
+    return conditions;
 }
 
 EM_JS(void, tell_read, (double end, double size), {
@@ -95,60 +99,62 @@ EMSCRIPTEN_KEEPALIVE void tervala_forget_file(const char* name) {
 
 // Forgets the options given so far.
 EMSCRIPTEN_KEEPALIVE void tervala_clear_options() {
-    options = run_options{};
+    options = page_options{};
 }
 
-// One option of tervala-report with its value (--sky, --earth, --sky-table naming a stored file,
-// --lna-nf, --lna-gain, --line-loss, --line-temp, --rx-nf), checked as the command line checks
-// it: empty when it is taken, else why not.
+// One option of tervala-report with its value (--sky-table naming a stored file), checked as the
+// command line checks it: empty when it is taken, else why not. Either way it counts as given
+// for tervala_clashes.
 EMSCRIPTEN_KEEPALIVE const char* tervala_option(const char* option, const char* value) {
     const std::string name = option;
     std::string why;
-    receiving_chain& chain = options.chain;
+    run_options& given = options.given;
     if (name == "--sky") {
+        given.sky = true;
         read_temperature(value, "Sky", options.t_sky, why);
     } else if (name == "--earth") {
+        given.earth = true;
         read_temperature(value, "Earth", options.t_earth, why);
-    } else if (name == "--line-temp") {
-        float t = 0;
-        if (read_temperature(value, "Line", t, why)) chain.line_temperature_k = t;
-    } else if (name == "--lna-nf") {
-        if (read_decibels(value, option_lna_nf, chain.lna_noise_figure_db, why))
-            chain.has_lna = true;
-    } else if (name == "--lna-gain") {
-        if (read_decibels(value, option_lna_gain, chain.lna_gain_db, why)) chain.has_lna = true;
-    } else if (name == "--line-loss") {
-        if (read_decibels(value, option_line_loss, chain.line_loss_db, why)) chain.has_line = true;
-    } else if (name == "--rx-nf") {
-        if (read_decibels(value, option_rx_nf, chain.receiver_noise_figure_db, why))
-            chain.has_receiver = true;
     } else if (name == "--sky-table") {
+        given.sky_table = true;
         int code = 0;
         options.profile = {};
         if (read_sky_table_file(value, options.profile, why, code)) options.sky_name = value;
+    } else if (is_run_option(name)) {
+        take_run_option(name, value, given, why);
     } else {
         why = "unknown option " + name;
     }
     return reply(why);
 }
 
-// Starts a run with the options given: the outputs of the run before are gone.
+// The rules between the options given that they break, as tervala-report checks them: one line
+// each, the option it concerns, a tab and why.
+EMSCRIPTEN_KEEPALIVE const char* tervala_clashes() {
+    std::string lines;
+    for (const option_clash& clash : option_clashes(options.given))
+        lines.append(clash.option).append("\t").append(clash.why).append("\n");
+    return reply(std::move(lines));
+}
+
+// Starts a run with the options given, which break no rule: the outputs of the run before are
+// gone.
 EMSCRIPTEN_KEEPALIVE void tervala_begin() {
     run = run_results{};
-    run.chain = options.chain;
+    run.chain = options.given.chain;
     run.profile = options.profile;
     run.sky_name = options.sky_name;
     const bool sky_table = !options.sky_name.empty();
     report_settings& settings = run.settings;
+    settings = settled_settings(options.given);
     // A sky table of one temperature is that temperature.
     settings.t_sky = sky_table ? run.profile.t_k.front() : options.t_sky;
     settings.t_earth = options.t_earth;
     settings.sky = sky_table && !run.profile.constant() ? &run.profile : nullptr;
-    const receiving_chain& chain = run.chain;
-    const bool has_system = chain.has_lna || chain.has_line || chain.has_receiver;
-    settings.system = has_system ? &run.chain : nullptr;
+    const bool system = has_system(run.chain);
+    settings.system = system ? &run.chain : nullptr;
     settings.keep_cuts = true;
-    run.columns.system = has_system;
+    run.columns.system = system;
     memory_files::observe_reads(observe);
 }
 
@@ -197,7 +203,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervala_csv() {
 
 EMSCRIPTEN_KEEPALIVE const char* tervala_json() {
     return reply(json_begin(run.settings.t_sky, run.settings.t_earth,
-                            {run.settings.sky, run.settings.system}) +
+                            {run.settings.sky, run.settings.system, &run.settings}) +
                  run.json_tables + json_end());
 }
 

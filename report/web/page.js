@@ -3,17 +3,14 @@
 // each file's results shown as tervala-report's text with the plot and the downloads after them.
 "use strict";
 
-// The options, as tervala-report and the address name them. A new option of the engine is one
-// more row here, its field in the form and its branch in the engine's tervala_option.
+// The options, as tervala-report and the address name them: the field's id is the option's
+// name. A new option of the engine is one more row here and its field in the form.
 const optionFields = [
-    { id: "sky", option: "--sky" },
-    { id: "earth", option: "--earth" },
-    { id: "lna-nf", option: "--lna-nf" },
-    { id: "lna-gain", option: "--lna-gain" },
-    { id: "line-loss", option: "--line-loss" },
-    { id: "line-temp", option: "--line-temp" },
-    { id: "rx-nf", option: "--rx-nf" },
-];
+    "frequency", "efficiency", "loss-temp",
+    "sky", "sky-model", "water-vapour", "earth",
+    "tilt", "boresight-azimuth", "integration",
+    "feed-loss", "feed-temp", "lna-nf", "lna-gain", "line-loss", "line-temp", "rx-nf",
+].map((id) => ({ id, option: "--" + id }));
 
 const element = (id) => document.getElementById(id);
 const engineCode = element("engine").textContent;
@@ -65,17 +62,30 @@ function say(id, why) {
     element(id).setAttribute("aria-invalid", why ? "true" : "false");
 }
 
-// Checks every field as the command line would check the same arguments; true when all are good.
-// Each wrong value shows why beside its field.
+// The field where a message about `option` shows: its id is the option's name.
+function fieldOf(option) {
+    return option.replace(/^--/, "");
+}
+
+// The rules between the options given that they break, as [option, why].
+function clashes() {
+    return checkerCall("tervala_clashes")
+        .split("\n")
+        .filter((line) => line)
+        .map((line) => line.split("\t"));
+}
+
+// Checks every field as the command line would check the same arguments, and the rules between
+// them; true when all are good. Each wrong value shows why beside its field.
 function checkOptions(forRun) {
     if (!checker) return false;
     // A sky table from the address is not in the file input: its name shows beside it.
     const fromAddress = inputs.skyTable && inputs.skyTable.url;
     element("sky-table-name").textContent = fromAddress ? inputs.skyTable.name : "";
-    const value = (id) => element(id).value.trim();
+    checker.ccall("tervala_clear_options", null, [], []);
     const why = {};
     for (const field of optionFields) {
-        const given = value(field.id);
+        const given = element(field.id).value.trim();
         why[field.id] = given === "" ? "" : checkerCall("tervala_option", field.option, given);
     }
     why["sky-table"] = "";
@@ -84,16 +94,11 @@ function checkOptions(forRun) {
         why["sky-table"] = checkerCall("tervala_option", "--sky-table", inputs.skyTable.name);
         checker.ccall("tervala_forget_file", null, ["string"], [inputs.skyTable.name]);
     }
-    const given = (id) => value(id) !== "";
-    const first = (id, message) => {
+    // A field's own fault comes before a rule it breaks with others.
+    for (const [option, message] of clashes()) {
+        const id = fieldOf(option);
         if (!why[id]) why[id] = message;
-    };
-    if (given("sky") && inputs.skyTable) first("sky-table", "--sky and --sky-table exclude each other");
-    if (!given("sky") && !inputs.skyTable) first("sky", "--sky and --earth are required");
-    if (!given("earth")) first("earth", "--sky and --earth are required");
-    if (given("lna-nf") !== given("lna-gain"))
-        first(given("lna-nf") ? "lna-gain" : "lna-nf", "--lna-nf and --lna-gain go together");
-    if (given("line-temp") && !given("line-loss")) first("line-temp", "--line-temp needs --line-loss");
+    }
     why.tables = forRun && inputs.files.length === 0 ? "no table given" : "";
     let good = true;
     for (const [id, message] of Object.entries(why)) {
@@ -210,10 +215,7 @@ function fromWorker(message) {
             setState("done");
             break;
         case "refused":
-            for (const [option, why] of message.refused) {
-                const field = optionFields.find((f) => f.option === option);
-                say(field ? field.id : "sky-table", why);
-            }
+            for (const [option, why] of message.refused) say(fieldOf(option), why);
             running = false;
             setState("refused");
             break;
@@ -296,7 +298,10 @@ async function takeFiles(fileList) {
 }
 
 function wireForm() {
-    for (const field of optionFields) element(field.id).addEventListener("input", () => checkOptions(false));
+    for (const field of optionFields) {
+        const input = element(field.id);
+        input.addEventListener(input.tagName === "SELECT" ? "change" : "input", () => checkOptions(false));
+    }
     element("tables").addEventListener("change", (event) => takeFiles(event.target.files));
     element("sky-table").addEventListener("change", async (event) => {
         const file = event.target.files[0];
@@ -328,7 +333,16 @@ function wireForm() {
 // The address sets the options and may name tables and a sky table to load.
 async function fromAddress() {
     const query = new URLSearchParams(location.search);
-    for (const field of optionFields) if (query.has(field.id)) element(field.id).value = query.get(field.id);
+    for (const field of optionFields) {
+        if (!query.has(field.id)) continue;
+        const value = query.get(field.id);
+        const input = element(field.id);
+        // A word the list does not offer is shown as given, for the engine to refuse as the
+        // command line does.
+        if (input.tagName === "SELECT" && !Array.from(input.options, (o) => o.value).includes(value))
+            input.add(new Option(value, value));
+        input.value = value;
+    }
     if (query.has("sky-table")) {
         const table = await loadUrl(query.get("sky-table"));
         inputs.skyTable = table.bytes ? table : null;

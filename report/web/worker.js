@@ -44,6 +44,11 @@ function run(engine, job) {
         const why = call("tervala_option", option, value);
         if (why) refused.push([option, why]);
     }
+    // A value's own fault comes before a rule it breaks with others, as on the page.
+    for (const line of call("tervala_clashes").split("\n")) {
+        const [option, why] = line.split("\t");
+        if (line && !refused.some(([given]) => given === option)) refused.push([option, why]);
+    }
     if (refused.length > 0) {
         postMessage({ type: "refused", run: job.run, refused });
         return;

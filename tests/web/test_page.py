@@ -2,7 +2,8 @@
 named in the address, opened from disk and from a local web server, and chosen in the file
 input; each file's <pre> must hold exactly the lines tervala-report prints for it, its notes
 what tervala-report says on stderr, and the downloads the same outputs. A wrong value must show
-tervala-report's message beside its field. The tables are written here by fftab_gen and nec2c."""
+tervala-report's message beside its field. The tables are written here by fftab_gen and nec2c,
+the simulators' formats by the writers of the command line's format tests."""
 import csv
 import functools
 import http.server
@@ -19,8 +20,12 @@ import threading
 import unittest
 from urllib.parse import urlencode
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "cli"))
 from headless_chromium import Browser  # noqa: E402
+from test_report_formats import (dipole, lobe, write_columns, write_ffd,  # noqa: E402
+                                 write_ffe)
 
 REPORT = os.environ["TERVALA_REPORT"]
 GEN = os.environ["TERVALA_FFTAB_GEN"]
@@ -37,6 +42,13 @@ GENERATED = [  # (table, fftab_gen options)
     ("coarse5.txt", ["--pattern", "zenith", "--exponent", "8", "--efficiency", "0.9",
                      "--step", "5"]),
 ]
+# The simulators' formats and plain columns: (file, writer, patterns as (MHz, pattern), step).
+WRITTEN = [
+    ("lobe_directivity.ffe", functools.partial(write_ffe, columns="directivity"),
+     [(1200, lobe(6)), (1400, lobe(9))], 5),
+    ("dipole_fields.ffd", write_ffd, [(435, dipole())], 3),
+    ("lobe_columns.csv", write_columns, [(0, lobe(4))], 2),
+]
 DECKS = ["dipole_sweep", "yagi"]  # a sweep on a 5-degree grid; a 1-degree hemisphere over ground
 SKY_TABLE = "# a sky warmer toward the horizon\n0 120\n5 40.5\n20 12\n90 4\n"
 BAD_SKY_TABLE = "0 120\n50 40\n40 12\n90 4\n"
@@ -52,6 +64,17 @@ RUNS = [
     ("a sky table, a line alone, failing and missing tables",
      {"sky-table": "sky.txt", "earth": "290", "line-loss": "1.5", "line-temp": "300"},
      ["coarse3.txt", "cut.txt", "missing.txt", "huge.txt", "zenith.txt"], []),
+    ("the rotated tilt turned to an azimuth under the ITU-R sky at a given frequency",
+     {"sky-model": "itu", "water-vapour": "12", "frequency": "1500", "earth": "290",
+      "tilt": "rotated", "boresight-azimuth": "37.5"},
+     ["zenith.txt", "coarse5.txt", "yagi.out"], []),
+    ("the accurate integration with a feed loss before the LNA and a warm antenna loss",
+     {"sky": "20", "earth": "290", "integration": "accurate", "feed-loss": "0.3",
+      "feed-temp": "280", "lna-nf": "0.5", "lna-gain": "25", "loss-temp": "300"},
+     ["zenith.txt", "dipole_sweep.out"], []),
+    ("FEKO directivity, HFSS fields and columns chosen, with an efficiency",
+     {"sky": "30", "earth": "280", "efficiency": "0.9"},
+     [], ["lobe_directivity.ffe", "dipole_fields.ffd", "lobe_columns.csv"]),
 ]
 
 # Values tervala-report refuses, and the field whose message must be the same.
@@ -69,6 +92,17 @@ REFUSED = [
     ({"sky": "50", "earth": "290", "line-temp": "300"}, "line-temp"),
     ({"sky": "50", "sky-table": "sky.txt", "earth": "290"}, "sky-table"),
     ({"sky-table": "bad_sky.txt", "earth": "290"}, "sky-table"),
+    ({"sky": "50", "earth": "290", "tilt": "sideways"}, "tilt"),
+    ({"sky-model": "itu", "earth": "290", "water-vapour": "-1"}, "water-vapour"),
+    ({"sky": "50", "earth": "290", "tilt": "rotated", "integration": "classic"}, "integration"),
+    ({"sky": "50", "sky-model": "itu", "earth": "290"}, "sky-model"),
+    ({"sky-model": "ITU", "earth": "290"}, "sky-model"),
+    ({"sky": "50", "earth": "290", "boresight-azimuth": "400"}, "boresight-azimuth"),
+    ({"sky": "50", "earth": "290", "frequency": "0"}, "frequency"),
+    ({"sky": "50", "earth": "290", "efficiency": "0"}, "efficiency"),
+    ({"sky": "50", "earth": "290", "feed-temp": "280"}, "feed-temp"),
+    ({"sky": "50", "earth": "290", "feed-loss": "-0.1"}, "feed-loss"),
+    ({"sky": "50", "earth": "290", "loss-temp": "hot"}, "loss-temp"),
 ]
 
 STATE = "document.body?.dataset.state"
@@ -90,6 +124,11 @@ class Folder:
             subprocess.run(["nec2c", "-i", os.path.join(DATA, "nec", deck + ".nec"),
                             "-o", os.path.join(self.path, deck + ".out")],
                            check=True, capture_output=True)
+        for name, write, patterns, step in WRITTEN:
+            write(os.path.join(self.path, name), patterns, step)
+        # The signature of an HDF5 file, which this page does not read.
+        with open(os.path.join(self.path, "nf2ff.h5"), "wb") as f:
+            f.write(b"\x89HDF\r\n\x1a\n" + bytes(504))
         for name, text in (("sky.txt", SKY_TABLE), ("bad_sky.txt", BAD_SKY_TABLE)):
             with open(os.path.join(self.path, name), "w") as f:
                 f.write(text)
@@ -241,6 +280,20 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual([u for u in self.browser.requests()
                           if not u.startswith(("file:", "blob:", "data:"))], [])
 
+    def test_an_hdf5_file_is_named_as_results_this_page_does_not_read(self):
+        self.assertEqual(self.load({"sky": "50", "earth": "290"}, ["nf2ff.h5", "zenith.txt"]),
+                         "done")
+        hdf5, table = self.shown()
+        self.assertEqual(hdf5["text"], "")
+        self.assertEqual(len(hdf5["notes"]), 1)
+        self.assertRegex(hdf5["notes"][0], r"^nf2ff\.h5: openEMS nf2ff: an HDF5 file .*"
+                                           r"without libhdf5 and does not read them$")
+        self.assertEqual(table["text"],
+                         self.folder.report("--sky", "50", "--earth", "290", "zenith.txt").stdout)
+        # The page says so beside the file chooser before any file is chosen.
+        self.assertGreater(
+            self.browser.evaluate("document.getElementById('no-hdf5').offsetHeight"), 0)
+
     def test_a_wrong_value_shows_why_beside_its_field(self):
         for options, field in REFUSED:
             with self.subTest(options=options):
@@ -278,6 +331,14 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual(
             self.browser.wait_for("document.getElementById('sky-table-why').textContent"), expected)
         self.assertEqual([why("sky"), why("earth")], ["", ""])
+        # A rule chosen from a list, against a rule chosen before it.
+        for field, rule in (("integration", "classic"), ("tilt", "rotated")):
+            self.browser.evaluate(f"""(() => {{ const list = document.getElementById('{field}');
+                list.value = '{rule}'; list.dispatchEvent(new Event('change')); }})()""")
+        expected = said("--sky-table", "bad_sky.txt", "--earth", "290", "--integration",
+                        "classic", "--tilt", "rotated")
+        self.assertNotEqual(expected, "")
+        self.assertEqual(why("integration"), expected)
 
     def node(self, selector):
         document = self.browser.page("DOM.getDocument")["root"]["nodeId"]
