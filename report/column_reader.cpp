@@ -230,9 +230,7 @@ void column_reader::state::hand_over(double mhz) {
     set.grid.frequency_mhz = mhz;
     const grid_check grid = samples.place(set.grid, grid_rules{});
     if (grid.fault != grid_fault::none) {
-        set.fault = grid.fault == grid_fault::step || grid.fault == grid_fault::range
-                        ? input_fault::grid
-                        : input_fault::malformed;
+        set.fault = input_fault_of(grid.fault);
         set.detail = grid.fault == grid_fault::duplicate
                          ? line_tag(sample_lines[grid.sample]) + "the file " + grid.detail
                          : "the file " + grid.detail;

@@ -296,9 +296,7 @@ void ffe_reader::state::finish_block() {
     const grid_check grid = samples.place(set.grid, grid_rules{});
     samples.release();
     if (grid.fault != grid_fault::none) {
-        set.fault = grid.fault == grid_fault::step || grid.fault == grid_fault::range
-                        ? input_fault::grid
-                        : input_fault::malformed;
+        set.fault = input_fault_of(grid.fault);
         set.detail = block + " " + grid.detail;
     }
     ++handed;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "analysis/pattern.h"
+#include "analysis/pattern_samples.h"
 
 namespace tervala {
 
@@ -25,6 +26,22 @@ enum class input_fault {
     malformed, // a line (or an object) is not what the layout has there, or directions are missing
     grid,      // a step or a range that is not allowed
 };
+
+// What a fault of placing the samples on a grid is to the user: missing or repeated directions
+// make the file malformed; a step or a range not allowed is the grid's.
+inline input_fault input_fault_of(grid_fault fault) {
+    switch (fault) {
+    case grid_fault::none:
+        return input_fault::none;
+    case grid_fault::step:
+    case grid_fault::range:
+        return input_fault::grid;
+    case grid_fault::missing:
+    case grid_fault::duplicate:
+        break;
+    }
+    return input_fault::malformed;
+}
 
 struct input_set {
     input_fault fault = input_fault::none;

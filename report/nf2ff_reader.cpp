@@ -222,9 +222,7 @@ void read_open_file(hid_t file, std::unique_lock<std::mutex>& lock, const input_
         set.grid.frequency_mhz = mhz;
         const grid_check grid = samples.place(set.grid, grid_rules{});
         if (grid.fault != grid_fault::none) {
-            set.fault = grid.fault == grid_fault::missing || grid.fault == grid_fault::duplicate
-                            ? input_fault::malformed
-                            : input_fault::grid;
+            set.fault = input_fault_of(grid.fault);
             set.detail = "the directions of /Mesh/theta and /Mesh/phi: the pattern " + grid.detail;
         }
         take(set);
