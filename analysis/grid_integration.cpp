@@ -464,8 +464,8 @@ double rotated_boundary(int32_t alpha, double phi_deg) {
 // The elevation in degrees of (theta, phi) above the rotated horizon.
 double rotated_elevation(double theta_deg, double phi_deg, int32_t alpha) {
     const double a = alpha * degree, t = theta_deg * degree;
-    const double s =
-        portable::cos(t) * portable::cos(a) + portable::sin(t) * portable::cos(phi_deg * degree) * portable::sin(a);
+    const double s = portable::cos(t) * portable::cos(a) +
+                     portable::sin(t) * portable::cos(phi_deg * degree) * portable::sin(a);
     return portable::asin(std::clamp(s, -1.0, 1.0)) / degree;
 }
 

@@ -27,7 +27,8 @@ struct phi_coefficients {
 };
 
 double phi(double rp, double rt, const phi_coefficients& k) {
-    return portable::pow(rp, k.a) * portable::pow(rt, k.b) * portable::exp(k.c * (1 - rp) + k.d * (1 - rt));
+    return portable::pow(rp, k.a) * portable::pow(rt, k.b) *
+           portable::exp(k.c * (1 - rp) + k.d * (1 - rt));
 }
 
 constexpr phi_coefficients xi1{0.0717, -1.8132, 0.0156, -1.6515};
@@ -119,14 +120,14 @@ double oxygen_specific_attenuation(double f, double pressure_hpa, double tempera
     const double g66 = 1.908 * phi(rp, rt, gamma66);
     if (f <= 60) {
         return portable::exp(portable::log(g54) / 24 * (f - 58) * (f - 60) -
-                        portable::log(g58) / 8 * (f - 54) * (f - 60) +
-                        portable::log(g60) / 12 * (f - 54) * (f - 58));
+                             portable::log(g58) / 8 * (f - 54) * (f - 60) +
+                             portable::log(g60) / 12 * (f - 54) * (f - 58));
     }
     if (f <= 62) return g60 + (g62 - g60) * (f - 60) / 2;
     if (f <= 66) {
         return portable::exp(portable::log(g62) / 8 * (f - 64) * (f - 66) -
-                        portable::log(g64) / 4 * (f - 62) * (f - 66) +
-                        portable::log(g66) / 8 * (f - 62) * (f - 64));
+                             portable::log(g64) / 4 * (f - 62) * (f - 66) +
+                             portable::log(g66) / 8 * (f - 62) * (f - 64));
     }
     const double line_118 =
         0.283 / ((f - 118.75) * (f - 118.75) + 2.91 * rp * rp * portable::pow(rt, 1.6));
@@ -136,8 +137,8 @@ double oxygen_specific_attenuation(double f, double pressure_hpa, double tempera
                     (portable::pow(f - 66, 1.4346 * phi(rp, rt, xi4)) + 1.15 * phi(rp, rt, xi5))) *
                scale;
     }
-    return (3.02e-4 / (1 + 1.9e-5 * portable::pow(f, 1.5)) + line_118 * portable::pow(rt, 0.3)) * scale *
-               portable::pow(rt, 3.5) -
+    return (3.02e-4 / (1 + 1.9e-5 * portable::pow(f, 1.5)) + line_118 * portable::pow(rt, 0.3)) *
+               scale * portable::pow(rt, 3.5) -
            0.00306 * phi(rp, rt, delta);
 }
 
@@ -161,9 +162,10 @@ double water_vapour_specific_attenuation(double f, double pressure_hpa, double t
 double oxygen_equivalent_height(double f, double pressure_hpa) {
     const double rp = pressure_ratio(pressure_hpa);
     const double spread = (f - 59.7) / (2.87 + 12.4 * portable::exp(-7.9 * rp));
-    const double t1 = 4.64 / (1 + 0.066 * portable::pow(rp, -2.3)) * portable::exp(-spread * spread);
-    const double t2 =
-        0.14 * portable::exp(2.12 * rp) / ((f - 118.75) * (f - 118.75) + 0.031 * portable::exp(2.2 * rp));
+    const double t1 =
+        4.64 / (1 + 0.066 * portable::pow(rp, -2.3)) * portable::exp(-spread * spread);
+    const double t2 = 0.14 * portable::exp(2.12 * rp) /
+                      ((f - 118.75) * (f - 118.75) + 0.031 * portable::exp(2.2 * rp));
     const double t3 = 0.0114 / (1 + 0.14 * portable::pow(rp, -2.6)) * f *
                       (-0.0247 + 0.0001 * f + 1.61e-6 * f * f) /
                       (1 - 0.0169 * f + 4.1e-5 * f * f + 3.2e-7 * f * f * f);

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "analysis/pattern.h"
-#include "analysis/portable_math.h"
 #include "report/output_escape.h"
 #include "report/report_output.h"
 
@@ -74,7 +73,7 @@ ticks nice_ticks(double low, double high) {
     double raw = (high - low + 2 * pad) / 5;
     if (!std::isfinite(raw)) raw = high / 5 - low / 5 + pad / 2.5; // a span beyond the range
     if (!(raw >= 1e-300)) raw = 1e-300;                            // or below it
-    double magnitude = portable::pow(10, std::floor(portable::log10(raw)));
+    double magnitude = std::pow(10, std::floor(std::log10(raw)));
     double step = magnitude;
     for (double m : {1.0, 2.0, 5.0, 10.0})
         if (m * magnitude >= raw) {
@@ -90,7 +89,7 @@ ticks nice_ticks(double low, double high) {
     t.first = std::floor(index(low, -1));
     t.count = static_cast<int>(std::lround(std::ceil(index(high, 1)) - t.first)) + 1;
     if (t.count < 2) t.count = 2;
-    t.decimals = step >= 1 ? 0 : std::min(15, static_cast<int>(std::ceil(-portable::log10(step))));
+    t.decimals = step >= 1 ? 0 : std::min(15, static_cast<int>(std::ceil(-std::log10(step))));
     return t;
 }
 
@@ -231,11 +230,11 @@ void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
     }
     for (int spoke = 0; spoke < 12; ++spoke) {
         const double a = spoke * 30 * pi / 180;
-        const double ex = cx + polar_radius * portable::cos(a), ey = cy - polar_radius * portable::sin(a);
+        const double ex = cx + polar_radius * std::cos(a), ey = cy - polar_radius * std::sin(a);
         put(svg, {"<line x1=\"", number(cx), "\" y1=\"", number(cy), "\" x2=\"", number(ex),
                   "\" y2=\"", number(ey), "\" stroke=\"#e4e4e4\"/>\n"});
-        text_at(svg, cx + (polar_radius + 14) * portable::cos(a),
-                cy - (polar_radius + 14) * portable::sin(a) + 4, 10, "middle",
+        text_at(svg, cx + (polar_radius + 14) * std::cos(a),
+                cy - (polar_radius + 14) * std::sin(a) + 4, 10, "middle",
                 std::to_string(spoke * 30) + "°");
     }
     auto cut = [&](const pattern_cut& c, std::string_view css, std::string_view stroke,
@@ -244,8 +243,8 @@ void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
                   stroke, "\"", dash, " points=\""});
         for (std::size_t k = 0; k < c.angle_deg.size(); ++k) {
             const double a = c.angle_deg[k] * pi / 180, rr = radius(c.gain_db[k]);
-            put(svg, {k == 0 ? "" : " ", number(cx + rr * portable::cos(a)), ",",
-                      number(cy - rr * portable::sin(a))});
+            put(svg, {k == 0 ? "" : " ", number(cx + rr * std::cos(a)), ",",
+                      number(cy - rr * std::sin(a))});
         }
         svg += "\"/>\n";
     };
