@@ -461,13 +461,19 @@ double rotated_boundary(int32_t alpha, double phi_deg) {
     return portable::atan2(ca, -cp * sin_deg(alpha)) / degree;
 }
 
-// The elevation in degrees of (theta, phi) above the rotated horizon.
-double rotated_elevation(double theta_deg, double phi_deg, int32_t alpha) {
-    const double a = alpha * degree, t = theta_deg * degree;
-    const double s = portable::cos(t) * portable::cos(a) +
-                     portable::sin(t) * portable::cos(phi_deg * degree) * portable::sin(a);
-    return portable::asin(std::clamp(s, -1.0, 1.0)) / degree;
-}
+// The elevation in degrees above the horizon rotated by alpha of the directions of one column
+// (azimuth phi): the functions of alpha and phi taken once for the column.
+struct rotated_column {
+    double cos_alpha, sin_alpha, cos_phi;
+    rotated_column(int32_t alpha, double phi_deg)
+        : cos_alpha(portable::cos(alpha * degree)), sin_alpha(portable::sin(alpha * degree)),
+          cos_phi(portable::cos(phi_deg * degree)) {}
+    double elevation(double theta_deg) const {
+        const double t = theta_deg * degree;
+        const double s = portable::cos(t) * cos_alpha + portable::sin(t) * cos_phi * sin_alpha;
+        return portable::asin(std::clamp(s, -1.0, 1.0)) / degree;
+    }
+};
 
 } // namespace
 
@@ -497,9 +503,9 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
                 continue;
             }
             // Each direction above the boundary at its own elevation.
+            const rotated_column directions(alphas[t], phi);
             const auto excess = [&](double x) {
-                return sky->at(std::max(0.0, rotated_elevation(x * s, phi, alphas[t]))) -
-                       t_boundary;
+                return sky->at(std::max(0.0, directions.elevation(x * s))) - t_boundary;
             };
             const split_sums split = column.split(bound, sky != nullptr ? &excess : nullptr);
             sky_of[t][c] = split.sky;
