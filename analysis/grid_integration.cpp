@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/portable_math.h"
+
 namespace tervala {
 
 namespace {
@@ -57,7 +59,7 @@ struct piece_rule {
 // The integrand's value at one node: the gain times the sine times the node's share.
 double node_value(const double* v, int32_t count, double radians, double half, int32_t i,
                   double x) {
-    return half * piece_rule::weight(i) * column_gain(v, count, x) * std::sin(x * radians);
+    return half * piece_rule::weight(i) * column_gain(v, count, x) * portable::sin(x * radians);
 }
 
 // The integral over theta in [0, b] (in steps of `step` degrees) of the column's gain times
@@ -125,7 +127,7 @@ void grid_weights(const pattern& p, std::vector<double>& weight) {
     const double phi_width = p.step_deg() * degree;
     weight.resize(p.gain_db.size());
     for (std::size_t n = 0; n < weight.size(); ++n)
-        weight[n] = std::pow(10.0, p.gain_db[n] / 10) * phi_width;
+        weight[n] = portable::pow(10.0, p.gain_db[n] / 10) * phi_width;
 }
 
 void grid_weights_from_cells(const pattern& p, std::span<const double> cell_weight,
@@ -133,13 +135,13 @@ void grid_weights_from_cells(const pattern& p, std::span<const double> cell_weig
     weight.resize(p.gain_db.size());
     double per_sine[theta_count];
     for (int32_t theta = 1; theta < last_theta; ++theta)
-        per_sine[theta] = 1 / (std::sin(theta * degree) * degree);
+        per_sine[theta] = 1 / (portable::sin(theta * degree) * degree);
     for (int32_t phi = 0; phi <= last_phi; ++phi) {
         for (int32_t theta = 1; theta < last_theta; ++theta)
             weight[p.node(phi, theta)] =
                 cell_weight[static_cast<std::size_t>(cell_index(phi, theta))] * per_sine[theta];
         for (int32_t theta : {0, last_theta})
-            weight[p.node(phi, theta)] = std::pow(10.0, p.gain(phi, theta) / 10) * degree;
+            weight[p.node(phi, theta)] = portable::pow(10.0, p.gain(phi, theta) / 10) * degree;
     }
 }
 
@@ -223,7 +225,7 @@ whole_nodes whole_nodes_of(int32_t count, double radians) {
             w.h01.push_back(-2 * t3 + 3 * t2);
             w.h11.push_back(t3 - t2);
             w.share.push_back(rule.half * piece_rule::weight(i));
-            w.sine.push_back(std::sin(x * radians));
+            w.sine.push_back(portable::sin(x * radians));
         }
     }
     return w;
@@ -443,7 +445,7 @@ double cos_deg(double angle) {
     if (turns == 90 || turns == 270) return 0;
     if (turns == 0) return 1;
     if (turns == 180) return -1;
-    return std::cos(angle * degree);
+    return portable::cos(angle * degree);
 }
 double sin_deg(double angle) {
     return cos_deg(angle - 90);
@@ -456,16 +458,22 @@ double rotated_boundary(int32_t alpha, double phi_deg) {
     if (alpha == 0) return horizon_theta;
     const double ca = cos_deg(alpha), cp = cos_deg(phi_deg);
     if (ca == 0 && cp == 0) return std::nan("");
-    return std::atan2(ca, -cp * sin_deg(alpha)) / degree;
+    return portable::atan2(ca, -cp * sin_deg(alpha)) / degree;
 }
 
-// The elevation in degrees of (theta, phi) above the rotated horizon.
-double rotated_elevation(double theta_deg, double phi_deg, int32_t alpha) {
-    const double a = alpha * degree, t = theta_deg * degree;
-    const double s =
-        std::cos(t) * std::cos(a) + std::sin(t) * std::cos(phi_deg * degree) * std::sin(a);
-    return std::asin(std::clamp(s, -1.0, 1.0)) / degree;
-}
+// The elevation in degrees above the horizon rotated by alpha of the directions of one column
+// (azimuth phi): the functions of alpha and phi taken once for the column.
+struct rotated_column {
+    double cos_alpha, sin_alpha, cos_phi;
+    rotated_column(int32_t alpha, double phi_deg)
+        : cos_alpha(portable::cos(alpha * degree)), sin_alpha(portable::sin(alpha * degree)),
+          cos_phi(portable::cos(phi_deg * degree)) {}
+    double elevation(double theta_deg) const {
+        const double t = theta_deg * degree;
+        const double s = portable::cos(t) * cos_alpha + portable::sin(t) * cos_phi * sin_alpha;
+        return portable::asin(std::clamp(s, -1.0, 1.0)) / degree;
+    }
+};
 
 } // namespace
 
@@ -495,9 +503,9 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
                 continue;
             }
             // Each direction above the boundary at its own elevation.
+            const rotated_column directions(alphas[t], phi);
             const auto excess = [&](double x) {
-                return sky->at(std::max(0.0, rotated_elevation(x * s, phi, alphas[t]))) -
-                       t_boundary;
+                return sky->at(std::max(0.0, directions.elevation(x * s))) - t_boundary;
             };
             const split_sums split = column.split(bound, sky != nullptr ? &excess : nullptr);
             sky_of[t][c] = split.sky;

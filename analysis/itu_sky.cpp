@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/portable_math.h"
+
 namespace tervala {
 
 namespace {
@@ -25,7 +27,8 @@ struct phi_coefficients {
 };
 
 double phi(double rp, double rt, const phi_coefficients& k) {
-    return std::pow(rp, k.a) * std::pow(rt, k.b) * std::exp(k.c * (1 - rp) + k.d * (1 - rt));
+    return portable::pow(rp, k.a) * portable::pow(rt, k.b) *
+           portable::exp(k.c * (1 - rp) + k.d * (1 - rt));
 }
 
 constexpr phi_coefficients xi1{0.0717, -1.8132, 0.0156, -1.6515};
@@ -90,12 +93,12 @@ void refine(const itu_sky& sky, double a, double ta, double b, double tb, sky_pr
 } // namespace
 
 double galactic_noise_figure_db(double frequency_mhz) {
-    return 52 - 23 * std::log10(frequency_mhz);
+    return 52 - 23 * portable::log10(frequency_mhz);
 }
 
 double galactic_temperature_k(double frequency_mhz) {
     return external_noise_reference_k *
-           std::pow(10.0, galactic_noise_figure_db(frequency_mhz) / 10);
+           portable::pow(10.0, galactic_noise_figure_db(frequency_mhz) / 10);
 }
 
 double oxygen_specific_attenuation(double f, double pressure_hpa, double temperature_c) {
@@ -103,9 +106,9 @@ double oxygen_specific_attenuation(double f, double pressure_hpa, double tempera
     const double rt = temperature_ratio(temperature_c);
     const double scale = f * f * rp * rp * 1e-3;
     if (f <= 54) {
-        return (7.2 * std::pow(rt, 2.8) / (f * f + 0.34 * rp * rp * std::pow(rt, 1.6)) +
+        return (7.2 * portable::pow(rt, 2.8) / (f * f + 0.34 * rp * rp * portable::pow(rt, 1.6)) +
                 0.62 * phi(rp, rt, xi3) /
-                    (std::pow(54 - f, 1.16 * phi(rp, rt, xi1)) + 0.83 * phi(rp, rt, xi2))) *
+                    (portable::pow(54 - f, 1.16 * phi(rp, rt, xi1)) + 0.83 * phi(rp, rt, xi2))) *
                scale;
     }
     // The 60 GHz complex: interpolation between the text's values at 54, 58, ..., 66 GHz.
@@ -116,26 +119,26 @@ double oxygen_specific_attenuation(double f, double pressure_hpa, double tempera
     const double g64 = 6.819 * phi(rp, rt, gamma64);
     const double g66 = 1.908 * phi(rp, rt, gamma66);
     if (f <= 60) {
-        return std::exp(std::log(g54) / 24 * (f - 58) * (f - 60) -
-                        std::log(g58) / 8 * (f - 54) * (f - 60) +
-                        std::log(g60) / 12 * (f - 54) * (f - 58));
+        return portable::exp(portable::log(g54) / 24 * (f - 58) * (f - 60) -
+                             portable::log(g58) / 8 * (f - 54) * (f - 60) +
+                             portable::log(g60) / 12 * (f - 54) * (f - 58));
     }
     if (f <= 62) return g60 + (g62 - g60) * (f - 60) / 2;
     if (f <= 66) {
-        return std::exp(std::log(g62) / 8 * (f - 64) * (f - 66) -
-                        std::log(g64) / 4 * (f - 62) * (f - 66) +
-                        std::log(g66) / 8 * (f - 62) * (f - 64));
+        return portable::exp(portable::log(g62) / 8 * (f - 64) * (f - 66) -
+                             portable::log(g64) / 4 * (f - 62) * (f - 66) +
+                             portable::log(g66) / 8 * (f - 62) * (f - 64));
     }
     const double line_118 =
-        0.283 / ((f - 118.75) * (f - 118.75) + 2.91 * rp * rp * std::pow(rt, 1.6));
+        0.283 / ((f - 118.75) * (f - 118.75) + 2.91 * rp * rp * portable::pow(rt, 1.6));
     if (f <= 120) {
-        return (3.02e-4 * std::pow(rt, 3.5) + line_118 * std::pow(rt, 3.8) +
+        return (3.02e-4 * portable::pow(rt, 3.5) + line_118 * portable::pow(rt, 3.8) +
                 0.502 * phi(rp, rt, xi6) * (1 - 0.0163 * phi(rp, rt, xi7) * (f - 66)) /
-                    (std::pow(f - 66, 1.4346 * phi(rp, rt, xi4)) + 1.15 * phi(rp, rt, xi5))) *
+                    (portable::pow(f - 66, 1.4346 * phi(rp, rt, xi4)) + 1.15 * phi(rp, rt, xi5))) *
                scale;
     }
-    return (3.02e-4 / (1 + 1.9e-5 * std::pow(f, 1.5)) + line_118 * std::pow(rt, 0.3)) * scale *
-               std::pow(rt, 3.5) -
+    return (3.02e-4 / (1 + 1.9e-5 * portable::pow(f, 1.5)) + line_118 * portable::pow(rt, 0.3)) *
+               scale * portable::pow(rt, 3.5) -
            0.00306 * phi(rp, rt, delta);
 }
 
@@ -144,35 +147,36 @@ double water_vapour_specific_attenuation(double f, double pressure_hpa, double t
     const double rp = pressure_ratio(pressure_hpa);
     const double rt = temperature_ratio(temperature_c);
     const double rho = water_vapour_g_m3;
-    const double eta1 = 0.955 * rp * std::pow(rt, 0.68) + 0.006 * rho;
-    const double eta2 = 0.735 * rp * std::pow(rt, 0.5) + 0.0353 * std::pow(rt, 4) * rho;
+    const double eta1 = 0.955 * rp * portable::pow(rt, 0.68) + 0.006 * rho;
+    const double eta2 = 0.735 * rp * portable::pow(rt, 0.5) + 0.0353 * portable::pow(rt, 4) * rho;
     double sum = 0;
     for (const water_line& line : water_lines) {
-        double term = line.strength * (line.eta2 ? eta2 : eta1) * std::exp(line.b * (1 - rt)) /
+        double term = line.strength * (line.eta2 ? eta2 : eta1) * portable::exp(line.b * (1 - rt)) /
                       ((f - line.fi) * (f - line.fi) + line.width * eta1 * eta1);
         if (line.fg != 0) term *= line_shape(f, line.fg);
         sum += term;
     }
-    return sum * f * f * std::pow(rt, 2.5) * rho * 1e-4;
+    return sum * f * f * portable::pow(rt, 2.5) * rho * 1e-4;
 }
 
 double oxygen_equivalent_height(double f, double pressure_hpa) {
     const double rp = pressure_ratio(pressure_hpa);
-    const double spread = (f - 59.7) / (2.87 + 12.4 * std::exp(-7.9 * rp));
-    const double t1 = 4.64 / (1 + 0.066 * std::pow(rp, -2.3)) * std::exp(-spread * spread);
-    const double t2 =
-        0.14 * std::exp(2.12 * rp) / ((f - 118.75) * (f - 118.75) + 0.031 * std::exp(2.2 * rp));
-    const double t3 = 0.0114 / (1 + 0.14 * std::pow(rp, -2.6)) * f *
+    const double spread = (f - 59.7) / (2.87 + 12.4 * portable::exp(-7.9 * rp));
+    const double t1 =
+        4.64 / (1 + 0.066 * portable::pow(rp, -2.3)) * portable::exp(-spread * spread);
+    const double t2 = 0.14 * portable::exp(2.12 * rp) /
+                      ((f - 118.75) * (f - 118.75) + 0.031 * portable::exp(2.2 * rp));
+    const double t3 = 0.0114 / (1 + 0.14 * portable::pow(rp, -2.6)) * f *
                       (-0.0247 + 0.0001 * f + 1.61e-6 * f * f) /
                       (1 - 0.0169 * f + 4.1e-5 * f * f + 3.2e-7 * f * f * f);
-    const double h = 6.1 / (1 + 0.17 * std::pow(rp, -1.1)) * (1 + t1 + t2 + t3);
+    const double h = 6.1 / (1 + 0.17 * portable::pow(rp, -1.1)) * (1 + t1 + t2 + t3);
     // The text bounds it below 70 GHz.
-    return f < 70 ? std::min(h, 10.7 * std::pow(rp, 0.3)) : h;
+    return f < 70 ? std::min(h, 10.7 * portable::pow(rp, 0.3)) : h;
 }
 
 double water_vapour_equivalent_height(double f, double pressure_hpa) {
     const double rp = pressure_ratio(pressure_hpa);
-    const double sigma = 1.013 / (1 + std::exp(-8.6 * (rp - 0.57)));
+    const double sigma = 1.013 / (1 + portable::exp(-8.6 * (rp - 0.57)));
     auto line = [&](double a, double fi, double b) {
         return a * sigma / ((f - fi) * (f - fi) + b * sigma);
     };
@@ -202,8 +206,8 @@ double air_mass(double elevation_deg, double equivalent_height_km) {
     // meets the cosecant the text takes above 5 degrees (within 0.4 % from 30 degrees). One
     // expression at every elevation keeps the profile smooth where the text changes form.
     const double el = std::clamp(elevation_deg, 0.0, zenith_elevation_deg) * std::numbers::pi / 180;
-    const double s = std::sin(el);
-    const double c = std::cos(el);
+    const double s = portable::sin(el);
+    const double c = portable::cos(el);
     return 1 / (0.661 * s + 0.339 * std::sqrt(s * s + 5.51 * c * c * equivalent_height_km /
                                                           effective_earth_radius_km));
 }
@@ -220,7 +224,7 @@ double itu_sky::opacity(double elevation_deg) const {
 
 double itu_sky::temperature_k(double elevation_deg) const {
     const double tau = opacity(elevation_deg);
-    return background_k * std::exp(-tau) - atmosphere_k * std::expm1(-tau);
+    return background_k * portable::exp(-tau) - atmosphere_k * portable::expm1(-tau);
 }
 
 itu_sky make_itu_sky(double frequency_mhz, double water_vapour_g_m3) {

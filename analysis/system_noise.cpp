@@ -3,10 +3,12 @@
 
 #include <cmath>
 
+#include "analysis/portable_math.h"
+
 namespace tervala {
 
 double ratio_of_db(double db) {
-    return std::pow(10.0, db / 10);
+    return portable::pow(10.0, db / 10);
 }
 
 double noise_temperature_of_figure(double noise_figure_db) {
@@ -48,7 +50,7 @@ system_values system_noise(double t_total, const chain_noise& noise, float max_g
         v.log_failed = true;
         return v;
     }
-    v.g_over_t_sys = static_cast<double>(max_gain_db) - 10 * std::log10(v.t_sys);
+    v.g_over_t_sys = static_cast<double>(max_gain_db) - 10 * portable::log10(v.t_sys);
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include "calculator/calculator.h"
 #include "core/version.h"
 #include "host/desktop.h"
+#include "platform/program_arguments.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ const char* const help_text =
 } // namespace
 
 int main(int argc, char** argv) {
+    tervala::program_arguments arguments(argc, argv);
+    argc = arguments.count();
+    argv = arguments.values();
     if (argc > 1) {
         // As in GNU programs, --help or --version answers at once, whatever follows it.
         if (std::strcmp(argv[1], "--help") == 0) {

@@ -7,9 +7,19 @@ include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 install(FILES ${example_tables} DESTINATION examples)
 install(FILES ${example_sky_tables} DESTINATION examples/sky)
 
-# Text files with CR LF line ends, which every Windows editor shows as lines.
-configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt
-    @ONLY NEWLINE_STYLE WIN32)
+# Text files with CR LF line ends, which every Windows editor shows as lines. The read-me takes
+# the programs' --help from the programs themselves (under the emulator when cross-compiling).
+string(REPLACE ";" "|" readme_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/README.txt
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
+        -DOUTPUT=${CMAKE_BINARY_DIR}/README.txt -DVERSION=${PROJECT_VERSION}
+        -DCALCULATOR=$<TARGET_FILE:tervala> -DREPORT=$<TARGET_FILE:tervala-report>
+        "-DEMULATOR=${readme_emulator}" -P ${CMAKE_SOURCE_DIR}/cmake/windows_readme.cmake
+    DEPENDS tervala tervala-report ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
+        ${CMAKE_SOURCE_DIR}/cmake/windows_readme.cmake
+    COMMENT "Writing the read-me with the programs' --help"
+    VERBATIM)
+add_custom_target(tervala_readme ALL DEPENDS ${CMAKE_BINARY_DIR}/README.txt)
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY
     NEWLINE_STYLE WIN32)
 install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)

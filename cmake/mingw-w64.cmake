@@ -16,3 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine_run.sh
     ${CMAKE_BINARY_DIR}/wine)
+
+# The HDF5 the build machine has is the host's (its find module asks the host's h5cc): the Windows
+# programs are built without it and say that they do not read nf2ff files.
+set(CMAKE_DISABLE_FIND_PACKAGE_HDF5 ON)

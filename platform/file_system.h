@@ -19,6 +19,7 @@ enum class file_fault : uint8_t {
     too_many_open,  // descriptor limits
     io_fault,       // the device failed a read
     bad_name,       // empty or over-long name
+    invalid_name,   // characters the file system cannot hold in a name (* ? < > | on Windows)
     link_loop,      // the symbolic links on the way go round in a loop
     other,
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/pattern_samples.h"
+#include "analysis/portable_math.h"
 #include "report/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/text_lines.h"
@@ -188,7 +189,7 @@ void ffd_reader::state::data_line() {
     const double power = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
     if (!std::isfinite(power)) return fail(line_tag(lines) + "the field's power is not finite");
     samples.add(theta.at(k / phi.count), phi.at(k % phi.count),
-                power > 0 ? 10 * std::log10(power) : no_power_db);
+                power > 0 ? 10 * portable::log10(power) : no_power_db);
     if (data_lines == per_block()) finish_block();
 }
 

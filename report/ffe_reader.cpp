@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/pattern_samples.h"
+#include "analysis/portable_math.h"
 #include "report/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/text_lines.h"
@@ -95,7 +96,7 @@ bool same_name(std::string_view given, std::string_view name) {
 }
 
 double power_sum_db(double a_db, double b_db) {
-    return 10 * std::log10(std::pow(10.0, a_db / 10) + std::pow(10.0, b_db / 10));
+    return 10 * portable::log10(portable::pow(10.0, a_db / 10) + portable::pow(10.0, b_db / 10));
 }
 
 } // namespace
@@ -272,7 +273,7 @@ void ffe_reader::state::data_line(std::string_view t) {
     case pattern_values::field_power_db: {
         const double power = v[re_e_theta] * v[re_e_theta] + v[im_e_theta] * v[im_e_theta] +
                              v[re_e_phi] * v[re_e_phi] + v[im_e_phi] * v[im_e_phi];
-        value = power > 0 ? 10 * std::log10(power) : no_power_db;
+        value = power > 0 ? 10 * portable::log10(power) : no_power_db;
         break;
     }
     }

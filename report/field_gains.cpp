@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/portable_math.h"
+
 namespace tervala {
 
 namespace {
@@ -32,7 +34,7 @@ void make_gains(input_set& set, double efficiency, integration_rule rule,
     case pattern_values::gain_dbi:
         return;
     case pattern_values::directivity_dbi:
-        shift_gains(p, 10 * std::log10(efficiency));
+        shift_gains(p, 10 * portable::log10(efficiency));
         p.notes.push_back("the file gives directivity, not gain: the gains are the directivity "
                           "times the efficiency " +
                           e + " (--efficiency E sets it)");
@@ -45,7 +47,7 @@ void make_gains(input_set& set, double efficiency, integration_rule rule,
             set.detail = "the fields have no power to make a pattern of";
             return;
         }
-        shift_gains(p, 10 * std::log10(efficiency * four_pi / total));
+        shift_gains(p, 10 * portable::log10(efficiency * four_pi / total));
         p.notes.push_back("the file gives fields, not gain: the gains are their directivity "
                           "times the efficiency " +
                           e +

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/pattern_samples.h"
+#include "analysis/portable_math.h"
 #endif
 
 namespace tervala {
@@ -215,7 +216,7 @@ void read_open_file(hid_t file, std::unique_lock<std::mutex>& lock, const input_
             for (std::size_t i = 0; i < theta.size(); ++i) {
                 const double p = power[j * theta.size() + i];
                 samples.add(theta[i] * degrees_per_radian, phi[j] * degrees_per_radian,
-                            p > 0 ? 10 * std::log10(p) : no_power_db);
+                            p > 0 ? 10 * portable::log10(p) : no_power_db);
             }
         input_set set;
         set.values = pattern_values::field_power_db;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "analysis/portable_math.h"
+
 namespace tervala {
 
 namespace {
@@ -63,7 +65,7 @@ double half_power_width(const pattern& p) {
     const double theta_width = std::min(360.0, fall_distance(circle, at, -1, s, level, 180) +
                                                    fall_distance(circle, at, 1, s, level, 180));
     double phi_width = theta_width;
-    const double scale = std::sin(theta_max * degree);
+    const double scale = portable::sin(theta_max * degree);
     if (theta_max > pole_margin_deg && theta_max < last_theta - pole_margin_deg && scale > 0) {
         // Twice round the circle, so that both sides can be walked from the maximum.
         std::vector<double> ring;

@@ -12,7 +12,7 @@ namespace tervala {
 namespace {
 
 // Why a file could not be read, in the C library's words, so every platform says the same.
-std::string fault_reason(file_fault fault) {
+std::string fault_reason(file_fault fault, const std::string& name) {
     switch (fault) {
     case file_fault::file_not_found:
     case file_fault::path_not_found:
@@ -26,7 +26,11 @@ std::string fault_reason(file_fault fault) {
     case file_fault::too_many_open:
         return std::strerror(EMFILE);
     case file_fault::bad_name:
-        return std::strerror(ENAMETOOLONG);
+        return "File name too long"; // not every C library has these words for ENAMETOOLONG
+    case file_fault::invalid_name:
+        // A wildcard that no file matched is left as typed: it names no file.
+        if (name.find_first_of("*?") != std::string::npos) return std::strerror(ENOENT);
+        return "Invalid file name";
     case file_fault::link_loop:
         return "Too many levels of symbolic links"; // not every C library has the words
     default:
@@ -74,12 +78,12 @@ bool input_file::open(const std::string& name, std::string& reason) {
     file_fault fault = file_fault::none;
     file_ = files.open_for_reading(name.c_str(), &fault);
     if (file_ < 0) {
-        reason = fault_reason(fault);
+        reason = fault_reason(fault, name);
         return false;
     }
     size_ = files.size(file_, &fault);
     if (size_ < 0) {
-        reason = fault_reason(fault);
+        reason = fault_reason(fault, name);
         return false;
     }
     return true;
@@ -88,10 +92,9 @@ bool input_file::open(const std::string& name, std::string& reason) {
 std::int64_t input_file::read_at(std::int64_t offset, char* data, std::int64_t count,
                                  std::string& reason) {
     file_fault fault = file_fault::none;
-    const std::int64_t n = platform_files().read_at(file_, offset,
-                                                    reinterpret_cast<uint8_t*>(data), count,
-                                                    &fault);
-    if (n < 0) reason = fault_reason(fault);
+    const std::int64_t n =
+        platform_files().read_at(file_, offset, reinterpret_cast<uint8_t*>(data), count, &fault);
+    if (n < 0) reason = fault_reason(fault, {});
     return n;
 }
 
@@ -132,9 +135,8 @@ bool file_lines::refill() {
     begin_ = 0;
     end_ = kept;
     if (buffer_.size() < kept + chunk_bytes) buffer_.resize(kept + chunk_bytes);
-    const std::int64_t n =
-        file_.read_at(offset_, buffer_.data() + end_,
-                      static_cast<std::int64_t>(buffer_.size() - end_), reason_);
+    const std::int64_t n = file_.read_at(offset_, buffer_.data() + end_,
+                                         static_cast<std::int64_t>(buffer_.size() - end_), reason_);
     if (n < 0) return false;
     if (n == 0) at_end_ = true;
     offset_ += n;

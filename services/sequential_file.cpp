@@ -19,6 +19,7 @@ error_code open_error(file_fault fault) {
     case file_fault::is_folder:
         return error_code::permission_denied;
     case file_fault::bad_name:
+    case file_fault::invalid_name:
         return error_code::bad_file_name;
     default:
         return error_code::file_not_found;

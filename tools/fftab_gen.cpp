@@ -22,6 +22,8 @@
 
 #include "core/command_line.h"
 #include "core/version.h"
+#include "platform/output_files.h"
+#include "platform/program_arguments.h"
 
 namespace {
 
@@ -251,23 +253,24 @@ options parse(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tervala::program_arguments arguments(argc, argv);
+    argc = arguments.count();
+    argv = arguments.values();
     if (argc > 0 && argv[0][0] != '\0') {
         const char* slash = std::strrchr(argv[0], '/');
         program_name = slash != nullptr ? slash + 1 : argv[0];
     }
     options o = parse(argc, argv);
-    std::FILE* f = std::fopen(o.output.c_str(), "wb");
-    if (!f) {
-        std::perror(o.output.c_str());
-        return 1;
-    }
+    // Through the platform's files: a UTF-8 name reaches Windows as its UTF-16 name.
     const char* end = o.crlf ? "\r\n" : "\n";
+    std::string text;
     for (const std::string& line : table_lines(o)) {
-        std::fputs(line.c_str(), f);
-        std::fputs(end, f);
+        text += line;
+        text += end;
     }
-    if (std::fclose(f) != 0) {
-        std::perror(o.output.c_str());
+    std::string reason;
+    if (!tervala::write_file_atomically(o.output, text, reason)) {
+        std::fprintf(stderr, "%s: %s\n", o.output.c_str(), reason.c_str());
         return 1;
     }
     return 0;

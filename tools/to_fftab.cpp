@@ -29,6 +29,7 @@
 #include "analysis/table_reader.h"
 #include "core/command_line.h"
 #include "core/version.h"
+#include "platform/program_arguments.h"
 #include "report/nec_output.h"
 #include "report/output_escape.h"
 #include "report/report_files.h"
@@ -144,6 +145,9 @@ void usage_error(const char* name, const std::string& why) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tervala::program_arguments arguments(argc, argv);
+    argc = arguments.count();
+    argv = arguments.values();
     const char* name = "to_fftab";
     if (argc > 0 && argv[0][0] != '\0') {
         const char* slash = std::strrchr(argv[0], '/');

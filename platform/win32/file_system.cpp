@@ -37,6 +37,7 @@ file_fault open_fault(DWORD error) {
         return file_fault::io_fault;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
+        return file_fault::invalid_name;
     case ERROR_FILENAME_EXCED_RANGE:
         return file_fault::bad_name;
     case ERROR_CANT_RESOLVE_FILENAME:

@@ -18,6 +18,7 @@
 #include "analysis/system_noise.h"
 #include "core/command_line.h"
 #include "core/version.h"
+#include "platform/program_arguments.h"
 #include "platform/signals.h"
 #include "report/html_report.h"
 #include "report/option_values.h"
@@ -465,7 +466,8 @@ int report_main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return report_main(argc, argv);
+        program_arguments arguments(argc, argv);
+        return report_main(arguments.count(), arguments.values());
     } catch (const std::bad_alloc&) {
         std::fputs("tervala-report: not enough memory\n", stderr);
         return exit_resources;

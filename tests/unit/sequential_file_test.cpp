@@ -363,6 +363,7 @@ TEST_F(sequential_file_test, platform_refusals_at_open) {
         {file_fault::file_not_found, error_code::file_not_found},
         {file_fault::path_not_found, error_code::path_not_found},
         {file_fault::bad_name, error_code::bad_file_name},
+        {file_fault::invalid_name, error_code::bad_file_name},
         {file_fault::not_a_file, error_code::file_not_found},
         {file_fault::too_many_open, error_code::file_not_found},
         {file_fault::io_fault, error_code::file_not_found},

@@ -11,7 +11,10 @@
 
 #include "core/runtime_error.h"
 #include "platform/file_system.h"
+#include "platform/win32/command_line.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/wildcards.h"
+#include "report/report_files.h"
 #include "services/sequential_file.h"
 
 using namespace tervala;
@@ -57,6 +60,43 @@ TEST(wide_text, an_unpaired_surrogate_becomes_the_replacement_character) {
     EXPECT_EQ(win32::wide_to_utf8(std::wstring{L'a', L'\xD800', L'b'}), "a\xEF\xBF\xBD"
                                                                         "b");
     EXPECT_EQ(win32::wide_to_utf8(std::wstring{L'\xDC00'}), "\xEF\xBF\xBD");
+}
+
+TEST(command_line, words_split_as_the_c_runtime_splits_them) {
+    struct row {
+        const wchar_t* line;
+        std::vector<std::wstring> words;
+        std::vector<bool> quoted;
+    };
+    const std::vector<row> rows = {
+        {L"prog a b", {L"prog", L"a", L"b"}, {false, false, false}},
+        {L"\"C:\\Program Files\\t.exe\" x", {L"C:\\Program Files\\t.exe", L"x"}, {true, false}},
+        {L"prog\t  a\t\tb  ", {L"prog", L"a", L"b"}, {false, false, false}},
+        {L"prog \"a b\" c", {L"prog", L"a b", L"c"}, {false, true, false}},
+        {L"prog a\"b c\"d", {L"prog", L"ab cd"}, {false, true}},
+        {L"prog \"\"", {L"prog", L""}, {false, true}},
+        {L"prog C:\\dir\\ x", {L"prog", L"C:\\dir\\", L"x"}, {false, false, false}},
+        {L"prog a\\\\\"b c\"", {L"prog", L"a\\b c"}, {false, true}},
+        {L"prog a\\\\\\\"b", {L"prog", L"a\\\"b"}, {false, false}},
+        {L"prog \\\"*.txt\\\"", {L"prog", L"\"*.txt\""}, {false, false}},
+        {L"prog \"a\"\"b\"", {L"prog", L"a\"b"}, {false, true}},
+        {L"prog \"*.txt\"", {L"prog", L"*.txt"}, {false, true}},
+        {L"\u0442\u0435\u0441\u0442.exe \u0430\u043d\u0442\u0435\u043d\u043d\u0430.txt",
+         {L"\u0442\u0435\u0441\u0442.exe", L"\u0430\u043d\u0442\u0435\u043d\u043d\u0430.txt"},
+         {false, false}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(win32::wide_to_utf8(r.line));
+        const std::vector<win32::command_word> words = win32::split_command_line(r.line);
+        std::vector<std::wstring> texts;
+        std::vector<bool> quoted;
+        for (const win32::command_word& w : words) {
+            texts.push_back(w.text);
+            quoted.push_back(w.quoted);
+        }
+        EXPECT_EQ(texts, r.words);
+        EXPECT_EQ(quoted, r.quoted);
+    }
 }
 
 // A fresh folder under the user's temporary folder, with files made through Windows' own calls.
@@ -152,6 +192,8 @@ TEST_F(windows_files, faults_of_names_that_open_nothing) {
         {"a name of 256 characters", utf8(folder) + std::string(256, 'n'), file_fault::bad_name},
         {"a device", "NUL", file_fault::not_a_file},
         {"bytes that are not UTF-8", utf8(folder) + "Gr\xFC\xDF.txt", file_fault::file_not_found},
+        {"a wildcard", utf8(folder) + "*.txt", file_fault::invalid_name},
+        {"a character no name holds", utf8(folder) + "a<b.txt", file_fault::invalid_name},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -214,6 +256,71 @@ TEST_F(windows_files, a_cr_lf_table_named_with_backslashes_reads_line_by_line) {
     EXPECT_EQ(pending_error(), error_code::input_past_end_of_file);
     file.close_at_end();
     reset_error_state();
+}
+
+TEST_F(windows_files, wildcards_expand_to_sorted_names_with_the_folder_as_typed) {
+    make_folder(folder + L"t");
+    for (const wchar_t* name : {L"t\\b.txt", L"t\\A.txt", L"t\\c.dat", L"t\\\u0430.txt"})
+        write(folder + name, "x");
+    write(folder + L"t\\hidden.txt", "x");
+    SetFileAttributesW((folder + L"t\\hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    make_folder(folder + L"t\\d.txt");
+    struct row {
+        const char* name;
+        std::wstring pattern;
+        std::vector<std::wstring> names;
+    };
+    const std::wstring t = folder + L"t\\";
+    const std::vector<row> rows = {
+        {"files and folders, hidden ones too, in name order",
+         t + L"*.txt",
+         {t + L"A.txt", t + L"b.txt", t + L"d.txt", t + L"hidden.txt", t + L"\u0430.txt"}},
+        {"one character", t + L"?.dat", {t + L"c.dat"}},
+        {"the folder part kept as typed, slashes and all",
+         folder + L"T/*.DAT",
+         {folder + L"T/c.dat"}},
+        {"no match stays as typed", t + L"*.csv", {t + L"*.csv"}},
+        {"a wildcard in the folder part stays as typed",
+         folder + L"?\\a.txt",
+         {folder + L"?\\a.txt"}},
+        {"everything but . and ..",
+         t + L"*",
+         {t + L"A.txt", t + L"b.txt", t + L"c.dat", t + L"d.txt", t + L"hidden.txt",
+          t + L"\u0430.txt"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(win32::expand_wildcards(r.pattern), r.names);
+    }
+}
+
+TEST_F(windows_files, a_file_that_cannot_be_read_is_reported_with_its_cause) {
+    make_folder(folder + L"sub");
+    write(folder + L"held.txt", "x");
+    const HANDLE exclusive = CreateFileW((folder + L"held.txt").c_str(), GENERIC_READ, 0, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE) << GetLastError();
+    struct row {
+        std::string name;
+        const char* reason;
+    };
+    const std::string f = utf8(folder);
+    const std::vector<row> rows = {
+        {f + "missing.txt", "No such file or directory"},
+        {f + "nowhere\\t.txt", "No such file or directory"},
+        {f + "sub", "Is a directory"},
+        {f + "held.txt", "Permission denied"},
+        {f + "*.txt", "No such file or directory"}, // a wildcard that matched nothing
+        {f + "a|b.txt", "Invalid file name"},
+        {f + std::string(300, 'n'), "File name too long"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string bytes, reason;
+        EXPECT_EQ(read_table_file(r.name, bytes, reason), read_outcome::cannot_open);
+        EXPECT_EQ(reason, r.reason);
+    }
+    CloseHandle(exclusive);
 }
 
 } // namespace
