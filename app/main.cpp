@@ -25,9 +25,9 @@ const char* const help_text =
     "  --version  output version information and exit\n"
     "\n"
     "Exit status: 0 when the window is closed or the program ends; 1 when no window can be\n"
-    "opened (no X display, no suitable OpenGL mode); 2 for a wrong argument; 111 when no\n"
-    "sound device can be opened (ALSOFT_DRIVERS=null runs it without sound); 222 when the\n"
-    "sound device gives no audio context.\n";
+    "opened (no display, no suitable OpenGL mode); 2 for a wrong argument; 111 when no sound\n"
+    "device can be opened (on Linux, ALSOFT_DRIVERS=null runs it without sound); 222 when\n"
+    "the sound device opens but cannot play.\n";
 
 } // namespace
 
