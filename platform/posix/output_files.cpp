@@ -179,8 +179,16 @@ bool write_file_atomically(const std::string& name, std::string_view text, std::
     std::string target;
     if (!output_target(name, target, reason)) return false;
     const fs::path place(target);
-    std::string pattern =
-        (place.parent_path() / ("." + place.filename().string() + ".XXXXXX")).string();
+    // The temporary name keeps at most 200 bytes of the target's (cut before a UTF-8 character),
+    // so that a target of the longest name a folder takes still has a temporary beside it.
+    std::string stem = place.filename().string();
+    if (stem.size() > 200) {
+        std::size_t cut = 200;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut;
+        stem.resize(cut);
+    }
+    std::string pattern = (place.parent_path() / ("." + stem + ".XXXXXX")).string();
     temporary_guard guard;
     int fd = -1;
     {

@@ -120,9 +120,12 @@ bool write_file_atomically(const std::string& name, std::string_view text, std::
     HANDLE file = INVALID_HANDLE_VALUE;
     fs::path temporary;
     SetConsoleCtrlHandler(&on_console_event, TRUE);
+    // At most 200 units of the target's name (not splitting a surrogate pair), so that a target of
+    // the longest name a folder takes still has a temporary beside it.
+    std::wstring stem = target.filename().wstring();
+    if (stem.size() > 200) stem.resize(stem[199] >= 0xD800 && stem[199] <= 0xDBFF ? 199 : 200);
     for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-        temporary = folder / (L"." + target.filename().wstring() + L"." +
-                              std::to_wstring(GetCurrentProcessId()) + L"." +
+        temporary = folder / (L"." + stem + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
                               std::to_wstring(GetTickCount64() + attempt) + L".tmp");
         // Shared for deletion only: the control handler may remove it while it is open.
         file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
