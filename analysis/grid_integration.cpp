@@ -349,8 +349,13 @@ class column_splitter {
     }
 
     double total() const { return running_.back() * radians_; }
+    // The positions (in steps) of the whole pieces' nodes, the same in every column.
+    const std::vector<double>& node_positions() const { return nodes_.x; }
+    // What `excess` is told instead of a node's index for the nodes of a cut piece.
+    static constexpr std::size_t cut_node = static_cast<std::size_t>(-1);
 
-    // Split at `bound` (in steps); with `excess`, also the integral above of gain x excess(x).
+    // Split at `bound` (in steps); with `excess`, also the integral above of gain x excess(x, n),
+    // n the index of x among node_positions() (cut_node for the nodes of the cut piece).
     template <class Excess> split_sums split(double bound, const Excess* excess) const {
         split_sums r;
         const double total_sum = running_.back();
@@ -366,7 +371,7 @@ class column_splitter {
             for (int32_t i = 0; i < piece_nodes; ++i) {
                 const double g = node_value(v_, thetas_, radians_, upper.half, i, upper.x[i]);
                 cut_sky += g;
-                if (excess != nullptr) cut_excess += g * (*excess)(upper.x[i]);
+                if (excess != nullptr) cut_excess += g * (*excess)(upper.x[i], cut_node);
                 cut_earth += node_value(v_, thetas_, radians_, lower.half, i, lower.x[i]);
             }
         }
@@ -377,7 +382,7 @@ class column_splitter {
         if (excess != nullptr) {
             double sum = 0;
             for (std::size_t n = 0; n < below; ++n)
-                sum += values_[n] * (*excess)(nodes_.x[n]);
+                sum += values_[n] * (*excess)(nodes_.x[n], n);
             r.excess = (sum + cut_excess) * radians_;
         }
         return r;
@@ -391,7 +396,7 @@ class column_splitter {
     const double* v_ = nullptr;
 };
 
-using no_excess = double (*)(double);
+using no_excess = double (*)(double, std::size_t);
 
 } // namespace
 
@@ -461,17 +466,34 @@ double rotated_boundary(int32_t alpha, double phi_deg) {
     return portable::atan2(ca, -cp * sin_deg(alpha)) / degree;
 }
 
+// The cosine and sine of the polar angle at the nodes of the whole pieces: the same in every
+// column and at every tilt, so taken once.
+struct node_angles {
+    std::vector<double> cos_theta, sin_theta;
+    node_angles(const std::vector<double>& positions, double step_deg) {
+        for (const double x : positions) {
+            const double t = x * step_deg * degree; // as rotated_column takes a direction
+            cos_theta.push_back(portable::cos(t));
+            sin_theta.push_back(portable::sin(t));
+        }
+    }
+};
+
 // The elevation in degrees above the horizon rotated by alpha of the directions of one column
-// (azimuth phi): the functions of alpha and phi taken once for the column.
+// (azimuth phi): the functions of alpha and phi taken once for the column, those of the polar
+// angle once for the grid where the direction is a node of the whole pieces.
 struct rotated_column {
     double cos_alpha, sin_alpha, cos_phi;
     rotated_column(int32_t alpha, double phi_deg)
         : cos_alpha(portable::cos(alpha * degree)), sin_alpha(portable::sin(alpha * degree)),
           cos_phi(portable::cos(phi_deg * degree)) {}
+    double elevation(double cos_t, double sin_t) const {
+        const double s = cos_t * cos_alpha + sin_t * cos_phi * sin_alpha;
+        return portable::asin(std::clamp(s, -1.0, 1.0)) / degree;
+    }
     double elevation(double theta_deg) const {
         const double t = theta_deg * degree;
-        const double s = portable::cos(t) * cos_alpha + portable::sin(t) * cos_phi * sin_alpha;
-        return portable::asin(std::clamp(s, -1.0, 1.0)) / degree;
+        return elevation(portable::cos(t), portable::sin(t));
     }
 };
 
@@ -488,6 +510,7 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
     std::vector<std::vector<double>> sky_of(tilts, std::vector<double>(columns)),
         earth_of = sky_of, excess_of = sky_of;
     column_splitter column(thetas, s * degree);
+    const node_angles at_nodes(column.node_positions(), s);
     const double t_boundary = sky != nullptr ? sky->at(0) : 0;
     for (int32_t j = 0; j < phis; ++j) {
         column.take(weight.data() + static_cast<std::size_t>(j) * thetas);
@@ -504,8 +527,12 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
             }
             // Each direction above the boundary at its own elevation.
             const rotated_column directions(alphas[t], phi);
-            const auto excess = [&](double x) {
-                return sky->at(std::max(0.0, directions.elevation(x * s))) - t_boundary;
+            const auto excess = [&](double x, std::size_t n) {
+                const double elevation =
+                    n == column_splitter::cut_node
+                        ? directions.elevation(x * s)
+                        : directions.elevation(at_nodes.cos_theta[n], at_nodes.sin_theta[n]);
+                return sky->at(std::max(0.0, elevation)) - t_boundary;
             };
             const split_sums split = column.split(bound, sky != nullptr ? &excess : nullptr);
             sky_of[t][c] = split.sky;
