@@ -30,5 +30,9 @@ tools/wine_run.sh "$WINEPREFIX" cmd /c exit
 
 # The unit and host tests mostly wait: twice as many as there are cores. Then the comparison with
 # the Linux build and the sessions, which draw and record under Xvfb, one at a time.
-ctest --test-dir build-windows --output-on-failure --timeout 300 -j "$((2 * $(nproc)))" -LE windows
+# A test process that wine fails to start under load ends at once without a line of output
+# (seen about once in a few hundred starts); such a test gets one more start, and a test that
+# fails twice fails the run.
+ctest --test-dir build-windows --output-on-failure --timeout 300 -j "$((2 * $(nproc)))" -LE windows \
+    --repeat until-pass:2
 ctest --test-dir build-windows --output-on-failure -j 1 -L windows
