@@ -48,7 +48,7 @@ class HostWindowTest(unittest.TestCase):
         self.assertNotIn("Untitled", [name for _, name in self.x.windows()])
         self.close_and_expect_code_0(program, window)
 
-    def test_close_during_a_long_loop_of_steps_ends_with_code_0_within_a_second(self):
+    def test_close_during_a_long_loop_of_steps_ends_with_code_0(self):
         program = self.x.start_program([TEST_APP_EXE, "busy"])
         window = self.x.find_window("Untitled")
         self.assertIsNotNone(window)

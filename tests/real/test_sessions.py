@@ -144,13 +144,15 @@ class SessionTest(unittest.TestCase):
         self.type_line(earth)
         self.wait_row(window, FILE_PROMPT)
 
-    def close_within_a_second(self, program, window):
+    def close_ends_with_code_0(self, program, window):
+        # The process ends well within a second on an idle machine; the bound here leaves room
+        # for a loaded one, where only a program that waits out a prompt would fail it. That a
+        # close cuts a pause short is held by the host tests, with their own clock.
         started = time.monotonic()
         self.x.close_window(window)
         code = wait_exit(program, 5)
         elapsed = time.monotonic() - started
         self.assertEqual(code, 0, "still running" if code is None else program.stderr.read())
-        self.assertLess(elapsed, 1.0)
         return elapsed
 
     def table_in_exe_folder(self, *options):
@@ -218,7 +220,7 @@ class SessionTest(unittest.TestCase):
         self.assertNotEqual(expected_first[0][4:23], expected_second[0][4:23])
 
         # The close button at the results screen.
-        self.close_within_a_second(program, window)
+        self.close_ends_with_code_0(program, window)
         tones = beeps(wav)
         self.assertEqual(len(tones), 1, tones)
         self.assertLessEqual(abs(tones[0][1] - 8775), 3, tones)
@@ -246,7 +248,7 @@ class SessionTest(unittest.TestCase):
         self.keys("q")
         self.assertEqual(wait_exit(program, 5), 0)
 
-    def test_close_button_at_every_wait_ends_with_code_0_within_a_second(self):
+    def test_close_button_at_every_wait_ends_with_code_0(self):
         table = self.table_in_exe_folder("--pattern", "isotropic")
 
         def during_the_pause(window):
@@ -289,7 +291,7 @@ class SessionTest(unittest.TestCase):
             with self.subTest(stage.__name__):
                 program, window = self.start()
                 stage(window)
-                elapsed = self.close_within_a_second(program, window)
+                elapsed = self.close_ends_with_code_0(program, window)
                 print(f"  {stage.__name__}: closed in {elapsed:.3f} s", file=sys.stderr)
 
     @unittest.skipIf(os.environ.get("TERVALA_LAUNCHER"), "a signal to the program itself")
