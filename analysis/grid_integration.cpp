@@ -107,6 +107,14 @@ double outer_integral_between(const std::vector<double>& column, double from, do
     return sum;
 }
 
+// The outer integral over the regions of a tilt: the columns of the lowered boundary on the
+// azimuths 0..90 and 270..360 (0..q1 and q3..end in steps), those of the raised one on 90..270.
+double over_regions(const std::vector<double>& low, const std::vector<double>& high, double q1,
+                    double q3, double end) {
+    return outer_integral_between(low, 0, q1) + outer_integral_between(low, q3, end) +
+           outer_integral_between(high, q1, q3);
+}
+
 // The boundary's polar angle (degrees) in the half of azimuth `phi` for tilt alpha: lowered by
 // alpha around phi = 0, raised by alpha around phi = 180; the columns 90 and 270 belong to both
 // halves and are counted per half by the caller.
@@ -162,11 +170,8 @@ grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, i
     }
     const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
     grid_sums sums;
-    sums.sky = outer_integral_between(sky_low, 0, q1) + outer_integral_between(sky_low, q3, end) +
-               outer_integral_between(sky_high, q1, q3);
-    sums.earth = outer_integral_between(earth_low, 0, q1) +
-                 outer_integral_between(earth_low, q3, end) +
-                 outer_integral_between(earth_high, q1, q3);
+    sums.sky = over_regions(sky_low, sky_high, q1, q3, end);
+    sums.earth = over_regions(earth_low, earth_high, q1, q3, end);
     return sums;
 }
 
@@ -431,12 +436,8 @@ std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const 
     }
     std::vector<grid_sums> sums(tilts);
     for (std::size_t t = 0; t < tilts; ++t) {
-        sums[t].sky = outer_integral_between(sky_low[t], 0, q1) +
-                      outer_integral_between(sky_low[t], q3, end) +
-                      outer_integral_between(sky_high[t], q1, q3);
-        sums[t].earth = outer_integral_between(earth_low[t], 0, q1) +
-                        outer_integral_between(earth_low[t], q3, end) +
-                        outer_integral_between(earth_high[t], q1, q3);
+        sums[t].sky = over_regions(sky_low[t], sky_high[t], q1, q3, end);
+        sums[t].earth = over_regions(earth_low[t], earth_high[t], q1, q3, end);
     }
     return sums;
 }
@@ -545,8 +546,7 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
     std::vector<rotated_sums> sums(tilts);
     for (std::size_t t = 0; t < tilts; ++t) {
         auto over = [&](const std::vector<double>& col) {
-            return outer_integral_between(col, 0, q1) + outer_integral_between(col, q3, end) +
-                   outer_integral_between(col, q1, q3);
+            return over_regions(col, col, q1, q3, end);
         };
         sums[t].sky = over(sky_of[t]);
         sums[t].earth = over(earth_of[t]);
@@ -604,12 +604,8 @@ std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weig
         };
         const std::vector<double> ls = column(low_sky), le = column(low_excess),
                                   hs = column(high_sky), he = column(high_excess);
-        const double plain = outer_integral_between(ls, 0, q1) +
-                             outer_integral_between(ls, q3, end) +
-                             outer_integral_between(hs, q1, q3);
-        const double excess = outer_integral_between(le, 0, q1) +
-                              outer_integral_between(le, q3, end) +
-                              outer_integral_between(he, q1, q3);
+        const double plain = over_regions(ls, hs, q1, q3, end);
+        const double excess = over_regions(le, he, q1, q3, end);
         seen.push_back(plain > 0 ? t_boundary + excess / plain : t_boundary);
     }
     return seen;
