@@ -10,6 +10,7 @@ build_packages=(
     cmake g++ ninja-build pkg-config
     freeglut3-dev libglew-dev libglu1-mesa-dev libgl-dev libx11-dev libopenal-dev
     libgl1-mesa-dri libhdf5-dev
+    liberfa-dev libcfitsio-dev libchealpix-dev pybind11-dev python3-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -20,6 +21,7 @@ test_packages=(
     dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base lintian
     chromium poppler-utils
     openems python3-openems python3-h5py
+    python3-astropy python3-healpy python3-scipy python3-matplotlib python3-distributed
 )
 web_packages=(emscripten)
 windows_packages=(
