@@ -66,7 +66,7 @@ sky_row sky_run::row_at(const utc_time& when) const {
     scene.moon = &moon;
     scene.sun = mhz > 0 ? &sun : nullptr;
     scene.sun_counted = settings_.has_solar_flux;
-    row.beam = integrate_beam(beam_, to_local, sky.galactic_to_local, scene);
+    row.beam = integrate_beam(beam_, to_local, sky.galactic_to_local.transposed(), scene);
 
     if (!settings_.over_ground && settings_.point.kind == point_kind::moon) {
         row.has_source = true;

@@ -262,6 +262,32 @@ TEST(SkyBeam, SunFluxGivesDeltaTOfFluxTimesEffectiveAreaOver2k) {
                 0.01 * y);
 }
 
+TEST(SkyBeam, TrackedGalacticPositionSeesTheMapThere) {
+    // A map rising towards the Galactic centre, T = 100 + 50 x (x towards l = 0, b = 0): a
+    // cos^n beam tracking (l, b) sees 100 + 50 (n + 1)/(n + 2) cos b cos l wherever the site is.
+    const double n = 200;
+    pattern p = cos_power_pattern(1, n);
+    cube_map sky = field_map(100, {50, 0, 0});
+    no_atmosphere none;
+    sky_settings s;
+    s.where = {-30.7, 21.4, 1000, true};
+    s.point.kind = point_kind::galactic;
+    utc_time t;
+    std::string why;
+    ASSERT_TRUE(parse_time("2026-03-20T04:25Z", "--time", t, why));
+    for (double l : {0.0, 20.0, 340.0}) { // all high in the sky then
+        SCOPED_TRACE(l);
+        s.point.a_deg = l;
+        s.point.b_deg = -10;
+        s.moon_temperature_k = 100; // the Moon as bright as the sky it hides
+        sky_row row = sky_run(p, sky, none, s).row_at(t);
+        double expected =
+            100 + 50 * (n + 1) / (n + 2) * std::cos(-10 * degree) * std::cos(l * degree);
+        EXPECT_GT(row.point_elevation_deg, 60);
+        EXPECT_NEAR(row.beam.t_sky_k, expected, 0.003 * expected);
+    }
+}
+
 TEST(SkyBeam, QuietSunIsWarnedOfWithoutAFlux) {
     // A quiet Sun at 10 GHz in a 4-degree beam adds far more than 1 K; it is not counted, but
     // its share is known and warned of.
