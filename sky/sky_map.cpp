@@ -37,3 +37,28 @@ void resample_healpix(const healpix_map& map, double map_mhz, double mhz, double
 }
 
 } // namespace tervala::sky
+
+namespace tervala::sky {
+
+bool prepare_sky_map(std::string_view builtin_text, const std::string& fits_path, double map_mhz,
+                     double mhz, double beta, cube_map& cube, std::string& why) {
+    if (!fits_path.empty()) {
+        healpix_map map;
+        if (!read_healpix_map(fits_path, map, why)) return false;
+        resample_healpix(map, map_mhz, mhz, beta, cube);
+        return true;
+    }
+    if (builtin_text.empty()) {
+        why = "this build has no built-in sky map: give --sky-map FILE.fits";
+        return false;
+    }
+    haslam_table table;
+    if (!table.read(builtin_text, why)) {
+        why = "the built-in sky map: " + why;
+        return false;
+    }
+    resample_table(table, mhz, beta, cube);
+    return true;
+}
+
+} // namespace tervala::sky

@@ -8,6 +8,10 @@
 
 namespace tervala::sky {
 
+bool stands_on_ground(const pattern& p) {
+    return p.hemisphere || p.environment == surroundings::over_ground;
+}
+
 sky_run::sky_run(const pattern& p, const cube_map& map, const atmosphere_path& air,
                  const sky_settings& settings)
     : settings_(settings), map_(&map), air_(air), beam_(prepare_beam(p)),

@@ -49,6 +49,10 @@ struct sky_row {
     double cold_pattern_k = 0; // T_pattern without the source
 };
 
+// A pattern computed over a ground (theta 0 .. 90 only, or said to be over a ground by its
+// input) stands fixed at the site; any other is turned onto the pointing.
+bool stands_on_ground(const pattern& p);
+
 class sky_run {
   public:
     sky_run(const pattern& p, const cube_map& map, const atmosphere_path& air,

@@ -351,6 +351,14 @@ TEST(SkyBeam, PatternOverGroundSeesTheSkyAsItStands) {
     EXPECT_LT(r.earth_fraction, 1.0 * degree);
     EXPECT_NEAR(r.t_sky_k, 125, 0.005 * 125);
     EXPECT_NEAR(r.t_pattern_k, r.sky_fraction * r.t_sky_k + r.earth_fraction * 300, 1e-9);
+    EXPECT_TRUE(stands_on_ground(p));
+    EXPECT_FALSE(stands_on_ground(isotropic_pattern(5)));
+    // A uniform sky is seen as exactly that sky, so the caller's own sky and earth integrals of
+    // the pattern at tilt 0 give today's result with it.
+    cube_map uniform = field_map(123.5, {0, 0, 0});
+    scene.map = &uniform;
+    EXPECT_NEAR(integrate_beam(prepare_beam(p), fixed_to_site(75), mat3{}, scene).t_sky_k, 123.5,
+                1e-10);
 }
 
 } // namespace

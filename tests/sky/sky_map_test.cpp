@@ -125,6 +125,22 @@ TEST(SkyTable, BuiltInSurveyPeaksAtTheKnownSources) {
 }
 #endif
 
+TEST(SkyTable, RunMapFromTheTableOrAFileOrNeither) {
+    cube_map cube;
+    std::string why;
+    EXPECT_FALSE(prepare_sky_map("", "", 408, 144, -2.55, cube, why));
+    EXPECT_EQ(why, "this build has no built-in sky map: give --sky-map FILE.fits");
+    EXPECT_FALSE(prepare_sky_map("12.0", "", 408, 144, -2.55, cube, why));
+    EXPECT_EQ(why.rfind("the built-in sky map: ", 0), 0u) << why;
+    // A uniform table at 408 MHz scaled to 204 MHz: (T - T_CMB) 2^2.55 + T_CMB everywhere.
+    ASSERT_TRUE(
+        prepare_sky_map(table_text([](int, int) { return 30; }), "", 408, 204, -2.55, cube, why))
+        << why;
+    EXPECT_NEAR(cube.at(vec3{0.3, -0.2, 0.9}), (30 - 2.725) * std::pow(2, 2.55) + 2.725, 1e-3);
+    EXPECT_FALSE(prepare_sky_map("", "/nonexistent/map.fits", 408, 144, -2.55, cube, why));
+    EXPECT_NE(why.find("/nonexistent/map.fits"), std::string::npos) << why;
+}
+
 TEST(SkyTable, FrequencyScalingKeepsTheCmb) {
     // T(f) = (T - 2.725)(f/408)^beta + 2.725: at 408 MHz the map itself, at twice the frequency
     // the excess over the CMB falls by 2^-2.55.

@@ -14,8 +14,6 @@
 
 #include "sky/builtin_sky_table.h"
 #include "sky/cube_map.h"
-#include "sky/haslam_table.h"
-#include "sky/healpix_map.h"
 #include "sky/pointing.h"
 #include "sky/sky_instant.h"
 #include "sky/sky_map.h"
@@ -62,15 +60,10 @@ int rows(int argc, char** argv) {
     std::string why;
     const double mhz = std::stod(arg["mhz"]), beta = std::stod(arg["beta"]);
     cube_map cube;
-    if (arg["map"] == "builtin") {
-        haslam_table table;
-        if (!table.read(builtin_sky_table(), why)) return fail("built-in table: " + why);
-        resample_table(table, mhz, beta, cube);
-    } else {
-        healpix_map map;
-        if (!read_healpix_map(arg["map"], map, why)) return fail(why);
-        resample_healpix(map, std::stod(arg["map_mhz"]), mhz, beta, cube);
-    }
+    const std::string fits = arg["map"] == "builtin" ? "" : arg["map"];
+    if (!prepare_sky_map(builtin_sky_table(), fits, std::stod(arg["map_mhz"]), mhz, beta, cube,
+                         why))
+        return fail(why);
     sky_settings s;
     if (!parse_site(arg["site"], s.where, why) || !parse_point(arg["point"], s.point, why) ||
         !parse_angle(arg["roll"], "roll", s.roll_deg, why))
