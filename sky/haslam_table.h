@@ -37,7 +37,10 @@ class haslam_table {
     std::vector<float> t_k_; // record-major
 };
 
-// T(f) = (T_map - T_CMB) (f / f_map)^beta + T_CMB.
+// T(f) = (T_map - T_CMB) (f / f_map)^beta + T_CMB. The spectral index of the Galaxy's
+// synchrotron sky is not one number: it runs from about -2.4 to -2.8 across the sky (flatter in
+// the plane, steeper off it and at higher frequencies). Each 0.1 of beta moves the scaled excess
+// over the CMB by |ln(f / 408 MHz)| x 0.1: about 10 % at 144 MHz, 12 % at 1.4 GHz.
 double scaled_temperature(double t_map_k, double map_mhz, double mhz, double beta);
 
 } // namespace tervala::sky
