@@ -17,8 +17,7 @@ constexpr int disc_rings = 8;
 constexpr int disc_spokes = 16;
 
 struct disc_share {
-    double above_weight = 0; // gain x solid angle of the disc's points above the horizon
-    double excess = 0;       // gain x solid angle x (disc - hidden sky) through the air
+    double excess = 0; // gain x solid angle x (disc - hidden sky) through the air
 };
 
 disc_share disc_over_sky(const sky_disc& disc, const beam_nodes& beam, const mat3& local_to_pattern,
@@ -46,7 +45,6 @@ disc_share disc_over_sky(const sky_disc& disc, const beam_nodes& beam, const mat
             double g = beam.gain_toward(local_to_pattern * p) * omega;
             path_figures air = scene.air->at_sine(p[2]);
             double hidden = scene.map->at(local_to_galactic * p);
-            share.above_weight += g;
             share.excess += g * air.transmission * (disc.t_k - hidden);
         }
     }
