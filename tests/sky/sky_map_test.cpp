@@ -123,6 +123,31 @@ TEST(SkyTable, BuiltInSurveyPeaksAtTheKnownSources) {
     // The Galactic centre is the brightest point of the survey at 1 degree.
     EXPECT_NEAR(table.at(0, 0), 887.5, 0.05);
 }
+
+TEST(SkyTable, BuiltInSurveyAt144MHz) {
+    // Scaled with -2.55: about 145 K at the coldest, 460 K over the sphere, 12,600 K at the
+    // Galactic centre (published figures of the survey at the 2 m band).
+    haslam_table table;
+    std::string why;
+    ASSERT_TRUE(table.read(builtin_sky_table(), why)) << why;
+    auto at = [&](double l, double b) {
+        return scaled_temperature(table.at(l, b), 408, 144, default_spectral_index);
+    };
+    double sum = 0, coldest = 1e9;
+    int count = 0;
+    for (int row = 0; row < 720; ++row) { // equal areas: evenly in sin b
+        double b = std::asin(-1 + (row + 0.5) / 360) / degree;
+        for (int col = 0; col < 1440; ++col) {
+            double t = at((col + 0.5) / 4, b);
+            sum += t;
+            coldest = std::min(coldest, t);
+            ++count;
+        }
+    }
+    EXPECT_NEAR(sum / count, 460, 10);
+    EXPECT_NEAR(coldest, 145, 5);
+    EXPECT_NEAR(at(0, 0), 12600, 50);
+}
 #endif
 
 TEST(SkyTable, RunMapFromTheTableOrAFileOrNeither) {
