@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz_input in(data, size);
     fuzzed_batch batch = batch_from(in);
     const uint8_t options = in.byte();
-    for (table_report& r : batch.reports) {
+    for (result_set& r : batch.reports) {
         if (options & 1) {
             r.swept = true;
             r.frequency_mhz = finite_value(in);

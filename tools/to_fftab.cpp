@@ -30,7 +30,8 @@
 #include "core/command_line.h"
 #include "core/version.h"
 #include "platform/program_arguments.h"
-#include "report/evaluation/result_sets.h"
+#include "report/input/input_patterns.h"
+#include "report/model/report_settings.h"
 #include "report/input/nec_output.h"
 #include "report/input/report_files.h"
 #include "report/model/output_escape.h"
@@ -222,17 +223,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The first pattern of the input, as the report reads it.
-    report_storage storage;
+    input_storage storage;
     std::optional<std::string> table;
     std::string fault, reason;
+    std::string_view recognised;
     int fault_code = 0;
     const bool read = read_input_patterns(
-        input, settings, storage,
+        input, {settings.efficiency, settings.integration}, storage,
         [&](const input_pattern& in) {
             if (table || fault_code != 0) return;
-            if (in.status != report_status::ok) {
+            if (in.status != exit_code::ok) {
                 fault = in.message;
-                fault_code = in.status == report_status::resolution ? 5 : 4;
+                fault_code = in.status == exit_code::grid ? 5 : 4;
                 return;
             }
             const std::string note = in.scaled ? " (directivity times the efficiency " +
@@ -240,7 +242,7 @@ int main(int argc, char** argv) {
                                                : std::string();
             table = far_field_table_text(*in.grid, in, input, name, note);
         },
-        reason);
+        reason, recognised);
     if (!read) {
         std::fprintf(stderr, "%s: %s: %s\n", name, shown_input.c_str(), reason.c_str());
         return 3;

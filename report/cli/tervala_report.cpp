@@ -36,7 +36,7 @@ namespace {
 
 constexpr int exit_usage = 2;
 constexpr int exit_output = 7;
-constexpr int exit_resources = static_cast<int>(report_status::out_of_memory);
+constexpr int exit_resources = static_cast<int>(exit_code::out_of_memory);
 
 const char* const usage_text =
     "Usage: tervala-report (--sky K | --sky-table FILE | --sky-model itu) --earth K\n"
@@ -218,11 +218,11 @@ namespace {
 // Writes an output file of the run (the plot or the page) from the complete reports: whole or
 // not at all; when no table has a complete report an existing file stays as it is, and a file
 // that leaves tables out says so. 0, or the exit code of the failure when it could not be written.
-int write_output(const char* what, const std::string& name, const std::vector<table_report>& kept,
+int write_output(const char* what, const std::string& name, const std::vector<result_set>& kept,
                  const std::function<std::string()>& content) {
     std::size_t complete = 0;
-    for (const table_report& r : kept)
-        complete += r.status == report_status::ok ? 1 : 0;
+    for (const result_set& r : kept)
+        complete += r.status == exit_code::ok ? 1 : 0;
     const std::string shown = visible_text(name);
     if (complete == 0) {
         std::fprintf(stderr,
@@ -387,16 +387,16 @@ int report_main(int argc, char** argv) {
     };
     bool first = true;
     checked_stdout out;
-    std::vector<table_report> kept; // for the plot and the page
+    std::vector<result_set> kept; // for the plot and the page
     output_columns columns;
     columns.system = system;
     if (output == form::json)
         out.write(json_begin(t_sky, t_earth, {settings.sky, settings.system, &settings, &record}));
-    auto deliver = [&](table_report&& r) {
+    auto deliver = [&](result_set&& r) {
         // A frequency of a sweep is named with its frequency, as in the text.
         std::string shown = visible_text(r.name);
         if (r.swept) shown += ", " + frequency_label(r.frequency_mhz);
-        if (r.status != report_status::ok) {
+        if (r.status != exit_code::ok) {
             std::fprintf(stderr, "tervala-report: %s: %s\n", shown.c_str(),
                          visible_text(r.message).c_str());
             if (exit_code == 0) exit_code = static_cast<int>(r.status);
@@ -428,7 +428,7 @@ int report_main(int argc, char** argv) {
         out.flush();
         if (plotting || paging || output == form::csv) kept.push_back(std::move(r));
     };
-    const worker_count workers = run_table_reports(tables, settings, jobs, [&](table_report&& r) {
+    const worker_count workers = run_result_sets(tables, settings, jobs, [&](result_set&& r) {
         try {
             deliver(std::move(r));
         } catch (const std::bad_alloc&) {
@@ -446,7 +446,7 @@ int report_main(int argc, char** argv) {
     }
     if (output == form::csv) {
         out.write(csv_header(columns));
-        for (const table_report& r : kept)
+        for (const result_set& r : kept)
             out.write(csv_rows(r, settings, columns));
     }
     if (output == form::json) out.write(json_end());

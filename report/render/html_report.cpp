@@ -32,9 +32,9 @@ const char* const style = "body{font-family:sans-serif;margin:24px;color:#111;ba
 
 } // namespace
 
-std::string html_report(const std::vector<table_report>& reports, const plot_run& run) {
-    std::vector<const table_report*> all;
-    for (const table_report& r : reports)
+std::string html_report(const std::vector<result_set>& reports, const plot_run& run) {
+    std::vector<const result_set*> all;
+    for (const result_set& r : reports)
         all.push_back(&r);
     const std::vector<std::string> labels = plot_labels(all);
     const bool system = run.system != nullptr;
@@ -57,9 +57,9 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
             put(html, {"<th>G/T_sys at alpha = ", std::to_string(alpha), " (dB/K)</th>"});
     html += "</tr>\n";
     for (std::size_t i = 0; i < reports.size(); ++i) {
-        const table_report& r = reports[i];
+        const result_set& r = reports[i];
         put(html, {"<tr><td class=\"name\">", xml_text(labels[i]), "</td>"});
-        if (r.status != report_status::ok) {
+        if (r.status != exit_code::ok) {
             put(html, {"<td class=\"failed\" colspan=\"", std::to_string(system ? 9 : 6), "\">",
                        status_word(r.status), ": ", xml_text(r.message), "</td></tr>\n"});
             continue;
@@ -91,8 +91,8 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
 
     html += "<h2>Results</h2>\n";
     for (std::size_t i = 0; i < reports.size(); ++i) {
-        const table_report& r = reports[i];
-        if (r.status != report_status::ok) continue;
+        const result_set& r = reports[i];
+        if (r.status != exit_code::ok) continue;
         put(html,
             {"<h3>", xml_text(labels[i]), "</h3>\n<p class=\"note\">Average gain ",
              fixed_text(r.losses.average_gain, 3), " (", fixed_text(r.losses.average_gain_db, 2),

@@ -52,7 +52,7 @@ report_line header(bool with_system) {
     return line;
 }
 
-report_line row(const table_report& r, const tilt_result& t) {
+report_line row(const result_set& r, const tilt_result& t) {
     report_line line = tilt_line(t.alpha, t.values, r.losses.t_loss);
     if (r.has_system) {
         line.items.push_back(plain(std::string(4, ' ')));
@@ -65,7 +65,7 @@ report_line row(const table_report& r, const tilt_result& t) {
 
 } // namespace
 
-std::vector<report_line> screen_lines(const table_report& r, const report_settings& settings) {
+std::vector<report_line> screen_lines(const result_set& r, const report_settings& settings) {
     std::vector<report_line> lines;
     if (!r.summary_shown) return lines;
     far_field maximum;

@@ -252,7 +252,7 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
 
 // A table's cell of the polar grid: the azimuth cut on a scale of azimuths, the vertical cut on
 // one of elevations, both on the same rings.
-void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
+void polar_plot(std::string& svg, double x0, double y0, const result_set& r,
                 std::string_view label, std::size_t index) {
     // The top ring at the maximum rounded up to 10 dB; the scale stays finite for any gain.
     double top_db = std::ceil(static_cast<double>(r.max_gain_db) / 10) * 10;
@@ -292,10 +292,10 @@ std::string temperature_text(float t) {
 
 } // namespace
 
-std::vector<std::string> plot_labels(const std::vector<const table_report*>& reports) {
+std::vector<std::string> plot_labels(const std::vector<const result_set*>& reports) {
     // The path components of each name, last first.
     std::vector<std::vector<std::string_view>> parts;
-    for (const table_report* r : reports) {
+    for (const result_set* r : reports) {
         std::vector<std::string_view> p;
         std::string_view name = r->name;
         while (!name.empty()) {
@@ -372,15 +372,15 @@ std::string conditions_text(const plot_run& run) {
     return text;
 }
 
-std::string svg_plot(const std::vector<table_report>& reports, const plot_run& run) {
-    std::vector<const table_report*> tables;
-    for (const table_report& r : reports)
-        if (r.status == report_status::ok) tables.push_back(&r);
+std::string svg_plot(const std::vector<result_set>& reports, const plot_run& run) {
+    std::vector<const result_set*> tables;
+    for (const result_set& r : reports)
+        if (r.status == exit_code::ok) tables.push_back(&r);
     const std::vector<std::string> labels = plot_labels(tables);
     const bool system = run.system != nullptr;
     bool swept = false;
     std::size_t polar_cells = 0;
-    for (const table_report* r : tables) {
+    for (const result_set* r : tables) {
         swept = swept || r->swept;
         if (!r->azimuth_cut.angle_deg.empty()) ++polar_cells;
     }
@@ -456,7 +456,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     // Per table the G/T and total temperature lines; with a system the dotted system lines.
     std::vector<series> gt, temperature, frequency;
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        const table_report& r = *tables[i];
+        const result_set& r = *tables[i];
         series g{"g_over_t", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
         series t{"t_total", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
         series gs{"g_over_t_sys",
@@ -502,7 +502,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
         // One line per swept file and tilt: the sets of a file follow one another.
         double f_low = INFINITY, f_high = -INFINITY;
         for (std::size_t i = 0; i < tables.size();) {
-            const table_report& r = *tables[i];
+            const result_set& r = *tables[i];
             std::size_t end = i;
             while (end < tables.size() && tables[end]->name == r.name && tables[end]->swept)
                 ++end;
@@ -521,7 +521,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
                          {},
                          {}};
                 for (std::size_t k = i; k < end; ++k) {
-                    const table_report& set = *tables[k];
+                    const result_set& set = *tables[k];
                     const std::size_t row = static_cast<std::size_t>(alpha / tilt_step);
                     if (row >= set.tilts.size()) continue;
                     s.x.push_back(set.frequency_mhz);

@@ -10,7 +10,7 @@
 #include "analysis/sky_table.h"
 #include "analysis/system_noise.h"
 #include "report/model/run_record.h"
-#include "report/model/table_report.h"
+#include "report/model/result_set.h"
 
 namespace tervala {
 
@@ -28,11 +28,11 @@ struct plot_run {
 
 // Tables without a complete report are left out of the plot. With a sky that varies (a table or
 // the model) a panel shows the sky temperature by elevation that the tables saw.
-std::string svg_plot(const std::vector<table_report>& reports, const plot_run& run);
+std::string svg_plot(const std::vector<result_set>& reports, const plot_run& run);
 
 // The shortest tails of the names, in whole path components, that tell them apart (a name
 // given twice keeps its whole self); ", F MHz" follows for a frequency of a sweep.
-std::vector<std::string> plot_labels(const std::vector<const table_report*>& reports);
+std::vector<std::string> plot_labels(const std::vector<const result_set*>& reports);
 
 // One line each on the run's conditions: the temperatures (or the sky table) and the receiving
 // system.

@@ -37,7 +37,7 @@ struct run_results {
     receiving_chain chain;
     std::string sky_name;
     report_storage storage;
-    std::vector<table_report> kept;
+    std::vector<result_set> kept;
     std::size_t last_file = 0; // where the last file's result sets begin in `kept`
     output_columns columns;
     std::string json_tables;
@@ -63,8 +63,8 @@ const char* reply(std::string text) {
 // Whether a file has a complete report: without one there is no plot and no page, as on the
 // command line.
 bool any_complete() {
-    for (const table_report& r : run.kept)
-        if (r.status == report_status::ok) return true;
+    for (const result_set& r : run.kept)
+        if (r.status == exit_code::ok) return true;
     return false;
 }
 
@@ -163,7 +163,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervala_report_file(const char* name) {
     std::string text;
     bool first_in_file = true;
     run.last_file = run.kept.size();
-    for (table_report& r : make_result_sets(name, run.settings, run.storage)) {
+    for (result_set& r : make_result_sets(name, run.settings, run.storage)) {
         if (r.summary_shown) {
             text.append(first_in_file ? 0 : 1, '\n');
             text += report_text(r, run.settings);
@@ -183,10 +183,10 @@ EMSCRIPTEN_KEEPALIVE const char* tervala_report_file(const char* name) {
 EMSCRIPTEN_KEEPALIVE const char* tervala_file_notes() {
     std::string notes;
     for (std::size_t i = run.last_file; i < run.kept.size(); ++i) {
-        const table_report& r = run.kept[i];
+        const result_set& r = run.kept[i];
         std::string shown = visible_text(r.name);
         if (r.swept) shown += ", " + frequency_label(r.frequency_mhz);
-        if (r.status != report_status::ok) notes += shown + ": " + visible_text(r.message) + "\n";
+        if (r.status != exit_code::ok) notes += shown + ": " + visible_text(r.message) + "\n";
         for (const std::string& warning : r.warnings)
             notes += shown + ": warning: " + visible_text(warning) + "\n";
     }
@@ -196,7 +196,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervala_file_notes() {
 // The run's CSV and JSON as tervala-report --csv and --json write them for every file so far.
 EMSCRIPTEN_KEEPALIVE const char* tervala_csv() {
     std::string csv = csv_header(run.columns);
-    for (const table_report& r : run.kept)
+    for (const result_set& r : run.kept)
         csv += csv_rows(r, run.settings, run.columns);
     return reply(std::move(csv));
 }
