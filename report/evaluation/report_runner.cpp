@@ -165,9 +165,8 @@ unsigned all_cores() {
     return n == 0 ? 1 : n;
 }
 
-worker_count run_result_sets(const std::vector<std::string>& names,
-                               const report_settings& settings, unsigned workers,
-                               const std::function<void(result_set&&)>& deliver) {
+worker_count run_result_sets(const std::vector<std::string>& names, const report_settings& settings,
+                             unsigned workers, const std::function<void(result_set&&)>& deliver) {
     const std::size_t count = names.size();
     if (count == 0) return {};
     // More workers than cores compute nothing sooner, and each holds a pattern's memory.

@@ -34,8 +34,7 @@ struct worker_count {
 // on the calling thread for each report in the order of `names`, as soon as that report and all
 // before it are done; a file gives one report per result set (one per frequency of a nec2c sweep),
 // delivered in the file's order.
-worker_count run_result_sets(const std::vector<std::string>& names,
-                               const report_settings& settings, unsigned workers,
-                               const std::function<void(result_set&&)>& deliver);
+worker_count run_result_sets(const std::vector<std::string>& names, const report_settings& settings,
+                             unsigned workers, const std::function<void(result_set&&)>& deliver);
 
 } // namespace tervala

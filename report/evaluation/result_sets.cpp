@@ -34,17 +34,15 @@ std::vector<result_set> results_of(const std::string& name, const report_setting
     std::string_view recognised;
     const bool whole = read(
         [&](const input_pattern& in) {
-            result_set r = in.status == exit_code::ok
-                               ? evaluate_pattern(name, *in.grid, settings,
-                                                  storage.input.integration)
-                               : failed(name, in.status, in.message);
+            result_set r = in.status == exit_code::ok ? evaluate_pattern(name, *in.grid, settings,
+                                                                         storage.input.integration)
+                                                      : failed(name, in.status, in.message);
             r.input_format = in.format;
             r.frequency_mhz = in.frequency_mhz;
             sets.push_back(std::move(r));
         },
         reason, recognised);
-    if (!whole)
-        return {failed(name, exit_code::not_found, unreadable_message(recognised, reason))};
+    if (!whole) return {failed(name, exit_code::not_found, unreadable_message(recognised, reason))};
     if (sets.size() > 1)
         for (result_set& r : sets)
             r.swept = true;
@@ -55,24 +53,22 @@ std::vector<result_set> results_of(const std::string& name, const report_setting
 
 std::vector<result_set> make_result_sets(const std::string& name, const report_settings& settings,
                                          report_storage& storage) {
-    return results_of(name, settings, storage,
-                      [&](const pattern_take& take, std::string& reason,
-                          std::string_view& recognised) {
-                          return read_input_patterns(name, rules_of(settings), storage.input,
-                                                     take, reason, recognised);
-                      });
+    return results_of(
+        name, settings, storage,
+        [&](const pattern_take& take, std::string& reason, std::string_view& recognised) {
+            return read_input_patterns(name, rules_of(settings), storage.input, take, reason,
+                                       recognised);
+        });
 }
 
-std::vector<result_set> make_result_sets_from_bytes(const std::string& name,
-                                                    std::string_view bytes,
+std::vector<result_set> make_result_sets_from_bytes(const std::string& name, std::string_view bytes,
                                                     const report_settings& settings,
                                                     report_storage& storage) {
-    return results_of(name, settings, storage,
-                      [&](const pattern_take& take, std::string&, std::string_view&) {
-                          read_input_patterns_from_bytes(bytes, rules_of(settings), storage.input,
-                                                         take);
-                          return true;
-                      });
+    return results_of(
+        name, settings, storage, [&](const pattern_take& take, std::string&, std::string_view&) {
+            read_input_patterns_from_bytes(bytes, rules_of(settings), storage.input, take);
+            return true;
+        });
 }
 
 } // namespace tervala

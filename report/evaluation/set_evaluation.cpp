@@ -203,8 +203,8 @@ void row_figures(tilt_result& t, float t_earth, double area) {
 
 } // namespace
 
-result_set evaluate_pattern(const std::string& name, const pattern& p,
-                              const report_settings& given, evaluation_storage& storage) {
+result_set evaluate_pattern(const std::string& name, const pattern& p, const report_settings& given,
+                            evaluation_storage& storage) {
     result_set r;
     r.name = name;
     r.grid_step = p.step_deg();

@@ -20,6 +20,6 @@ using evaluation_storage = integration_storage;
 
 // The result of pattern `p` read from input `name`.
 result_set evaluate_pattern(const std::string& name, const pattern& p,
-                              const report_settings& settings, evaluation_storage& storage);
+                            const report_settings& settings, evaluation_storage& storage);
 
 } // namespace tervala

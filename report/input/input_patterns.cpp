@@ -45,14 +45,13 @@ void table_pattern(std::string_view bytes, input_storage& storage, const pattern
                       std::to_string(error_number_of(error_code::input_past_end_of_file)) +
                       " at line " + std::to_string(calculator_line::of_short_table(check.step)) +
                       ")";
-    in.status =
-        check.fault == table_fault::not_one_degree ? exit_code::grid : exit_code::malformed;
+    in.status = check.fault == table_fault::not_one_degree ? exit_code::grid : exit_code::malformed;
     take(in);
 }
 
 // What a reader hands over, made gains and handed to `take`; counted in `handed`.
-input_take patterns_to(const input_format& format, const gain_rules& rules,
-                       input_storage& storage, const pattern_take& take, int32_t& handed) {
+input_take patterns_to(const input_format& format, const gain_rules& rules, input_storage& storage,
+                       const pattern_take& take, int32_t& handed) {
     return [&format, &rules, &storage, &take, &handed](input_set& set) {
         const bool scaled = set.values != pattern_values::gain_dbi;
         if (set.fault == input_fault::none)

@@ -19,22 +19,22 @@ namespace tervala {
 
 // What a worker keeps from one file to the next.
 struct input_storage {
-    file_buffer bytes;             // a far-field table's bytes
-    std::vector<char> line_buffer; // the chunks of a file read line by line
-    pattern grid;                  // a far-field table's pattern
+    file_buffer bytes;               // a far-field table's bytes
+    std::vector<char> line_buffer;   // the chunks of a file read line by line
+    pattern grid;                    // a far-field table's pattern
     integration_storage integration; // the sphere's integral of fields
 };
 
 // One pattern of an input as the report takes it (gains made of directivity and fields), or why
 // there is none.
 struct input_pattern {
-    exit_code status = exit_code::ok; // ok, malformed or grid
-    std::string message;              // why there is no pattern
-    const pattern* grid = nullptr;    // the pattern, when ok
-    double frequency_mhz = 0;         // its frequency (0 when the input gives none)
+    exit_code status = exit_code::ok;            // ok, malformed or grid
+    std::string message;                         // why there is no pattern
+    const pattern* grid = nullptr;               // the pattern, when ok
+    double frequency_mhz = 0;                    // its frequency (0 when the input gives none)
     std::string_view format = "fftab";           // the format's name in the table of formats
     std::string_view source = "far-field table"; // what the input is, in words
-    bool scaled = false; // the gains are directivity times the efficiency
+    bool scaled = false;                         // the gains are directivity times the efficiency
 };
 using pattern_take = std::function<void(const input_pattern&)>;
 

@@ -295,8 +295,7 @@ void nec_reader::state::finish_pattern() {
     const grid_check grid = samples.place(set.grid, rules);
     samples.clear();
     if (grid.fault != grid_fault::none) {
-        set.fault =
-            grid.fault == grid_fault::missing ? input_fault::malformed : input_fault::grid;
+        set.fault = grid.fault == grid_fault::missing ? input_fault::malformed : input_fault::grid;
         set.detail = "the radiation pattern " + grid.detail;
         keep();
         return;

@@ -40,11 +40,11 @@ struct tilt_result {
 struct result_set {
     std::string name;
     exit_code status = exit_code::ok;
-    std::string message;      // why the set has no (complete) report
+    std::string message;                     // why the set has no (complete) report
     std::string_view input_format = "fftab"; // the format's name in the table of input formats
-    bool swept = false;       // one frequency of a nec2c sweep
-    double frequency_mhz = 0; // its frequency (0 when nec2c gave none)
-    double grid_step = 1;     // the pattern's grid in degrees
+    bool swept = false;                      // one frequency of a nec2c sweep
+    double frequency_mhz = 0;                // its frequency (0 when nec2c gave none)
+    double grid_step = 1;                    // the pattern's grid in degrees
     float max_gain_db = 0;
     double max_phi = 0; // the maximum's direction in degrees: whole on whole-degree grids
     double max_theta = 0;

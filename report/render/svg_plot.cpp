@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "analysis/chain_stages.h"
 #include "analysis/pattern.h"
 #include "report/model/output_escape.h"
 #include "report/render/report_output.h"
@@ -252,8 +253,8 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
 
 // A table's cell of the polar grid: the azimuth cut on a scale of azimuths, the vertical cut on
 // one of elevations, both on the same rings.
-void polar_plot(std::string& svg, double x0, double y0, const result_set& r,
-                std::string_view label, std::size_t index) {
+void polar_plot(std::string& svg, double x0, double y0, const result_set& r, std::string_view label,
+                std::size_t index) {
     // The top ring at the maximum rounded up to 10 dB; the scale stays finite for any gain.
     double top_db = std::ceil(static_cast<double>(r.max_gain_db) / 10) * 10;
     if (!(std::fabs(top_db) < 1e15)) top_db = 0;
@@ -339,20 +340,25 @@ std::vector<std::string> plot_labels(const std::vector<const result_set*>& repor
 std::string system_text(const receiving_chain& c) {
     std::string text;
     char part[120];
-    if (c.has_lna) {
-        std::snprintf(part, sizeof part, "LNA %g dB NF, %g dB gain", c.lna_noise_figure_db,
-                      c.lna_gain_db);
-        text += part;
-    }
-    if (c.has_line) {
-        std::snprintf(part, sizeof part, "%sline %g dB at %g K", text.empty() ? "" : "; ",
-                      c.line_loss_db, c.line_temperature_k);
-        text += part;
-    }
-    if (c.has_receiver) {
-        std::snprintf(part, sizeof part, "%sreceiver %g dB NF", text.empty() ? "" : "; ",
-                      c.receiver_noise_figure_db);
-        text += part;
+    for (const chain_stage stage : stages_of(c)) {
+        switch (stage) {
+        case chain_stage::feed:
+            std::snprintf(part, sizeof part, "feed %g dB at %g K", c.feed_loss_db,
+                          c.feed_temperature_k);
+            break;
+        case chain_stage::lna:
+            std::snprintf(part, sizeof part, "LNA %g dB NF, %g dB gain", c.lna_noise_figure_db,
+                          c.lna_gain_db);
+            break;
+        case chain_stage::line:
+            std::snprintf(part, sizeof part, "line %g dB at %g K", c.line_loss_db,
+                          c.line_temperature_k);
+            break;
+        case chain_stage::receiver:
+            std::snprintf(part, sizeof part, "receiver %g dB NF", c.receiver_noise_figure_db);
+            break;
+        }
+        text.append(text.empty() ? "" : "; ").append(part);
     }
     return "receiving system: " + text;
 }
