@@ -55,6 +55,7 @@ inline void check_report(const result_set& r, std::string_view bytes,
         break;
     case exit_code::not_found:
     case exit_code::arguments:
+    case exit_code::output:
     case exit_code::out_of_memory:
         // Nothing is opened here, no option asks for more than it gives, and memory failures
         // are the runner's.

@@ -12,6 +12,6 @@ namespace tervala {
 
 // Reports that failed appear in the summary with their message; the plot and the tables show
 // the complete ones. Nothing is loaded from elsewhere: styles and the plot are in the page.
-std::string html_report(const std::vector<result_set>& reports, const plot_run& run);
+std::string html_report(const std::vector<result_set>& reports, const run_conditions& run);
 
 } // namespace tervala

@@ -7,8 +7,8 @@
 #include "analysis/sky_table.h"
 #include "analysis/system_noise.h"
 #include "report/model/report_settings.h"
-#include "report/model/run_record.h"
 #include "report/model/result_set.h"
+#include "report/model/run_conditions.h"
 
 namespace tervala {
 
@@ -30,20 +30,12 @@ std::string csv_header(const output_columns& columns);
 std::string csv_rows(const result_set& report, const report_settings& settings,
                      const output_columns& columns);
 
-// What the head of a JSON document says about the run besides the two temperatures.
-struct json_run {
-    const sky_profile* sky = nullptr;         // a varying sky: its points instead of t_sky_k
-    const receiving_chain* system = nullptr;  // the stages given
-    const report_settings* physics = nullptr; // the options that differ from the calculator's
-    const run_record* record = nullptr;       // the tool, the date and the arguments
-};
-
 // JSON: json_begin, then json_table for every table (first = true for the first), json_end.
 // Names and messages are written as UTF-8, a byte that is not valid UTF-8 as U+FFFD. A table
 // carries what its result set adds: frequency_mhz for a sweep, grid_step_deg for a coarse grid,
 // t_sky_k per row for a varying sky, t_sys_k and g_over_t_sys_db for a receiving system.
 std::string json_begin(float t_sky, float t_earth);
-std::string json_begin(float t_sky, float t_earth, const json_run& run);
+std::string json_begin(const run_conditions& run);
 std::string json_table(const result_set& report, bool first);
 std::string json_end();
 

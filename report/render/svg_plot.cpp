@@ -363,27 +363,27 @@ std::string system_text(const receiving_chain& c) {
     return "receiving system: " + text;
 }
 
-std::string conditions_text(const plot_run& run) {
+std::string conditions_text(const run_conditions& run) {
     std::string text;
-    if (run.sky_model)
+    if (run.sky_model())
         text = "T_sky by elevation from the ITU-R model at each table's frequency";
-    else if (run.sky != nullptr)
+    else if (run.settings.sky != nullptr)
         text = "T_sky by elevation from " + run.sky_name + " (" +
-               temperature_text(run.sky->t_k.front()) + " at 0° to " +
-               temperature_text(run.sky->t_k.back()) + " at 90°)";
+               temperature_text(run.settings.sky->t_k.front()) + " at 0° to " +
+               temperature_text(run.settings.sky->t_k.back()) + " at 90°)";
     else
-        text = "T_sky = " + temperature_text(run.t_sky);
-    text += ", T_earth = " + temperature_text(run.t_earth);
-    if (run.rotated) text += "; the horizon rotated by alpha (a great circle)";
+        text = "T_sky = " + temperature_text(run.settings.t_sky);
+    text += ", T_earth = " + temperature_text(run.settings.t_earth);
+    if (run.rotated()) text += "; the horizon rotated by alpha (a great circle)";
     return text;
 }
 
-std::string svg_plot(const std::vector<result_set>& reports, const plot_run& run) {
+std::string svg_plot(const std::vector<result_set>& reports, const run_conditions& run) {
     std::vector<const result_set*> tables;
     for (const result_set& r : reports)
         if (r.status == exit_code::ok) tables.push_back(&r);
     const std::vector<std::string> labels = plot_labels(tables);
-    const bool system = run.system != nullptr;
+    const bool system = run.settings.system != nullptr;
     bool swept = false;
     std::size_t polar_cells = 0;
     for (const result_set* r : tables) {
@@ -397,19 +397,19 @@ std::string svg_plot(const std::vector<result_set>& reports, const plot_run& run
                              "the tilt alpha"
                            : "G/T and total noise temperature against the tilt alpha of the "
                              "sky/earth boundary") +
-        (run.rotated ? " (horizon rotated)" : "");
+        (run.rotated() ? " (horizon rotated)" : "");
     // The sky by elevation: the sky table's, or the model's of each set.
     std::vector<series> sky_lines;
-    if (run.sky != nullptr && !run.sky_model) {
+    if (run.settings.sky != nullptr && !run.sky_model()) {
         // A table of any size drawn every half degree (its own points where it has fewer).
         series s{"sky_profile", run.sky_name, std::string(line_colour(0)), "", {}, {}};
-        if (run.sky->t_k.size() <= 181) {
-            s.x = run.sky->elevation_deg;
-            s.y.assign(run.sky->t_k.begin(), run.sky->t_k.end());
+        if (run.settings.sky->t_k.size() <= 181) {
+            s.x = run.settings.sky->elevation_deg;
+            s.y.assign(run.settings.sky->t_k.begin(), run.settings.sky->t_k.end());
         } else {
             for (int k = 0; k <= 180; ++k) {
                 s.x.push_back(k / 2.0);
-                s.y.push_back(run.sky->at(k / 2.0));
+                s.y.push_back(run.settings.sky->at(k / 2.0));
             }
         }
         sky_lines.push_back(std::move(s));
@@ -420,7 +420,8 @@ std::string svg_plot(const std::vector<result_set>& reports, const plot_run& run
                                  std::string(dashes(i)), tables[i]->sky_profile_elevation_deg,
                                  tables[i]->sky_profile_k});
     std::vector<std::string> subtitles = {conditions_text(run)};
-    if (system) subtitles.push_back(system_text(*run.system) + " (T_sys and G/T_sys dotted)");
+    if (system)
+        subtitles.push_back(system_text(*run.settings.system) + " (T_sys and G/T_sys dotted)");
     // Wide enough for the titles, the panels with the legend beside them and the polar plots.
     double legend_width = text_width("Tables", 13);
     for (const std::string& label : labels)
@@ -449,7 +450,7 @@ std::string svg_plot(const std::vector<result_set>& reports, const plot_run& run
     put(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", number(width, 0),
               "\" height=\"", number(height, 0), "\" viewBox=\"0 0 ", number(width, 0), " ",
               number(height, 0), "\" font-family=\"sans-serif\">\n"});
-    if (run.record != nullptr)
+    if (run.record)
         put(svg, {"<desc>", xml_text(run.record->generator), ", ", run.record->date, ": ",
                   xml_text(run.record->command_line()), "</desc>\n"});
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
