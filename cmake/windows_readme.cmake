@@ -3,9 +3,10 @@
 # read-me says of options and exit codes is what the programs say. CR LF line ends, which every
 # Windows editor shows as lines.
 #   -DTEMPLATE=README.txt -DOUTPUT=... -DVERSION=... -DCALCULATOR=tervala.exe
-#   -DREPORT=tervala-report.exe [-DEMULATOR=wine_run.sh|prefix] (| between its words)
+#   -DREPORT=tervala-report.exe -DCONVERTER=tervala-to-fftab.exe
+#   [-DEMULATOR=wine_run.sh|prefix] (| between its words)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-foreach(program CALCULATOR REPORT)
+foreach(program CALCULATOR REPORT CONVERTER)
     execute_process(COMMAND ${emulator} ${${program}} --help
         OUTPUT_VARIABLE help RESULT_VARIABLE status)
     if(NOT status EQUAL 0 OR help STREQUAL "")
