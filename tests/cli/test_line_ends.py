@@ -43,8 +43,10 @@ class line_ends(unittest.TestCase):
 
     def outputs(self, folder, options):
         """Standard output and the files written, run in `folder` on its tables."""
+        # The plot and the page record when they were made: one moment for both runs.
+        env = dict(os.environ, SOURCE_DATE_EPOCH="1700000000")
         run = subprocess.run([REPORT, *options, *PATTERNS], cwd=folder, capture_output=True,
-                             timeout=120)
+                             env=env, timeout=120)
         self.assertEqual(run.returncode, 0, run.stderr.decode(errors="replace"))
         written = {}
         for name in ("plot.svg", "page.html"):

@@ -34,11 +34,11 @@ def named_programs(readme):
 
 
 def built_by(target):
-    """The build's files (relative to it) that building `target` makes or reads."""
-    run = subprocess.run(["ninja", "-C", BUILD, "-t", "inputs", target], capture_output=True,
+    """The programs (relative to the build) that building `target` links."""
+    run = subprocess.run(["ninja", "-C", BUILD, "-t", "commands", target], capture_output=True,
                          text=True, check=True)
-    return {os.path.normpath(os.path.relpath(line, BUILD) if os.path.isabs(line) else line)
-            for line in run.stdout.splitlines()}
+    return {os.path.normpath(os.path.relpath(p, BUILD) if os.path.isabs(p) else p)
+            for p in re.findall(r" -o (\S+)", run.stdout)}
 
 
 class quick_start(unittest.TestCase):
@@ -53,7 +53,7 @@ class quick_start(unittest.TestCase):
                    "tervala_batch_tools": [p for p in programs if p != "build/tervala"]}
         for target, wanted in targets.items():
             self.assertIn(f"--target {target}", start)
-            made = built_by(target) | {target}
+            made = built_by(target)
             for program in wanted:
                 with self.subTest(target=target, program=program):
                     path = os.path.join(BUILD, program[len("build/"):])
@@ -61,10 +61,11 @@ class quick_start(unittest.TestCase):
                     self.assertIn(os.path.relpath(os.path.realpath(path), os.path.realpath(BUILD)),
                                   made)
 
-    def test_no_link_at_the_top_of_the_build_dangles(self):
+    def test_no_program_link_at_the_top_of_the_build_dangles(self):
+        # Links with an extension (man pages) are staged for the install rules.
         for entry in os.listdir(BUILD):
             path = os.path.join(BUILD, entry)
-            if os.path.islink(path):
+            if os.path.islink(path) and "." not in entry:
                 self.assertTrue(os.path.exists(path), f"{entry} -> {os.readlink(path)}")
 
 
