@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/noise_integration.h"
 #include "analysis/portable_math.h"
 
 namespace tervala {
@@ -127,6 +128,28 @@ double raised_boundary(int32_t alpha) {
 
 } // namespace
 
+int32_t domain_rows(const pattern& p) {
+    return p.hemisphere && p.has_horizon_row() ? p.intervals / 2 + 1 : p.theta_nodes();
+}
+
+grid_sums hemisphere_cells_sky_and_earth(std::span<const double> cell_weight,
+                                         std::span<double> column_sum, int32_t alpha) {
+    using ext = long double;
+    const double low_1 =
+        region_integral(cell_weight, column_sum, 0, quarter_turn, 0, horizon_theta);
+    const double low_2 =
+        region_integral(cell_weight, column_sum, three_quarters, last_phi, 0, horizon_theta);
+    const double high = region_integral(cell_weight, column_sum, quarter_turn, three_quarters, 0,
+                                        horizon_theta - alpha);
+    grid_sums sums;
+    sums.sky = static_cast<double>(static_cast<ext>(low_1) + low_2 + high);
+    // Only the raised half has earth in the domain: its boundary lies above the horizon row.
+    if (alpha > 0)
+        sums.earth = region_integral(cell_weight, column_sum, quarter_turn, three_quarters,
+                                     horizon_theta - alpha, horizon_theta);
+    return sums;
+}
+
 double gain_between_rows(const double* v, int32_t count, double x) {
     return column_gain(v, count, x);
 }
@@ -154,19 +177,20 @@ void grid_weights_from_cells(const pattern& p, std::span<const double> cell_weig
 }
 
 grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, int32_t alpha) {
-    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes();
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), rows = domain_rows(p);
     const double s = p.step_deg();
-    const double last = thetas - 1;
+    const double last = rows - 1;
     std::vector<double> sky_low(static_cast<std::size_t>(phis)), earth_low(sky_low.size()),
         sky_high(sky_low.size()), earth_high(sky_low.size());
-    const double low = lowered_boundary(alpha) / s, high = raised_boundary(alpha) / s;
+    const double low = std::min(lowered_boundary(alpha) / s, last),
+                 high = std::min(raised_boundary(alpha) / s, last);
     for (int32_t j = 0; j < phis; ++j) {
         const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
         const auto k = static_cast<std::size_t>(j);
-        sky_low[k] = column_integral(v, thetas, s, 0, low);
-        earth_low[k] = column_integral(v, thetas, s, low, last);
-        sky_high[k] = column_integral(v, thetas, s, 0, high);
-        earth_high[k] = column_integral(v, thetas, s, high, last);
+        sky_low[k] = column_integral(v, rows, s, 0, low);
+        earth_low[k] = column_integral(v, rows, s, low, last);
+        sky_high[k] = column_integral(v, rows, s, 0, high);
+        earth_high[k] = column_integral(v, rows, s, high, last);
     }
     const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
     grid_sums sums;
@@ -363,6 +387,7 @@ class column_splitter {
     // n the index of x among node_positions() (cut_node for the nodes of the cut piece).
     template <class Excess> split_sums split(double bound, const Excess* excess) const {
         split_sums r;
+        bound = std::min(bound, static_cast<double>(thetas_ - 1)); // the domain's last row
         const double total_sum = running_.back();
         if (!(bound > 0)) {
             r.earth = total_sum * radians_;
@@ -415,7 +440,7 @@ std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const 
     // Per tilt, per column: sky and earth below the lowered and the raised boundary.
     std::vector<std::vector<double>> sky_low(tilts, std::vector<double>(columns)),
         earth_low = sky_low, sky_high = sky_low, earth_high = sky_low;
-    column_splitter column(thetas, s * degree);
+    column_splitter column(domain_rows(p), s * degree);
     for (int32_t j = 0; j < phis; ++j) {
         column.take(weight.data() + static_cast<std::size_t>(j) * thetas);
         const auto c = static_cast<std::size_t>(j);
@@ -510,7 +535,7 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
     const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
     std::vector<std::vector<double>> sky_of(tilts, std::vector<double>(columns)),
         earth_of = sky_of, excess_of = sky_of;
-    column_splitter column(thetas, s * degree);
+    column_splitter column(domain_rows(p), s * degree);
     const node_angles at_nodes(column.node_positions(), s);
     const double t_boundary = sky != nullptr ? sky->at(0) : 0;
     for (int32_t j = 0; j < phis; ++j) {

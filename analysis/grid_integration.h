@@ -16,6 +16,22 @@
 
 namespace tervala {
 
+// A tilt's sky and earth integrals.
+struct grid_sums {
+    double sky = 0;
+    double earth = 0;
+};
+
+// The rows of the pattern's domain: over a ground the upper hemisphere alone, whose horizon row
+// is an edge (nothing is integrated or interpolated across it); else the whole sphere.
+int32_t domain_rows(const pattern& p);
+
+// The calculator's trapezoids (its cell weights, as sky_and_earth takes them) over the upper
+// hemisphere of a 1-degree pattern over a ground: the horizon row at half weight, as the edge of
+// the domain, never again below it.
+grid_sums hemisphere_cells_sky_and_earth(std::span<const double> cell_weight,
+                                         std::span<double> column_sum, int32_t alpha);
+
 // The linear gain of a column of `count` rows (v[0] at theta 0) at position x in steps: the cubic
 // between the rows that the integration takes, never below zero.
 double gain_between_rows(const double* v, int32_t count, double x);
@@ -31,10 +47,6 @@ void grid_weights_from_cells(const pattern& p, std::span<const double> cell_weig
                              std::vector<double>& weight);
 
 // The sky and earth integrals of tilt alpha (degrees) on the grid, from grid_weights.
-struct grid_sums {
-    double sky = 0;
-    double earth = 0;
-};
 grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, int32_t alpha);
 
 // The sky and earth integrals of every tilt alpha = 0, alpha_step, ..., alpha_last by the same

@@ -34,7 +34,16 @@ void classic_one_degree(const pattern& p, table_report& r, evaluation_storage& s
             s.cell_weight[static_cast<std::size_t>(cell_index(phi, theta))] =
                 cell_weight_of(p.gain(phi, theta), theta);
     integration_arrays arrays{s.column_sum, s.sky_sum, s.earth_sum};
-    sky_and_earth_all_tilts(s.cell_weight, arrays);
+    if (p.hemisphere) {
+        for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
+            const grid_sums sums =
+                hemisphere_cells_sky_and_earth(s.cell_weight, s.column_sum, alpha);
+            s.sky_sum[static_cast<std::size_t>(alpha)] = sums.sky;
+            s.earth_sum[static_cast<std::size_t>(alpha)] = sums.earth;
+        }
+    } else {
+        sky_and_earth_all_tilts(s.cell_weight, arrays);
+    }
     for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step)
         r.tilts.push_back({alpha,
                            s.sky_sum[static_cast<std::size_t>(alpha)],
