@@ -53,6 +53,22 @@ double common_gap(const std::vector<double>& values) {
     return best;
 }
 
+// The step of one axis: its span over the number of common gaps it holds, so that angles that
+// went through single precision (float radians near pi lie 1.4e-5 degrees apart) give the
+// grid's step, not the error of one gap; a step within 1e-4 degrees of a divisor of 180 is that
+// divisor. no_gap when the axis holds one angle.
+double axis_step(const std::vector<double>& values, double gap) {
+    constexpr double snap_deg = 1e-4;
+    if (gap == no_gap) return no_gap;
+    const double span = values.back() - values.front();
+    const double gaps = std::round(span / gap);
+    const double step = gaps >= 1 ? span / gaps : gap;
+    const double divisions = std::round(last_theta / step);
+    if (divisions >= 1 && std::fabs(last_theta / divisions - step) <= snap_deg)
+        return last_theta / divisions;
+    return step;
+}
+
 // The node of angle `a` on a grid of `step` degrees; false when it lies between nodes.
 bool node_of(double a, double step, int32_t& k) {
     const double x = a / step;
@@ -87,7 +103,8 @@ grid_check pattern_samples::place(pattern& p, const grid_rules& rules) const {
                                             text_of(phis.front()) + ".." + text_of(phis.back()) +
                                             "; theta lies in 0..180 and phi in 0..360 degrees");
     // The step: the distance most neighbouring angles keep, the same in theta and phi.
-    const double theta_gap = common_gap(thetas), phi_gap = common_gap(phis);
+    const double theta_gap = axis_step(thetas, common_gap(thetas)),
+                 phi_gap = axis_step(phis, common_gap(phis));
     if (theta_gap != no_gap && phi_gap != no_gap &&
         std::fabs(theta_gap - phi_gap) > angle_tolerance_deg)
         return fault(grid_fault::step, "steps theta by " + text_of(theta_gap) + " and phi by " +

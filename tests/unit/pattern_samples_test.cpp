@@ -35,6 +35,24 @@ void add_grid(pattern_samples& s, double step, double theta_last, double phi_las
             s.add(theta, phi, value_of(theta, phi));
 }
 
+// The grid again, its angles as single-precision radians turned into degrees in single
+// precision (as a solver that keeps its mesh in floats gives them): off the nodes by up to
+// 3e-5 degrees, so that neighbours lie 0.49997 degrees apart on a half-degree grid.
+std::function<void(pattern_samples&)> single_radians(double step) {
+    return [step](pattern_samples& s) {
+        constexpr double pi = 3.141592653589793;
+        auto through_float = [](double a) {
+            const auto radians = static_cast<float>(a * pi / 180);
+            return static_cast<double>(radians * static_cast<float>(180 / pi));
+        };
+        s.clear();
+        for (int i = 0; i * step <= 180; ++i)
+            for (int j = 0; j * step <= 360; ++j)
+                s.add(through_float(i * step), through_float(j * step),
+                      value_of(i * step, j * step));
+    };
+}
+
 } // namespace
 
 TEST(pattern_samples, grids_ranges_and_faults) {
@@ -138,6 +156,24 @@ TEST(pattern_samples, grids_ranges_and_faults) {
          0,
          "gives theta = 30, phi = 40 twice",
          19 * 37},
+        {"half a degree in single-precision radians",
+         0.5,
+         180,
+         360,
+         {},
+         single_radians(0.5),
+         grid_fault::none,
+         360,
+         ""},
+        {"a quarter degree in single-precision radians",
+         0.25,
+         180,
+         360,
+         {},
+         single_radians(0.25),
+         grid_fault::none,
+         720,
+         ""},
         {"a direction twice, the last counting", 10, 180, 360, last,
          [](pattern_samples& s) { s.add(30, 40, value_of(30, 40)); }, grid_fault::none, 18, ""},
     };
