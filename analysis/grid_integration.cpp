@@ -469,6 +469,127 @@ std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const 
 
 namespace {
 
+// The pieces column_integral takes for the range a..b, the same in every column, with what does
+// not depend on the column's gains taken once: a whole piece [k, k + 1] by its index (its nodes'
+// values are the column's own, computed once per column), a cut one by its nodes' positions,
+// shares and sines.
+struct piece_plan {
+    struct cut_piece {
+        double share[piece_nodes], x[piece_nodes], sine[piece_nodes];
+    };
+    int32_t leading = 0;         // whole pieces [0, 1], ..., [leading - 1, leading] first
+    std::vector<int32_t> order;  // then, in column_integral's order: >= 0 a whole piece,
+    std::vector<cut_piece> cuts; // -1 - c the cut piece c
+    bool empty = true;
+
+    piece_plan(double a, double b, double radians) {
+        if (!(b > a)) return;
+        empty = false;
+        auto add = [&](double x0, double x1) {
+            if (x0 == std::floor(x0) && x1 == x0 + 1) {
+                const auto k = static_cast<int32_t>(x0);
+                if (order.empty() && k == leading)
+                    ++leading;
+                else
+                    order.push_back(k);
+                return;
+            }
+            const piece_rule rule(x0, x1);
+            cut_piece c{};
+            for (int32_t i = 0; i < piece_nodes; ++i) {
+                c.share[i] = rule.half * piece_rule::weight(i);
+                c.x[i] = rule.x[i];
+                c.sine[i] = portable::sin(rule.x[i] * radians);
+            }
+            order.push_back(-1 - static_cast<int32_t>(cuts.size()));
+            cuts.push_back(c);
+        };
+        if (a != 0) leading = -1; // no leading run unless the range starts at the pole
+        double x = a;
+        for (auto k = static_cast<int32_t>(std::floor(a)) + 1; k < b; ++k) {
+            add(x, k);
+            x = k;
+        }
+        add(x, b);
+        if (leading < 0) leading = 0;
+    }
+
+    // column_integral of the column whose whole-piece node values are `value` (running: their
+    // sums from the pole), bit for bit: the same products added in the same order.
+    double integral(const double* v, int32_t count, double radians,
+                    const std::vector<double>& value, const std::vector<double>& running) const {
+        if (empty) return 0;
+        double sum = running[static_cast<std::size_t>(leading) * piece_nodes];
+        for (const int32_t p : order) {
+            if (p >= 0) {
+                for (std::size_t n = static_cast<std::size_t>(p) * piece_nodes, e = n + piece_nodes;
+                     n < e; ++n)
+                    sum += value[n];
+                continue;
+            }
+            const cut_piece& c = cuts[static_cast<std::size_t>(-1 - p)];
+            for (int32_t i = 0; i < piece_nodes; ++i)
+                sum += c.share[i] * column_gain(v, count, c.x[i]) * c.sine[i];
+        }
+        return sum * radians;
+    }
+};
+
+} // namespace
+
+std::vector<grid_sums> classic_sky_and_earth(const pattern& p, std::span<const double> weight,
+                                             int32_t alpha_step, int32_t alpha_last) {
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), rows = domain_rows(p);
+    const double s = p.step_deg(), radians = s * degree;
+    const double last = rows - 1;
+    const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    const std::vector<int32_t> alphas = tilt_angles(alpha_step, alpha_last);
+    const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
+    // Per tilt: the sky and earth ranges of the lowered and the raised half.
+    std::vector<piece_plan> plans;
+    for (const int32_t alpha : alphas) {
+        const double low = std::min(lowered_boundary(alpha) / s, last),
+                     high = std::min(raised_boundary(alpha) / s, last);
+        plans.emplace_back(0, low, radians);
+        plans.emplace_back(low, last, radians);
+        plans.emplace_back(0, high, radians);
+        plans.emplace_back(high, last, radians);
+    }
+    const whole_nodes nodes = whole_nodes_of(rows, radians);
+    std::vector<double> value(nodes.x.size()), running(value.size() + 1);
+    std::vector<std::vector<double>> sky_low(tilts, std::vector<double>(columns)),
+        earth_low = sky_low, sky_high = sky_low, earth_high = sky_low;
+    for (int32_t j = 0; j < phis; ++j) {
+        const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
+        for (std::size_t n = 0; n < value.size(); ++n) {
+            value[n] = nodes.share[n] * column_gain(v, rows, nodes.x[n]) * nodes.sine[n];
+            running[n + 1] = running[n] + value[n];
+        }
+        const auto c = static_cast<std::size_t>(j);
+        const bool in_low = j <= std::ceil(q1) || j >= std::floor(q3),
+                   in_high = j >= std::floor(q1) && j <= std::ceil(q3);
+        for (std::size_t t = 0; t < tilts; ++t) {
+            const piece_plan* plan = &plans[4 * t];
+            if (in_low) {
+                sky_low[t][c] = plan[0].integral(v, rows, radians, value, running);
+                earth_low[t][c] = plan[1].integral(v, rows, radians, value, running);
+            }
+            if (in_high) {
+                sky_high[t][c] = plan[2].integral(v, rows, radians, value, running);
+                earth_high[t][c] = plan[3].integral(v, rows, radians, value, running);
+            }
+        }
+    }
+    std::vector<grid_sums> sums(tilts);
+    for (std::size_t t = 0; t < tilts; ++t) {
+        sums[t].sky = over_regions(sky_low[t], sky_high[t], q1, q3, end);
+        sums[t].earth = over_regions(earth_low[t], earth_high[t], q1, q3, end);
+    }
+    return sums;
+}
+
+namespace {
+
 // Cosine and sine of an angle in degrees, exact at the quarter turns (where a column can lie on
 // the boundary, and 6e-17 instead of 0 would put it on one side).
 double cos_deg(double angle) {

@@ -49,6 +49,11 @@ void grid_weights_from_cells(const pattern& p, std::span<const double> cell_weig
 // The sky and earth integrals of tilt alpha (degrees) on the grid, from grid_weights.
 grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, int32_t alpha);
 
+// grid_sky_and_earth of every tilt alpha = 0, alpha_step, ..., alpha_last, bit for bit, with the
+// sines taken once per row and the gains between the rows once per column.
+std::vector<grid_sums> classic_sky_and_earth(const pattern& p, std::span<const double> weight,
+                                             int32_t alpha_step, int32_t alpha_last);
+
 // The sky and earth integrals of every tilt alpha = 0, alpha_step, ..., alpha_last by the same
 // rule (the cubic between rows against the exact sine, pole caps included) on any grid, 1 degree
 // included: each column's gain between the rows is evaluated once for every tilt.

@@ -151,6 +151,37 @@ TEST(grid_integration, coarse_sums_follow_the_one_degree_sums_and_split_the_sphe
     }
 }
 
+TEST(grid_integration, all_tilts_at_once_give_each_tilt_s_sums_bit_for_bit) {
+    struct grid_case {
+        int32_t intervals;
+        bool over_ground;
+    };
+    // Fractional steps (0.9, 2.5 degrees), one without a column at azimuth 90 (4 degrees), and
+    // a hemisphere.
+    for (const grid_case c : {grid_case{200, false}, grid_case{72, true}, grid_case{45, false}}) {
+        SCOPED_TRACE("intervals " + std::to_string(c.intervals));
+        weighted_pattern p;
+        p.grid.begin_grid(c.intervals);
+        p.grid.hemisphere = c.over_ground;
+        for (int32_t j = 0; j < p.grid.phi_nodes(); ++j)
+            for (int32_t i = 0; i < p.grid.theta_nodes(); ++i) {
+                const double t = p.grid.angle_of(i) * pi_d / 180,
+                             f = p.grid.angle_of(j) * pi_d / 180;
+                p.grid.gain_at(j, i) = c.over_ground && 2 * i > c.intervals
+                                           ? -999.99
+                                           : 4 * std::cos(t) + std::sin(f) + 0.5 * std::cos(3 * f);
+            }
+        grid_weights(p.grid, p.weight);
+        const std::vector<grid_sums> all = classic_sky_and_earth(p.grid, p.weight, 5, 90);
+        ASSERT_EQ(all.size(), 19u);
+        for (int32_t alpha = 0; alpha <= 90; alpha += 5) {
+            const grid_sums one = sums_of(p, alpha);
+            EXPECT_EQ(all[static_cast<std::size_t>(alpha / 5)].sky, one.sky) << alpha;
+            EXPECT_EQ(all[static_cast<std::size_t>(alpha / 5)].earth, one.earth) << alpha;
+        }
+    }
+}
+
 namespace {
 
 // What a varying sky adds to the sky integral times T(0), from the sky temperature seen.
