@@ -201,36 +201,6 @@ grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, i
 
 namespace {
 
-// One half's sky above the boundary at polar angle `boundary` (degrees) for one tilt: how many
-// whole pieces lie above it, the part piece up to it, and the excess factor T(e) - T(0) at every
-// node, each direction at its elevation above the boundary (the 90-degree value beyond 90).
-struct sky_half {
-    double bound = 0;           // the boundary in steps
-    int32_t whole = 0;          // whole pieces [k, k + 1] below bound
-    std::vector<double> factor; // per node of the whole pieces, then the part piece's three
-};
-
-sky_half sky_half_of(double boundary, double step, const sky_profile& sky) {
-    sky_half h;
-    h.bound = boundary / step;
-    if (!(h.bound > 0)) return h;
-    // The whole pieces [0, 1], ..., [K - 1, K] come first, then [K, bound].
-    h.whole = static_cast<int32_t>(std::ceil(h.bound)) - 1;
-    const double t_boundary = sky.at(0);
-    auto factor = [&](double x) {
-        return sky.at(std::min(boundary - x * step, zenith_elevation_deg)) - t_boundary;
-    };
-    for (int32_t k = 0; k < h.whole; ++k) {
-        const piece_rule rule(k, k + 1);
-        for (double x : rule.x)
-            h.factor.push_back(factor(x));
-    }
-    const piece_rule part(h.whole, h.bound);
-    for (double x : part.x)
-        h.factor.push_back(factor(x));
-    return h;
-}
-
 // The whole pieces' nodes of a column of `count` rows, the same for every column: where each
 // lies between its rows, the cubic's basis there, and the node's share times the sine.
 struct whole_nodes {
@@ -277,68 +247,6 @@ void whole_values_of(const double* v, int32_t count, const whole_nodes& w,
         const double g =
             w.h00[n] * v[k] + w.h10[n] * slope[k] + w.h01[n] * v[k + 1] + w.h11[n] * slope[k + 1];
         values[n] = w.share[n] * (g > 0 ? g : 0) * w.sine[n];
-    }
-}
-
-// The excess factors of one kind of half (lowered or raised) for every tilt, laid out node by
-// node so that the tilts' sums advance side by side: factor[n * tilts + t] for the whole-piece
-// node n of tilt t, and the tilts for which node n lies below the boundary, first..last.
-struct half_factors {
-    std::vector<double> factor;
-    std::vector<std::size_t> first, last; // per node; first > last for none
-};
-
-half_factors factors_of(const std::vector<sky_half>& halves, std::size_t nodes) {
-    const std::size_t tilts = halves.size();
-    half_factors f;
-    f.factor.assign(nodes * tilts, 0);
-    f.first.assign(nodes, tilts);
-    f.last.assign(nodes, 0);
-    for (std::size_t t = 0; t < tilts; ++t) {
-        const sky_half& h = halves[t];
-        if (!(h.bound > 0)) continue;
-        const std::size_t whole = static_cast<std::size_t>(h.whole) * piece_nodes;
-        for (std::size_t n = 0; n < whole; ++n) {
-            f.factor[n * tilts + t] = h.factor[n];
-            f.first[n] = std::min(f.first[n], t);
-            f.last[n] = std::max(f.last[n], t);
-        }
-    }
-    return f;
-}
-
-// The plain sky integral and the excess of one column over the halves `halves` (one per tilt),
-// from its node values on the whole pieces and each tilt's part piece. Each tilt's sums add up
-// its nodes in order. The tilts below a node's boundary form one run (the boundary moves one way
-// with the tilt), so a node adds to a run of tilts.
-void column_sky(const double* v, int32_t count, double radians, const std::vector<sky_half>& halves,
-                const half_factors& f, const std::vector<double>& values,
-                const std::vector<double>& running, double* plain, double* excess) {
-    const std::size_t tilts = halves.size();
-    for (std::size_t t = 0; t < tilts; ++t)
-        excess[t] = 0;
-    for (std::size_t n = 0; n < f.first.size(); ++n) {
-        const double value = values[n];
-        const double* factor = &f.factor[n * tilts];
-        for (std::size_t t = f.first[n]; t <= f.last[n] && t < tilts; ++t)
-            excess[t] += value * factor[t];
-    }
-    for (std::size_t t = 0; t < tilts; ++t) {
-        const sky_half& h = halves[t];
-        if (!(h.bound > 0)) {
-            plain[t] = excess[t] = 0;
-            continue;
-        }
-        const std::size_t nodes = static_cast<std::size_t>(h.whole) * piece_nodes;
-        double sum = nodes == 0 ? 0 : running[nodes - 1], weighted = excess[t];
-        const piece_rule part(h.whole, h.bound);
-        for (int32_t i = 0; i < piece_nodes; ++i) {
-            const double g = node_value(v, count, radians, part.half, i, part.x[i]);
-            sum += g;
-            weighted += g * h.factor[nodes + static_cast<std::size_t>(i)];
-        }
-        plain[t] = sum * radians;
-        excess[t] = weighted * radians;
     }
 }
 
@@ -707,51 +615,47 @@ std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weig
                                   int32_t alpha_step, int32_t alpha_last, const sky_profile& sky) {
     const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes();
     const double s = p.step_deg();
-    const double radians = s * degree;
     const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
-    std::vector<sky_half> low, high;
-    for (int32_t alpha = 0; alpha <= alpha_last; alpha += alpha_step) {
-        low.push_back(sky_half_of(lowered_boundary(alpha), s, sky));
-        high.push_back(sky_half_of(raised_boundary(alpha), s, sky));
-    }
-    const std::size_t tilts = low.size(), columns = static_cast<std::size_t>(phis);
-    // Per column and tilt: the plain sky and its excess, below the lowered and raised boundary.
-    std::vector<double> low_sky(tilts * columns), low_excess(low_sky.size()),
-        high_sky(low_sky.size()), high_excess(low_sky.size());
-    const whole_nodes nodes = whole_nodes_of(thetas, radians);
-    const half_factors low_factors = factors_of(low, nodes.row.size()),
-                       high_factors = factors_of(high, nodes.row.size());
-    std::vector<double> values(nodes.row.size()), running(values.size()),
-        slope(static_cast<std::size_t>(thetas));
+    const std::vector<int32_t> alphas = tilt_angles(alpha_step, alpha_last);
+    const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
+    // Per tilt, per column: the plain sky and its excess, above the lowered and raised boundary.
+    std::vector<std::vector<double>> low_sky(tilts, std::vector<double>(columns)),
+        low_excess = low_sky, high_sky = low_sky, high_excess = low_sky;
+    column_splitter column(domain_rows(p), s * degree);
+    const node_angles at_nodes(column.node_positions(), s);
+    const double t_boundary = sky.at(0);
     for (int32_t j = 0; j < phis; ++j) {
-        const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
-        whole_values_of(v, thetas, nodes, slope, values);
-        double sum = 0;
-        for (std::size_t n = 0; n < values.size(); ++n) {
-            sum += values[n];
-            running[n] = sum;
+        column.take(weight.data() + static_cast<std::size_t>(j) * thetas);
+        const auto c = static_cast<std::size_t>(j);
+        const bool in_low = j <= std::ceil(q1) || j >= std::floor(q3),
+                   in_high = j >= std::floor(q1) && j <= std::ceil(q3);
+        for (std::size_t t = 0; t < tilts; ++t) {
+            // The regions are the stepped ones; each direction in them sees the sky at its true
+            // elevation above the tilted horizon (0 where the step leaves it below).
+            const rotated_column directions(alphas[t], j * s);
+            const auto excess = [&](double x, std::size_t n) {
+                const double elevation =
+                    n == column_splitter::cut_node
+                        ? directions.elevation(x * s)
+                        : directions.elevation(at_nodes.cos_theta[n], at_nodes.sin_theta[n]);
+                return sky.at(std::max(0.0, elevation)) - t_boundary;
+            };
+            if (in_low) {
+                const split_sums low = column.split(lowered_boundary(alphas[t]) / s, &excess);
+                low_sky[t][c] = low.sky;
+                low_excess[t][c] = low.excess;
+            }
+            if (in_high) {
+                const split_sums high = column.split(raised_boundary(alphas[t]) / s, &excess);
+                high_sky[t][c] = high.sky;
+                high_excess[t][c] = high.excess;
+            }
         }
-        const std::size_t at = static_cast<std::size_t>(j) * tilts;
-        if (j <= std::ceil(q1) || j >= std::floor(q3))
-            column_sky(v, thetas, radians, low, low_factors, values, running, &low_sky[at],
-                       &low_excess[at]);
-        if (j >= std::floor(q1) && j <= std::ceil(q3))
-            column_sky(v, thetas, radians, high, high_factors, values, running, &high_sky[at],
-                       &high_excess[at]);
     }
     std::vector<double> seen;
-    const double t_boundary = sky.at(0);
     for (std::size_t t = 0; t < tilts; ++t) {
-        auto column = [&](const std::vector<double>& all) {
-            std::vector<double> one(columns);
-            for (std::size_t j = 0; j < columns; ++j)
-                one[j] = all[j * tilts + t];
-            return one;
-        };
-        const std::vector<double> ls = column(low_sky), le = column(low_excess),
-                                  hs = column(high_sky), he = column(high_excess);
-        const double plain = over_regions(ls, hs, q1, q3, end);
-        const double excess = over_regions(le, he, q1, q3, end);
+        const double plain = over_regions(low_sky[t], high_sky[t], q1, q3, end);
+        const double excess = over_regions(low_excess[t], high_excess[t], q1, q3, end);
         seen.push_back(plain > 0 ? t_boundary + excess / plain : t_boundary);
     }
     return seen;

@@ -77,10 +77,11 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
 
 // The sky temperature the pattern sees at each tilt alpha = 0, step, ..., last: T(0) + the excess
 // over the sky integral (T(0) when the pattern has no gain above the boundary). The excess is the
-// integral over the sky of weight x (T(e) - T(0)), e a direction's elevation above the tilted
-// boundary (the 90-degree value beyond 90) and T the profile. Exactly T(0) for a constant
-// profile. Each column's gain between the rows is evaluated once for every tilt, and the profile
-// once per tilt and polar angle, so a profile of many points costs no more than one of two.
+// integral over the stepped tilt's sky of weight x (T(e) - T(0)), e a direction's true elevation
+// above the horizon tilted by alpha (sin e = cos theta cos alpha + sin theta cos phi sin alpha;
+// 0 where the step leaves a direction above its boundary that the tilted horizon has below) and
+// T the profile, so that at alpha 0 and 90 it is the rotated tilt's. Exactly T(0) for a
+// constant profile. Each column's gain between the rows is evaluated once for every tilt.
 std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weight,
                                   int32_t alpha_step, int32_t alpha_last, const sky_profile& sky);
 

@@ -184,39 +184,57 @@ TEST(grid_integration, all_tilts_at_once_give_each_tilt_s_sums_bit_for_bit) {
 
 namespace {
 
-// What a varying sky adds to the sky integral times T(0), from the sky temperature seen.
-double sky_excess(const weighted_pattern& p, int32_t alpha, const sky_profile& sky) {
+// What a varying sky adds to the sky integral times T(0) at each tilt 0, 5, ..., 90, from the
+// sky temperature seen.
+std::vector<double> sky_excess(const weighted_pattern& p, const sky_profile& sky) {
     const std::vector<double> seen = grid_sky_seen(p.grid, p.weight, 5, 90, sky);
-    return (seen[static_cast<std::size_t>(alpha / 5)] - sky.at(0)) * sums_of(p, alpha).sky;
+    const std::vector<grid_sums> sums = classic_sky_and_earth(p.grid, p.weight, 5, 90);
+    std::vector<double> excess;
+    for (std::size_t k = 0; k < seen.size(); ++k)
+        excess.push_back((seen[k] - sky.at(0)) * sums[k].sky);
+    return excess;
 }
 
 } // namespace
 
-TEST(grid_integration, sky_excess_counts_each_direction_at_its_elevation_above_the_boundary) {
-    // An isotropic pattern under a sky linear in elevation: per half, the integral over theta up
-    // to the boundary of (T(e) - T(0)) sin(theta), e = boundary - theta (90 beyond 90), times
-    // the half's azimuth width, summed here by fine midpoints.
+TEST(grid_integration, sky_excess_counts_each_direction_at_its_true_elevation) {
+    // An isotropic pattern under a sky linear in elevation: the integral over the stepped tilt's
+    // sky (theta below 90 + alpha on the azimuths 0..90 and 270..360, below 90 - alpha on the
+    // others) of (T(e) - T(0)) sin(theta), e the direction's elevation above the horizon tilted
+    // by alpha (sin e = cos theta cos alpha + sin theta cos phi sin alpha, 0 where negative),
+    // summed here by fine midpoints.
     sky_profile sky;
     ASSERT_TRUE(read_sky_table("0 300\n90 30\n", highest_temperature_k, sky).ok);
-    auto half = [](double boundary_deg) {
-        constexpr int parts = 200000;
-        const double b = boundary_deg * pi_d / 180;
+    auto model = [](int alpha) {
+        constexpr int theta_parts = 1800, phi_parts = 720;
+        const double a = alpha * pi_d / 180, d_theta = pi_d / theta_parts;
         double sum = 0;
-        for (int k = 0; k < parts; ++k) {
-            const double theta = (k + 0.5) * b / parts;
-            const double elevation = std::min(90.0, boundary_deg - theta * 180 / pi_d);
-            sum += (-270 * elevation / 90) * std::sin(theta);
+        for (int m = 0; m < phi_parts; ++m) {
+            const double phi = (m + 0.5) * 2 * pi_d / phi_parts;
+            const bool lowered = std::cos(phi) > 0;
+            const double boundary = (lowered ? 90 + alpha : 90 - alpha) * pi_d / 180;
+            for (int k = 0; k < theta_parts; ++k) {
+                const double theta = (k + 0.5) * d_theta;
+                if (theta >= boundary) break;
+                const double sine =
+                    std::cos(theta) * std::cos(a) + std::sin(theta) * std::cos(phi) * std::sin(a);
+                const double elevation = std::asin(std::max(0.0, sine)) * 180 / pi_d;
+                sum += (-270 * elevation / 90) * std::sin(theta);
+            }
         }
-        return sum * b / parts;
+        return sum * d_theta * 2 * pi_d / phi_parts;
     };
+    std::vector<double> expected;
+    for (int alpha = 0; alpha <= 90; alpha += 5)
+        expected.push_back(model(alpha));
     for (int step : {1, 2, 3, 5}) {
         weighted_pattern grid;
         ASSERT_EQ(read_weighted(table_text(step, [](int, int) { return 0.0; }), grid),
                   table_fault::none);
-        for (int alpha = 0; alpha <= 90; alpha += 5) {
-            SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
-            const double expected = pi_d * half(90 + alpha) + pi_d * half(90 - alpha);
-            EXPECT_NEAR(sky_excess(grid, alpha, sky), expected, 1e-5 * std::fabs(expected));
+        const std::vector<double> excess = sky_excess(grid, sky);
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(5 * k));
+            EXPECT_NEAR(excess[k], expected[k], 1e-3 * std::fabs(expected[k]));
         }
     }
     // A pattern with some shape: its coarse grids follow its 1-degree grid.
@@ -226,18 +244,19 @@ TEST(grid_integration, sky_excess_counts_each_direction_at_its_elevation_above_t
     ASSERT_TRUE(read_sky_table("0 300\n5 120\n30 20\n90 4\n", highest_temperature_k, sky).ok);
     weighted_pattern fine;
     ASSERT_EQ(read_weighted(table_text(1, shaped), fine), table_fault::none);
+    const std::vector<double> reference = sky_excess(fine, sky);
     for (int step : {2, 3, 5}) {
         weighted_pattern grid;
         ASSERT_EQ(read_weighted(table_text(step, shaped), grid), table_fault::none);
-        for (int alpha = 0; alpha <= 90; alpha += 15) {
-            SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(alpha));
-            const double reference = sky_excess(fine, alpha, sky);
-            EXPECT_NEAR(sky_excess(grid, alpha, sky), reference, 0.01 * std::fabs(reference));
+        const std::vector<double> excess = sky_excess(grid, sky);
+        for (std::size_t k = 0; k < reference.size(); k += 3) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", alpha " + std::to_string(5 * k));
+            EXPECT_NEAR(excess[k], reference[k], 0.01 * std::fabs(reference[k]));
         }
     }
     // A sky of one temperature adds nothing at all.
     sky_profile constant;
     ASSERT_TRUE(read_sky_table("0 50\n40 50\n90 50\n", highest_temperature_k, constant).ok);
-    for (int alpha = 0; alpha <= 90; alpha += 5)
-        EXPECT_EQ(sky_excess(fine, alpha, constant), 0);
+    for (const double excess : sky_excess(fine, constant))
+        EXPECT_EQ(excess, 0);
 }
