@@ -4,6 +4,7 @@
 // independently.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -259,4 +260,70 @@ TEST(grid_integration, sky_excess_counts_each_direction_at_its_true_elevation) {
     ASSERT_TRUE(read_sky_table("0 50\n40 50\n90 50\n", highest_temperature_k, constant).ok);
     for (const double excess : sky_excess(fine, constant))
         EXPECT_EQ(excess, 0);
+}
+
+TEST(grid_integration,
+     the_rotated_tilt_follows_analytic_patterns_on_grids_of_a_quarter_to_six_degrees) {
+    // Two patterns with main beams at least 4 steps of the coarsest grid wide: a cos^6 lobe
+    // toward the horizon at azimuth 0, and a Gaussian beam (sigma 15 degrees) toward theta 60,
+    // phi 30 over a floor 20 dB down. The model is a midpoint sum over 0.1 x 0.25 degree cells
+    // of the analytic gain, each cell above or below the horizon rotated by alpha toward
+    // azimuth 0; T_sky 10 K, T_earth 290 K.
+    using gain_of = double (*)(double theta, double phi);
+    const gain_of patterns[] = {
+        [](double t, double f) { return std::pow(std::max(std::sin(t) * std::cos(f), 0.0), 6); },
+        [](double t, double f) {
+            const double t0 = pi_d / 3, f0 = pi_d / 6;
+            const double c =
+                std::cos(t) * std::cos(t0) + std::sin(t) * std::sin(t0) * std::cos(f - f0);
+            const double angle = std::acos(std::clamp(c, -1.0, 1.0)), sigma = 15 * pi_d / 180;
+            return std::exp(-angle * angle / (2 * sigma * sigma)) + 0.01;
+        },
+    };
+    constexpr double t_sky = 10, t_earth = 290;
+    constexpr int theta_cells = 1800, phi_cells = 1440;
+    for (const gain_of gain : patterns) {
+        std::vector<double> cell(static_cast<std::size_t>(theta_cells) * phi_cells);
+        std::vector<double> cos_t(theta_cells), sin_t(theta_cells), cos_f(phi_cells);
+        for (int k = 0; k < theta_cells; ++k) {
+            const double t = (k + 0.5) * pi_d / theta_cells;
+            cos_t[static_cast<std::size_t>(k)] = std::cos(t);
+            sin_t[static_cast<std::size_t>(k)] = std::sin(t);
+            for (int m = 0; m < phi_cells; ++m)
+                cell[static_cast<std::size_t>(k) * phi_cells + m] =
+                    gain(t, (m + 0.5) * 2 * pi_d / phi_cells) * std::sin(t);
+        }
+        for (int m = 0; m < phi_cells; ++m)
+            cos_f[static_cast<std::size_t>(m)] = std::cos((m + 0.5) * 2 * pi_d / phi_cells);
+        std::vector<double> model;
+        for (int alpha = 0; alpha <= 90; alpha += 5) {
+            const double ca = std::cos(alpha * pi_d / 180), sa = std::sin(alpha * pi_d / 180);
+            double above = 0, below = 0;
+            for (std::size_t k = 0; k < cos_t.size(); ++k)
+                for (std::size_t m = 0; m < cos_f.size(); ++m) {
+                    const double g = cell[k * phi_cells + m];
+                    (cos_t[k] * ca + sin_t[k] * cos_f[m] * sa > 0 ? above : below) += g;
+                }
+            model.push_back((above * t_sky + below * t_earth) / (above + below));
+        }
+        for (const int32_t intervals : {720, 360, 180, 90, 60, 45, 36, 30}) {
+            SCOPED_TRACE("step " + degrees_text(180.0 / intervals));
+            weighted_pattern p;
+            p.grid.begin_grid(intervals);
+            for (int32_t j = 0; j < p.grid.phi_nodes(); ++j)
+                for (int32_t i = 0; i < p.grid.theta_nodes(); ++i)
+                    p.grid.gain_at(j, i) =
+                        10 * std::log10(std::max(gain(p.grid.angle_of(i) * pi_d / 180,
+                                                      p.grid.angle_of(j) * pi_d / 180),
+                                                 1e-30));
+            grid_weights(p.grid, p.weight);
+            const std::vector<rotated_sums> sums =
+                rotated_sky_and_earth(p.grid, p.weight, 5, 90, 0, nullptr);
+            for (std::size_t k = 0; k < sums.size(); ++k) {
+                const double t =
+                    (sums[k].sky * t_sky + sums[k].earth * t_earth) / (sums[k].sky + sums[k].earth);
+                EXPECT_NEAR(t, model[k], 0.05) << "alpha " << 5 * k;
+            }
+        }
+    }
 }
