@@ -107,8 +107,8 @@ void note_disagreement(pattern& p, const std::vector<std::pair<std::size_t, doub
         "the directions given twice (theta below 0 folded onto phi + 180, or phi "
         "one turn on) disagree by up to " +
         std::string(text) + " dB within 30 dB of the maximum (theta = " +
-        degrees_text(p.angle_of(static_cast<int32_t>(worst_at % theta_nodes))) +
-        ", phi = " + degrees_text(p.angle_of(static_cast<int32_t>(worst_at / theta_nodes))) +
+        shortest_text(p.angle_of(static_cast<int32_t>(worst_at % theta_nodes))) +
+        ", phi = " + shortest_text(p.angle_of(static_cast<int32_t>(worst_at / theta_nodes))) +
         "); the first given is used");
 }
 

@@ -14,6 +14,7 @@
 #include "analysis/grid_integration.h"
 #include "analysis/noise_integration.h"
 #include "analysis/table_reader.h"
+#include "text/number_text.h"
 
 using namespace tervala;
 
@@ -307,7 +308,7 @@ TEST(grid_integration,
             model.push_back((above * t_sky + below * t_earth) / (above + below));
         }
         for (const int32_t intervals : {720, 360, 180, 90, 60, 45, 36, 30}) {
-            SCOPED_TRACE("step " + degrees_text(180.0 / intervals));
+            SCOPED_TRACE("step " + shortest_text(180.0 / intervals));
             weighted_pattern p;
             p.grid.begin_grid(intervals);
             for (int32_t j = 0; j < p.grid.phi_nodes(); ++j)
