@@ -7,6 +7,7 @@
 
 #include "analysis/grid_integration.h"
 #include "analysis/itu_sky.h"
+#include "core/constants.h"
 #include "report/evaluation/computation_failures.h"
 #include "report/evaluation/pattern_checks.h"
 #include "text/number_text.h"
@@ -187,10 +188,6 @@ pattern turned_pattern(const pattern& p, double azimuth) {
     return q;
 }
 
-constexpr double speed_of_light = 299792458; // m/s
-constexpr double boltzmann = 1.380649e-23;   // J/K
-constexpr double jansky = 1e-26;             // W/(m^2 Hz)
-
 // The shares of a row's pattern temperature, and its SEFD with a system and an area.
 void row_figures(tilt_result& t, float t_earth, double area) {
     using ext = long double;
@@ -258,12 +255,12 @@ result_set evaluate_pattern(const std::string& name, const pattern& p, const rep
     }
     r.physics_frequency_mhz = frequency;
     if (r.physics_frequency_mhz > 0) {
-        const double wavelength = speed_of_light / (r.physics_frequency_mhz * 1e6);
+        const double wavelength = speed_of_light / (r.physics_frequency_mhz * hz_per_mhz);
         // The gain as a ratio through the cell weight's power of ten (a cell at the horizon
         // weighs gain x one square degree), which every platform rounds alike.
-        constexpr double square_degree = (3.141592653589793 / 180) * (3.141592653589793 / 180);
+        constexpr double square_degree = degree * degree;
         const double gain = cell_weight_of(static_cast<double>(p.max_gain_db), 90) / square_degree;
-        r.effective_area_m2 = gain * wavelength * wavelength / (4 * 3.141592653589793);
+        r.effective_area_m2 = gain * wavelength * wavelength / (4 * std::numbers::pi);
     }
     // The calculator's rule on a 1-degree grid needs the grid's weights only to be checked
     // against the accurate rule: from its own cell weights, at a fraction of the cost.

@@ -11,6 +11,7 @@
 
 #include "analysis/chain_stages.h"
 #include "analysis/pattern.h"
+#include "core/constants.h"
 #include "report/model/output_escape.h"
 #include "report/render/report_output.h"
 #include "text/number_text.h"
@@ -33,7 +34,6 @@ constexpr double polar_range_db = 40; // the centre of a polar plot lies this fa
 constexpr int sweep_tilts[] = {0, 30, 90};
 constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
-constexpr double pi = 3.141592653589793;
 
 // A coordinate or a tick label; a label too wide for fixed notation in exponent form. The same
 // text as printf's "%.*f" and "%.6g", without its multi-precision work: a plot holds thousands.
@@ -221,7 +221,7 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
         return polar_radius * (v - floor_db) / polar_range_db;
     };
     for (int spoke = 0; spoke < 12; ++spoke) {
-        const double a = spoke * 30 * pi / 180;
+        const double a = spoke * 30 * std::numbers::pi / 180;
         const double ex = cx + polar_radius * std::cos(a), ey = cy - polar_radius * std::sin(a);
         put(svg, {"<line x1=\"", number(cx), "\" y1=\"", number(cy), "\" x2=\"", number(ex),
                   "\" y2=\"", number(ey), "\" stroke=\"#e4e4e4\"/>\n"});
@@ -232,7 +232,7 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
         put(svg, {"<circle cx=\"", number(cx), "\" cy=\"", number(cy), "\" r=\"",
                   number(polar_radius * ring / 4), "\" fill=\"none\" stroke=\"#ccc\"/>\n"});
     // Down the gap between the spokes at 240 and 270 degrees, where the labels stack apart.
-    const double label_angle = 255 * pi / 180;
+    const double label_angle = 255 * std::numbers::pi / 180;
     for (int ring = 1; ring <= 4; ++ring) {
         const double rr = polar_radius * ring / 4;
         put(svg, {"<text class=\"ring\" x=\"", number(cx + rr * std::cos(label_angle)), "\" y=\"",
@@ -244,7 +244,7 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
     put(svg, {"<polyline class=\"", css, "\" fill=\"none\" stroke-width=\"2\" stroke=\"", stroke,
               "\"", dash, " points=\""});
     for (std::size_t k = 0; k < c.angle_deg.size(); ++k) {
-        const double a = c.angle_deg[k] * pi / 180, rr = radius(c.gain_db[k]);
+        const double a = c.angle_deg[k] * std::numbers::pi / 180, rr = radius(c.gain_db[k]);
         put(svg,
             {k == 0 ? "" : " ", number(cx + rr * std::cos(a)), ",", number(cy - rr * std::sin(a))});
     }
