@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 #include <span>
 #include <string_view>
 
@@ -19,8 +20,8 @@ inline constexpr int32_t block_header_lines = 3;     // free lines heading each 
 inline constexpr int32_t resolution_skip_lines = 12; // lines before the first two data lines
 inline constexpr int32_t table_line_count =
     table_header_lines + theta_count * (block_header_lines + phi_count); // 65,893
-inline constexpr float no_maximum_db = -1000.0f;     // maximum search starts below any gain
-inline constexpr long double pi = 3.141592653589793; // the double value of pi, widened
+inline constexpr float no_maximum_db = -1000.0f;    // maximum search starts below any gain
+inline constexpr long double pi = std::numbers::pi; // the double value of pi, widened
 
 // Index of the direction (theta, phi) in gain_db and cell_weight.
 constexpr int32_t cell_index(int32_t phi, int32_t theta) {

@@ -6,12 +6,12 @@
 
 #include "analysis/noise_integration.h"
 #include "analysis/portable_math.h"
+#include "core/constants.h"
 
 namespace tervala {
 
 namespace {
 
-constexpr double degree = 3.141592653589793 / 180;
 constexpr int32_t quarter_turn = 90; // the azimuths 90 and 270 split the two halves
 constexpr int32_t three_quarters = 270;
 constexpr int32_t horizon_theta = 90;

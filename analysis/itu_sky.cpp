@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "analysis/portable_math.h"
+#include "core/constants.h"
 
 namespace tervala {
 
@@ -205,7 +206,7 @@ double air_mass(double elevation_deg, double equivalent_height_km) {
     // through by cos phi, that is the form below: finite up to the zenith, where it is 1 and
     // meets the cosecant the text takes above 5 degrees (within 0.4 % from 30 degrees). One
     // expression at every elevation keeps the profile smooth where the text changes form.
-    const double el = std::clamp(elevation_deg, 0.0, zenith_elevation_deg) * std::numbers::pi / 180;
+    const double el = std::clamp(elevation_deg, 0.0, zenith_elevation_deg) * degree;
     const double s = portable::sin(el);
     const double c = portable::cos(el);
     return 1 / (0.661 * s + 0.339 * std::sqrt(s * s + 5.51 * c * c * equivalent_height_km /
@@ -239,9 +240,9 @@ sky_profile itu_sky_profile(double frequency_mhz, double water_vapour_g_m3) {
     const itu_sky sky = make_itu_sky(frequency_mhz, water_vapour_g_m3);
     sky_profile profile;
     double t = sky.temperature_k(0);
-    for (int degree = 0; degree < 90; ++degree) {
-        const double next = sky.temperature_k(degree + 1);
-        refine(sky, degree, t, degree + 1, next, profile);
+    for (int elevation = 0; elevation < 90; ++elevation) {
+        const double next = sky.temperature_k(elevation + 1);
+        refine(sky, elevation, t, elevation + 1, next, profile);
         t = next;
     }
     profile.elevation_deg.push_back(zenith_elevation_deg);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/pattern.h"
+#include "core/constants.h"
 
 namespace tervala {
 
@@ -50,7 +51,7 @@ struct grid_check {
 struct grid_rules {
     bool ground_allowed = false; // theta 0..90 alone is a pattern over a ground
     bool last_counts = false;    // a direction given twice takes its last value, not a fault
-    double no_gain_db = -999.99; // below the horizon of a pattern over a ground
+    double no_gain_db = tervala::no_gain_db; // below the horizon of a pattern over a ground
 };
 
 class pattern_samples {

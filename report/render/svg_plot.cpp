@@ -221,7 +221,7 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
         return polar_radius * (v - floor_db) / polar_range_db;
     };
     for (int spoke = 0; spoke < 12; ++spoke) {
-        const double a = spoke * 30 * std::numbers::pi / 180;
+        const double a = spoke * 30 * degree;
         const double ex = cx + polar_radius * std::cos(a), ey = cy - polar_radius * std::sin(a);
         put(svg, {"<line x1=\"", number(cx), "\" y1=\"", number(cy), "\" x2=\"", number(ex),
                   "\" y2=\"", number(ey), "\" stroke=\"#e4e4e4\"/>\n"});
@@ -232,7 +232,7 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
         put(svg, {"<circle cx=\"", number(cx), "\" cy=\"", number(cy), "\" r=\"",
                   number(polar_radius * ring / 4), "\" fill=\"none\" stroke=\"#ccc\"/>\n"});
     // Down the gap between the spokes at 240 and 270 degrees, where the labels stack apart.
-    const double label_angle = 255 * std::numbers::pi / 180;
+    const double label_angle = 255 * degree;
     for (int ring = 1; ring <= 4; ++ring) {
         const double rr = polar_radius * ring / 4;
         put(svg, {"<text class=\"ring\" x=\"", number(cx + rr * std::cos(label_angle)), "\" y=\"",
@@ -244,7 +244,7 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
     put(svg, {"<polyline class=\"", css, "\" fill=\"none\" stroke-width=\"2\" stroke=\"", stroke,
               "\"", dash, " points=\""});
     for (std::size_t k = 0; k < c.angle_deg.size(); ++k) {
-        const double a = c.angle_deg[k] * std::numbers::pi / 180, rr = radius(c.gain_db[k]);
+        const double a = c.angle_deg[k] * degree, rr = radius(c.gain_db[k]);
         put(svg,
             {k == 0 ? "" : " ", number(cx + rr * std::cos(a)), ",", number(cy - rr * std::sin(a))});
     }
@@ -561,6 +561,51 @@ void polar_grid(std::string& svg, const std::vector<const result_set*>& tables,
     }
 }
 
+// The plot's title: what is drawn against the tilt, and how the horizon tilts.
+std::string plot_title(bool system, const run_conditions& run) {
+    return std::string(system ? "G/T and noise temperature, with the receiving system, against "
+                                "the tilt alpha"
+                              : "G/T and total noise temperature against the tilt alpha of the "
+                                "sky/earth boundary") +
+           (run.rotated() ? " (horizon rotated)" : "");
+}
+
+// The document's head (its size, the run's record and the background) and the title group.
+void plot_head(std::string& svg, const plot_layout& l, const run_conditions& run,
+               const std::string& title, const std::vector<std::string>& subtitles) {
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    put(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", number(l.width, 0),
+              "\" height=\"", number(l.height, 0), "\" viewBox=\"0 0 ", number(l.width, 0), " ",
+              number(l.height, 0), "\" font-family=\"sans-serif\">\n"});
+    if (run.record)
+        put(svg, {"<desc>", xml_text(run.record->generator), ", ", run.record->date, ": ",
+                  xml_text(run.record->command_line()), "</desc>\n"});
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+    put(svg, {"<g id=\"title\">\n"});
+    text_at(svg, left, 30, title_size, "", title, true);
+    for (std::size_t k = 0; k < subtitles.size(); ++k)
+        text_at(svg, left, 52 + 18 * static_cast<double>(k), subtitle_size, "", subtitles[k]);
+    svg += "</g>\n";
+}
+
+// The two panels against the tilt: G/T, and the total (with a system also T_sys) temperature.
+void tilt_panels(std::string& svg, const std::vector<const result_set*>& tables, bool system,
+                 double header) {
+    std::vector<series> gt, temperature;
+    tilt_series(tables, system, gt, temperature);
+    const std::string alpha_label = "tilt of the sky/earth boundary, alpha (degrees)";
+    panel(svg, 0, header,
+          {"g_over_t", system ? "G/T and G/T_sys against the tilt" : "G/T against the tilt", "",
+           alpha_label, "G/T (dB/K)"},
+          gt);
+    panel(svg, 0, header + panel_height,
+          {"t_total",
+           system ? "Total and system noise temperature against the tilt"
+                  : "Total noise temperature against the tilt",
+           "", alpha_label, system ? "T_total and T_sys (K)" : "T_total (K)"},
+          temperature);
+}
+
 } // namespace
 
 std::string svg_plot(const std::vector<result_set>& reports, const run_conditions& run) {
@@ -575,56 +620,25 @@ std::string svg_plot(const std::vector<result_set>& reports, const run_condition
         swept = swept || r->swept;
         if (!r->azimuth_cut.angle_deg.empty()) ++polar_cells;
     }
-    const std::string title =
-        std::string(system ? "G/T and noise temperature, with the receiving system, against "
-                             "the tilt alpha"
-                           : "G/T and total noise temperature against the tilt alpha of the "
-                             "sky/earth boundary") +
-        (run.rotated() ? " (horizon rotated)" : "");
+    const std::string title = plot_title(system, run);
     const std::vector<series> sky_lines = sky_series(tables, labels, run);
     std::vector<std::string> subtitles = {conditions_text(run)};
     if (system)
         subtitles.push_back(system_text(*run.settings.system) + " (T_sys and G/T_sys dotted)");
     const plot_layout l =
         layout_of(tables, labels, title, subtitles, polar_cells, swept, !sky_lines.empty());
-    const double header = l.header;
 
     std::string svg;
     svg.reserve(20000 + 3000 * tables.size());
-    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    put(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", number(l.width, 0),
-              "\" height=\"", number(l.height, 0), "\" viewBox=\"0 0 ", number(l.width, 0), " ",
-              number(l.height, 0), "\" font-family=\"sans-serif\">\n"});
-    if (run.record)
-        put(svg, {"<desc>", xml_text(run.record->generator), ", ", run.record->date, ": ",
-                  xml_text(run.record->command_line()), "</desc>\n"});
-    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    put(svg, {"<g id=\"title\">\n"});
-    text_at(svg, left, 30, title_size, "", title, true);
-    for (std::size_t k = 0; k < subtitles.size(); ++k)
-        text_at(svg, left, 52 + 18 * static_cast<double>(k), subtitle_size, "", subtitles[k]);
-    svg += "</g>\n";
-
-    std::vector<series> gt, temperature;
-    tilt_series(tables, system, gt, temperature);
-    const std::string alpha_label = "tilt of the sky/earth boundary, alpha (degrees)";
-    panel(svg, 0, header,
-          {"g_over_t", system ? "G/T and G/T_sys against the tilt" : "G/T against the tilt", "",
-           alpha_label, "G/T (dB/K)"},
-          gt);
-    panel(svg, 0, header + panel_height,
-          {"t_total",
-           system ? "Total and system noise temperature against the tilt"
-                  : "Total noise temperature against the tilt",
-           "", alpha_label, system ? "T_total and T_sys (K)" : "T_total (K)"},
-          temperature);
-    if (swept) frequency_panel(svg, tables, system, header + 2 * panel_height);
+    plot_head(svg, l, run, title, subtitles);
+    tilt_panels(svg, tables, system, l.header);
+    if (swept) frequency_panel(svg, tables, system, l.header + 2 * panel_height);
     if (!sky_lines.empty())
-        panel(svg, 0, header + (swept ? 3 : 2) * panel_height,
+        panel(svg, 0, l.header + (swept ? 3 : 2) * panel_height,
               {"sky_profile", "Sky temperature by elevation above the boundary", "",
                "elevation (degrees)", "T_sky (K)"},
               sky_lines);
-    legend(svg, labels, header);
+    legend(svg, labels, l.header);
     if (polar_cells > 0) polar_grid(svg, tables, labels, l);
     svg += "</svg>\n";
     return svg;
