@@ -367,7 +367,8 @@ result_set evaluate_pattern(const std::string& name, const pattern& p, const rep
     r.warnings = p.notes;
     report_settings settings = given;
     sky_profile model_sky;
-    const double frequency = given.frequency_mhz > 0 ? given.frequency_mhz : p.frequency_mhz;
+    // The input's own frequency wins: --frequency is for inputs that give none.
+    const double frequency = p.frequency_mhz > 0 ? p.frequency_mhz : given.frequency_mhz;
     if (!take_model_sky(frequency, given, settings, model_sky, r)) return r;
     r.varying_sky = settings.sky != nullptr;
     r.rotated = settings.tilt == tilt_rule::rotated;

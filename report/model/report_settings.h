@@ -32,7 +32,7 @@ struct report_settings {
     bool turn = false;
     bool turn_to_maximum = false;
     double boresight_azimuth_deg = 0;
-    double frequency_mhz = 0; // given on the command line: overrides the input's; 0 for none
+    double frequency_mhz = 0; // given on the command line, for inputs that give none; 0 for none
     sky_model model = sky_model::none;
     double water_vapour_g_m3 = 7.5;
     // Radiated over accepted power, for inputs that give directivity or fields, not gains.

@@ -66,6 +66,8 @@ struct result_set {
     // along the great circle, 0..180 toward the maximum's azimuth and on over the zenith).
     pattern_cut azimuth_cut, vertical_cut;
     std::vector<std::string> warnings; // what the numbers should not be trusted for
+    // The first this many warnings are the input's own, told with its first set already.
+    std::size_t repeated_warnings = 0;
     // What the physics options made of this set.
     bool rotated = false; // the horizon truly rotated
     bool turned = false;  // the pattern turned before tilting

@@ -27,7 +27,7 @@ OPTION("--earth", 0, "K", "K", "Noise sphere", "the earth temperature in kelvin"
        take_earth)
 OPTION("--frequency", 0, "MHZ", "MHz", "Antenna", "the frequency for the sky model, A_e and SEFD",
        "", "0.001 to 10000000", "Frequency",
-       "(instead of the file’s; for the sky model, A<sub>e</sub> and SEFD)", "MHz", "", "",
+       "(for inputs that give none; for the sky model, A<sub>e</sub> and SEFD)", "MHz", "", "",
        computation, "", take_run_value)
 OPTION("--efficiency", 0, "E", "", "Antenna", "the efficiency for directivity or fields", "1",
        "above 0, at most 1", "Radiation efficiency η", "(for inputs of directivity or fields)",

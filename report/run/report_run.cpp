@@ -27,8 +27,8 @@ set_delivery report_run::add(result_set&& set) {
     set_delivery d;
     const std::string shown = shown_name(set);
     if (set.status != exit_code::ok) d.notes.push_back(shown + ": " + visible_text(set.message));
-    for (const std::string& warning : set.warnings)
-        d.notes.push_back(shown + ": warning: " + visible_text(warning));
+    for (std::size_t k = set.repeated_warnings; k < set.warnings.size(); ++k)
+        d.notes.push_back(shown + ": warning: " + visible_text(set.warnings[k]));
     // The columns are known once every set is: a sweep adds its frequency.
     columns_.frequency = columns_.frequency || set.swept;
     columns_.sefd = columns_.sefd || (set.has_system && set.physics_frequency_mhz > 0);

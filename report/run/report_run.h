@@ -18,7 +18,8 @@ namespace tervala {
 struct set_delivery {
     std::string text;               // the set's part of the streamed output (text or JSON)
     std::vector<std::string> notes; // "NAME: why" for a set without a complete report, then
-                                    // "NAME: warning: ..." for each warning (visible text)
+                                    // "NAME: warning: ..." for each warning not told with an
+                                    // earlier set of its input (visible text)
 };
 
 class report_run {

@@ -183,7 +183,7 @@ class report_physics(in_temporary_folder):
             for row in t["rows"]:
                 self.assertTrue(profile[-1][1] - 1e-6 <= row["t_sky_k"] <= profile[0][1] + 1e-6)
         self.assertEqual(zeniths, sorted(zeniths, reverse=True))
-        # The frequency given overrides the input's; an input without one needs it.
+        # An input without a frequency takes the one given, and needs one.
         doc = run_json("--sky-model", "itu", "--earth", "290", "--frequency", "10000", "zen4.txt")
         sky = doc["tables"][0]["sky_profile_k"]
         self.assertTrue(3 < sky[-1][1] < 9 and 50 < sky[0][1] < 200, (sky[0], sky[-1]))
@@ -191,6 +191,50 @@ class report_physics(in_temporary_folder):
                            capture_output=True, text=True)
         self.assertEqual(p.returncode, 2)
         self.assertIn("needs a frequency", p.stderr)
+
+    def test_an_input_s_own_frequency_wins_over_the_one_given_with_a_warning(self):
+        sweep = os.path.join(os.environ["TERVALA_TEST_DATA_DIR"], "nec", "dipole_sweep.nec")
+        subprocess.run(["nec2c", "-i", sweep, "-o", "sweep.out"], check=True, capture_output=True)
+        options = ["--json", "--sky-model", "itu", "--earth", "290", "--rx-nf", "1"]
+        own = run_json(*options[1:], "sweep.out")
+        p = subprocess.run([REPORT, *options, "--frequency", "1420", "sweep.out"],
+                           capture_output=True, text=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        given = json.loads(p.stdout)["tables"]
+        self.assertEqual([t["frequency_mhz"] for t in given], [280, 300, 320])
+        for t, o in zip(given, own["tables"]):
+            # Each set keeps its own sky and its own wavelength's effective area.
+            self.assertEqual(t["sky_profile_k"], o["sky_profile_k"])
+            wavelength = 299792458 / (t["frequency_mhz"] * 1e6)
+            area = 10 ** (t["max_gain_dbi"] / 10) * wavelength ** 2 / (4 * math.pi)
+            self.assertAlmostEqual(t["effective_area_m2"], area, delta=area * 1e-6)
+            self.assertEqual([r["sefd_jy"] for r in t["rows"]], [r["sefd_jy"] for r in o["rows"]])
+            self.assertEqual(sum("--frequency 1420" in w for w in t["warnings"]), 1, t["warnings"])
+        # Told once for the input on stderr, not once per set.
+        self.assertEqual(p.stderr.count("--frequency 1420"), 1, p.stderr)
+        # The frequency the input gives, given again, says nothing.
+        p = subprocess.run([REPORT, *options, "--frequency", "146", "yagi_x.out"],
+                           capture_output=True, text=True)
+        self.assertNotIn("--frequency", p.stderr)
+
+    def test_the_efficiency_is_not_used_for_gains_with_a_warning(self):
+        plain = run_json("--sky", "10", "--earth", "290", "zen4.txt")["tables"][0]
+        p = subprocess.run([REPORT, "--json", "--sky", "10", "--earth", "290", "--efficiency",
+                            "0.5", "zen4.txt"], capture_output=True, text=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        t = json.loads(p.stdout)["tables"][0]
+        self.assertEqual(t["rows"], plain["rows"])
+        self.assertTrue(any("--efficiency 0.5 is not used" in w for w in t["warnings"]))
+        self.assertEqual(p.stderr.count("--efficiency 0.5 is not used"), 1, p.stderr)
+        # Fields of an isotropic radiator (15-degree steps) take it: their average gain is E.
+        with open("iso.ffd", "w") as f:
+            f.write("0 180 13\n0 360 25\nFrequencies 1\nFrequency 146000000\n" +
+                    "1 0 0 0\n" * (13 * 25))
+        p = subprocess.run([REPORT, "--json", "--sky", "10", "--earth", "290", "--efficiency",
+                            "0.5", "iso.ffd"], capture_output=True, text=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertAlmostEqual(json.loads(p.stdout)["tables"][0]["average_gain"], 0.5, delta=1e-6)
+        self.assertNotIn("is not used", p.stderr)
 
     def test_feed_loss_loss_temperature_effective_area_and_sefd(self):
         k_boltzmann, jansky = 1.380649e-23, 1e-26
@@ -205,13 +249,13 @@ class report_physics(in_temporary_folder):
         ]
         for options, lf, t_feed, t_lna, g_lna, loss, t_line, t_rx in cases:
             with self.subTest(options=options):
-                doc = run_json("--sky", "5", "--earth", "290", "--loss-temp", "250",
-                               "--frequency", "1420", *options, "yagi_x.out")
+                doc = run_json("--sky", "5", "--earth", "290", "--loss-temp", "250", *options,
+                               "yagi_x.out")
                 self.assertEqual(doc["loss_temperature_k"], 250)
                 t = doc["tables"][0]
                 eta = t["average_gain"]
                 self.assertAlmostEqual(t["t_loss_k"], 250 * (1 - eta) / eta, delta=1e-9)
-                wavelength = 299792458 / 1420e6
+                wavelength = 299792458 / 146e6  # the yagi's own frequency
                 area = 10 ** (t["max_gain_dbi"] / 10) * wavelength ** 2 / (4 * math.pi)
                 self.assertAlmostEqual(t["effective_area_m2"], area, delta=area * 1e-6)
                 for row in t["rows"]:
