@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_result_sets.h"
 #include "fuzz_input.h"
 #include "report/evaluation/result_sets.h"
 #include "report/input/nec_output.h"
@@ -72,13 +73,12 @@ inline void check_report(const result_set& r, std::string_view bytes,
 // The result sets of `bytes` at the two temperatures, each checked, with the storage a worker
 // keeps from table to table.
 inline std::vector<result_set> checked_result_sets(std::string_view bytes, float t_sky,
-                                                     float t_earth) {
+                                                   float t_earth) {
     static report_storage storage;
     report_settings settings;
     settings.t_sky = t_sky;
     settings.t_earth = t_earth;
-    std::vector<result_set> sets =
-        make_result_sets_from_bytes("fuzz.out", bytes, settings, storage);
+    std::vector<result_set> sets = file_result_sets(bytes, settings, storage);
     for (const result_set& r : sets)
         check_report(r, bytes, settings);
     return sets;

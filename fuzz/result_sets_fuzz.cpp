@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/noise_integration.h"
+#include "file_result_sets.h"
 #include "fuzz_input.h"
 #include "nec_fixture.h"
 #include "report/evaluation/result_sets.h"
@@ -122,8 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         bytes.append(line).push_back('\n');
 
     static report_storage storage;
-    const std::vector<result_set> sets =
-        make_result_sets_from_bytes("fuzz.out", bytes, settings, storage);
+    const std::vector<result_set> sets = fuzz::file_result_sets(bytes, settings, storage);
     FUZZ_CHECK(!sets.empty());
     if (!changed) FUZZ_CHECK(sets.size() == static_cast<std::size_t>(std::max(frequencies, 1)));
     const float coldest = *std::min_element(sky.t_k.begin(), sky.t_k.end());
@@ -135,8 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(r.swept == (sets.size() > 1));
         // Unedited, only a noise sphere at 0 K everywhere leaves a lossless pattern no G/T.
         if (!changed && r.status != exit_code::ok)
-            FUZZ_CHECK(r.status == exit_code::computation && coldest == 0 &&
-                       settings.t_earth == 0);
+            FUZZ_CHECK(r.status == exit_code::computation && coldest == 0 && settings.t_earth == 0);
         FUZZ_CHECK((r.status == exit_code::ok) == r.message.empty());
         FUZZ_CHECK(r.tilts.size() <= static_cast<std::size_t>(tilt_count));
         for (const tilt_result& t : r.tilts)

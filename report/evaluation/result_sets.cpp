@@ -2,7 +2,6 @@
 #include "report/evaluation/result_sets.h"
 
 #include <cmath>
-#include <functional>
 
 #include "text/number_text.h"
 
@@ -28,8 +27,6 @@ gain_rules rules_of(const report_settings& settings) {
     return {settings.efficiency, settings.integration};
 }
 
-using pattern_reading = std::function<bool(const pattern_take&, std::string&, std::string_view&)>;
-
 // What the patterns read of one input say about the options given for inputs of another kind.
 struct input_kind {
     bool gains = false;           // a pattern of gains, which the efficiency does not scale
@@ -50,9 +47,7 @@ void warn_unused_options(const input_kind& kind, const report_settings& settings
                          std::vector<result_set>& sets) {
     std::vector<std::string> unused;
     if (kind.gains && settings.efficiency != 1)
-        unused.push_back("--efficiency " + shortest_text(settings.efficiency) +
-                         " is not used: this input gives gains, which hold the antenna's losses "
-                         "already (the efficiency is for inputs of directivity or fields)");
+        unused.push_back(unused_efficiency_warning(settings.efficiency));
     if (kind.other_frequency)
         unused.push_back("--frequency " + shortest_text(settings.frequency_mhz) +
                          " MHz is not used: this input gives its own frequency (--frequency is "
@@ -64,13 +59,16 @@ void warn_unused_options(const input_kind& kind, const report_settings& settings
     }
 }
 
-std::vector<result_set> results_of(const std::string& name, const report_settings& settings,
-                                   report_storage& storage, const pattern_reading& read) {
+} // namespace
+
+std::vector<result_set> make_result_sets(const std::string& name, const report_settings& settings,
+                                         report_storage& storage) {
     std::vector<result_set> sets;
     std::string reason;
     std::string_view recognised;
     input_kind kind;
-    const bool whole = read(
+    const bool whole = read_input_patterns(
+        name, rules_of(settings), storage.input,
         [&](const input_pattern& in) {
             note_kind(in, settings, kind);
             result_set r = in.status == exit_code::ok ? evaluate_pattern(name, *in.grid, settings,
@@ -87,28 +85,6 @@ std::vector<result_set> results_of(const std::string& name, const report_setting
             r.swept = true;
     warn_unused_options(kind, settings, sets);
     return sets;
-}
-
-} // namespace
-
-std::vector<result_set> make_result_sets(const std::string& name, const report_settings& settings,
-                                         report_storage& storage) {
-    return results_of(
-        name, settings, storage,
-        [&](const pattern_take& take, std::string& reason, std::string_view& recognised) {
-            return read_input_patterns(name, rules_of(settings), storage.input, take, reason,
-                                       recognised);
-        });
-}
-
-std::vector<result_set> make_result_sets_from_bytes(const std::string& name, std::string_view bytes,
-                                                    const report_settings& settings,
-                                                    report_storage& storage) {
-    return results_of(
-        name, settings, storage, [&](const pattern_take& take, std::string&, std::string_view&) {
-            read_input_patterns_from_bytes(bytes, rules_of(settings), storage.input, take);
-            return true;
-        });
 }
 
 } // namespace tervala

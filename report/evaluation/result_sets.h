@@ -20,9 +20,5 @@ struct report_storage {
 
 std::vector<result_set> make_result_sets(const std::string& name, const report_settings& settings,
                                          report_storage& storage);
-// The same for a file's bytes already in memory.
-std::vector<result_set> make_result_sets_from_bytes(const std::string& name, std::string_view bytes,
-                                                    const report_settings& settings,
-                                                    report_storage& storage);
 
 } // namespace tervala

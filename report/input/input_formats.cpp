@@ -22,16 +22,16 @@ bool any(std::string_view) {
 // HDF5 first: its binary header could hold any text. The far-field table takes what is left.
 constexpr input_format formats[] = {
     {format_id::openems_nf2ff, "openems_nf2ff", "openEMS nf2ff results", "openEMS nf2ff: ", is_hdf5,
-     nullptr, read_nf2ff_file, read_nf2ff_bytes},
+     nullptr, read_nf2ff_file},
     {format_id::nec2c, "nec2c", "nec2c output", "nec2c output: ", has_nec_banner, make<nec_reader>,
-     nullptr, nullptr},
+     nullptr},
     {format_id::feko_ffe, "feko_ffe", "FEKO far-field file", "FEKO far field: ", is_ffe,
-     make<ffe_reader>, nullptr, nullptr},
+     make<ffe_reader>, nullptr},
     {format_id::hfss_ffd, "hfss_ffd", "HFSS far-field file", "HFSS far field: ", is_ffd,
-     make<ffd_reader>, nullptr, nullptr},
+     make<ffd_reader>, nullptr},
     {format_id::columns, "columns", "columns", "columns: ", is_columns, make<column_reader>,
-     nullptr, nullptr},
-    {format_id::fftab, "fftab", "far-field table", "", any, nullptr, nullptr, nullptr},
+     nullptr},
+    {format_id::fftab, "fftab", "far-field table", "", any, nullptr, nullptr},
 };
 
 } // namespace

@@ -24,11 +24,10 @@ struct input_format {
     std::string_view prefix; // what its readers' messages start with: "FEKO far field: "
     bool (*sniff)(std::string_view head);
     // A reader of the file's lines (null for a format read whole), or the file read by its name
-    // or its bytes (null for a format read by lines; the far-field table is read whole by the
-    // caller, with the bounds of tables).
+    // (null for a format read by lines; the far-field table is read whole by the caller, with
+    // the bounds of tables).
     std::unique_ptr<input_reader> (*make_reader)(input_take take);
     void (*read_file)(const std::string& name, const input_take& take);
-    void (*read_bytes)(std::string_view bytes, const input_take& take);
 };
 
 // The format of a file whose first bytes (at most head_window of them) are `head`.

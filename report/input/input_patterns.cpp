@@ -10,7 +10,7 @@
 #include "report/input/field_gains.h"
 #include "report/input/input_formats.h"
 #include "report/model/calculator_lines.h"
-#include "text/text_lines.h"
+#include "text/number_text.h"
 
 namespace tervala {
 
@@ -87,18 +87,6 @@ struct file_feed {
     }
 };
 
-// The lines of bytes in memory.
-struct bytes_feed {
-    std::string_view all;
-    bool operator()(input_reader& reader) const {
-        text_lines lines(all);
-        std::string_view line;
-        while (lines.next(line))
-            reader.line(line);
-        return true;
-    }
-};
-
 // The patterns of a format read by lines, fed by `feed` as often as the reader asks. False when
 // the lines could not all be read; `handed` counts the patterns handed over.
 template <class Feed>
@@ -170,19 +158,10 @@ bool read_input_patterns(const std::string& name, const gain_rules& rules, input
     return false;
 }
 
-void read_input_patterns_from_bytes(std::string_view bytes, const gain_rules& rules,
-                                    input_storage& storage, const pattern_take& take) {
-    const input_format& format = format_of(bytes.substr(0, head_window));
-    int32_t handed = 0;
-    if (format.read_bytes != nullptr) {
-        format.read_bytes(bytes, patterns_to(format, rules, storage, take, handed));
-        return;
-    }
-    if (format.make_reader != nullptr) {
-        line_patterns(format, rules, storage, take, bytes_feed{bytes}, handed);
-        if (handed > 0) return;
-    }
-    table_pattern(bytes, storage, take);
+std::string unused_efficiency_warning(double efficiency) {
+    return "--efficiency " + shortest_text(efficiency) +
+           " is not used: this input gives gains, which hold the antenna's losses already (the "
+           "efficiency is for inputs of directivity or fields)";
 }
 
 } // namespace tervala

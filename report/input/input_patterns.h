@@ -50,8 +50,9 @@ struct gain_rules {
 bool read_input_patterns(const std::string& name, const gain_rules& rules, input_storage& storage,
                          const pattern_take& take, std::string& reason,
                          std::string_view& recognised);
-// The same for a file's bytes already in memory.
-void read_input_patterns_from_bytes(std::string_view bytes, const gain_rules& rules,
-                                    input_storage& storage, const pattern_take& take);
+
+// The warning for `efficiency` (other than 1) given to an input of gains, which hold the
+// antenna's losses already and are not scaled by it.
+std::string unused_efficiency_warning(double efficiency);
 
 } // namespace tervala

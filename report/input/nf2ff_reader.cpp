@@ -52,10 +52,6 @@ void read_nf2ff_file(const std::string&, const input_take& take) {
     unsupported(take);
 }
 
-void read_nf2ff_bytes(std::string_view, const input_take& take) {
-    unsupported(take);
-}
-
 #else
 
 namespace {
@@ -231,11 +227,11 @@ void read_open_file(hid_t file, std::unique_lock<std::mutex>& lock, const input_
     }
 }
 
-// Opens the file (from its name, or from bytes with a file access list) and reads it.
-void read_with(const char* name, hid_t access, const input_take& take) {
+// Opens the file and reads it.
+void read_with(const char* name, const input_take& take) {
     std::unique_lock<std::mutex> lock(library_lock());
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); // the reasons are ours to give
-    handle file(H5Fopen(name, H5F_ACC_RDONLY, access), H5Fclose);
+    handle file(H5Fopen(name, H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
     if (!file.ok())
         return fail(take, "an HDF5 file that libhdf5 cannot open; expected openEMS nf2ff "
                           "results (/Mesh and /nf2ff)");
@@ -245,27 +241,7 @@ void read_with(const char* name, hid_t access, const input_take& take) {
 } // namespace
 
 void read_nf2ff_file(const std::string& name, const input_take& take) {
-    read_with(name.c_str(), H5P_DEFAULT, take);
-}
-
-void read_nf2ff_bytes(std::string_view bytes, const input_take& take) {
-    hid_t access = -1;
-    {
-        std::lock_guard<std::mutex> lock(library_lock());
-        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-        access = H5Pcreate(H5P_FILE_ACCESS);
-        // The image is copied: the bytes need not outlive the call.
-        if (access >= 0 &&
-            (H5Pset_fapl_core(access, 1 << 20, 0) < 0 ||
-             H5Pset_file_image(access, const_cast<char*>(bytes.data()), bytes.size()) < 0)) {
-            H5Pclose(access);
-            access = -1;
-        }
-    }
-    if (access < 0) return fail(take, "an HDF5 file that libhdf5 cannot take from memory");
-    read_with("nf2ff.h5", access, take);
-    std::lock_guard<std::mutex> lock(library_lock());
-    H5Pclose(access);
+    read_with(name.c_str(), take);
 }
 
 #endif

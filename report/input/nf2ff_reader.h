@@ -18,9 +18,8 @@ namespace tervala {
 // True when the bytes open an HDF5 file (its signature at offset 0, 512, 1024, ...).
 bool is_hdf5(std::string_view head);
 
-// Hands each frequency of the nf2ff file `name` (or of its bytes in memory) to `take`, or one
-// set that says what is wrong, naming the HDF5 object at fault.
+// Hands each frequency of the nf2ff file `name` to `take`, or one set that says what is wrong,
+// naming the HDF5 object at fault.
 void read_nf2ff_file(const std::string& name, const input_take& take);
-void read_nf2ff_bytes(std::string_view bytes, const input_take& take);
 
 } // namespace tervala
