@@ -245,6 +245,9 @@ int main(int argc, char** argv) {
                 fault_code = in.status;
                 return;
             }
+            if (!in.scaled && settings.efficiency != 1)
+                std::fprintf(stderr, "%s: %s: warning: %s\n", name, shown_input.c_str(),
+                             unused_efficiency_warning(settings.efficiency).c_str());
             const std::string note = in.scaled ? " (directivity times the efficiency " +
                                                      shortest_text(settings.efficiency) + ")"
                                                : std::string();

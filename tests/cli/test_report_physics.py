@@ -226,6 +226,10 @@ class report_physics(in_temporary_folder):
         self.assertEqual(t["rows"], plain["rows"])
         self.assertTrue(any("--efficiency 0.5 is not used" in w for w in t["warnings"]))
         self.assertEqual(p.stderr.count("--efficiency 0.5 is not used"), 1, p.stderr)
+        p = subprocess.run([os.environ["TERVALA_TO_FFTAB"], "--efficiency", "0.5", "zen4.txt",
+                            "zen4_copy.txt"], capture_output=True, text=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertIn("--efficiency 0.5 is not used", p.stderr)
         # Fields of an isotropic radiator (15-degree steps) take it: their average gain is E.
         with open("iso.ffd", "w") as f:
             f.write("0 180 13\n0 360 25\nFrequencies 1\nFrequency 146000000\n" +
