@@ -25,7 +25,7 @@ OPTION("--water-vapour", 0, "G_M3", "g/m^3", "Noise sphere",
 OPTION("--earth", 0, "K", "K", "Noise sphere", "the earth temperature in kelvin", "",
        "0 to 9999999", "Earth temperature T<sub>earth</sub>", "", "K", "", "", computation, "",
        take_earth)
-OPTION("--frequency", 0, "MHZ", "MHz", "Antenna", "the frequency for the sky model, A_e and SEFD",
+OPTION("--frequency", 0, "MHZ", "MHz", "Antenna", "for inputs without one: sky model, A_e, SEFD",
        "", "0.001 to 10000000", "Frequency",
        "(for inputs that give none; for the sky model, A<sub>e</sub> and SEFD)", "MHz", "", "",
        computation, "", take_run_value)
