@@ -4,6 +4,9 @@
 //
 //   fftab_gen -o FILE [--pattern isotropic|zenith|nadir|horizon|constant] [--exponent N]
 //             [--gain DB] [--efficiency E] [--step DEG] [--comma] [--crlf]
+//
+// --efficiency is tervala-report's option, read through its entry of the option table
+// (report/options/shared_options.h).
 //   fftab_gen --help | --version
 //
 // --comma writes decimal commas; --step writes a coarser grid (theta and phi every DEG degrees).
@@ -25,6 +28,7 @@
 #include "core/version.h"
 #include "platform/output_files.h"
 #include "platform/program_arguments.h"
+#include "report/options/shared_options.h"
 
 namespace {
 
@@ -140,6 +144,15 @@ std::vector<std::string> table_lines(const options& o) {
 
 const char* program_name = "fftab_gen";
 
+// The line of the option shared with tervala-report, from its entry of the option table.
+std::string efficiency_help() {
+    const tervala::shared_option& e = *tervala::find_shared_option("--efficiency");
+    std::string names = "  " + std::string(e.long_name) + " " + std::string(e.value_name);
+    names.resize(28, ' ');
+    return names + "radiation efficiency, " + std::string(e.range) + " (default " +
+           std::string(e.default_text) + ")\n";
+}
+
 void print_help() {
     std::printf(
         "Usage: %s -o FILE [--pattern isotropic|zenith|nadir|horizon|constant]\n"
@@ -155,7 +168,7 @@ void print_help() {
         "  --pattern KIND            isotropic, zenith, nadir, horizon or constant\n"
         "  --exponent N              the exponent n of the cos^n lobes (default 4)\n"
         "  --gain DB                 the gain of the constant pattern in dBi (default 0)\n"
-        "  --efficiency E            radiation efficiency, above 0 (default 1)\n"
+        "%s"
         "  --step DEG                the grid in degrees, a divisor of 180 (default 1)\n"
         "  --comma                   decimal commas instead of points\n"
         "  --crlf                    lines end in CR LF\n"
@@ -172,7 +185,7 @@ void print_help() {
         "An option's value follows it or an equals sign (--gain=3).\n"
         "\n"
         "Exit status: 0 written, 1 the file cannot be written, 2 wrong arguments.\n",
-        program_name);
+        program_name, efficiency_help().c_str());
 }
 
 [[noreturn]] void usage(const char* why) {
@@ -220,9 +233,11 @@ options parse(int argc, char** argv) {
             o.exponent = std::atof(value());
         else if (a == "--gain")
             o.gain_db = std::atof(value());
-        else if (a == "--efficiency")
-            o.efficiency = std::atof(value());
-        else if (a == "--comma")
+        else if (a == "--efficiency") {
+            // Checked as tervala-report checks it.
+            std::string why;
+            if (!tervala::read_shared_value(a, value(), o.efficiency, why)) usage(why.c_str());
+        } else if (a == "--comma")
             o.comma = true;
         else if (a == "--crlf")
             o.crlf = true;
@@ -245,7 +260,6 @@ options parse(int argc, char** argv) {
         if (attached != nullptr && !value_taken) usage("this option takes no value");
     }
     if (o.output.empty()) usage("no output file");
-    if (o.efficiency <= 0) usage("efficiency must be positive");
     if (o.step < 1 || 180 % o.step != 0) usage("the step must divide 180");
     return o;
 }

@@ -6,6 +6,7 @@ source (never by running a program, which a cross build cannot):
     option_pages.py OPTION_LIST --man FILE    the man page's OPTIONS section (troff)
 """
 import json
+import os
 import re
 import sys
 
@@ -53,6 +54,11 @@ def parse_entry(body):
 def read_options(path):
     with open(path, encoding="utf-8") as f:
         text = f.read()
+    # The shared entries' #include lines, by their path from the source tree's root.
+    root = os.path.normpath(os.path.join(os.path.dirname(path), "..", ".."))
+    text = re.sub(r'^#include "([^"]+)"$',
+                  lambda m: open(os.path.join(root, m.group(1)), encoding="utf-8").read(), text,
+                  flags=re.M)
     text = "\n".join(line for line in text.splitlines() if not line.lstrip().startswith("//"))
     entries, pos = [], 0
     while True:

@@ -1,7 +1,8 @@
 // The options of tervala-report, one entry each, in the order --help lists them. Included by
 // report/run/option_table.cpp (which makes the table of them) and read by tools/option_pages.py
 // (which makes the man page's OPTIONS and the page's fields of them), so every argument is a
-// string literal, a character, a kind or a reader's name, one entry per OPTION( ... ).
+// string literal, a character, a kind or a reader's name, one entry per OPTION( ... ); the
+// entries the table tools share are included from report/options/shared_option_list.h.
 //
 // OPTION(long name, short name (0: none), value name ("": a flag), unit, group, help line,
 //        default, range, page label ("": not on the page), page aside, page unit, page default,
@@ -29,9 +30,7 @@ OPTION("--frequency", 0, "MHZ", "MHz", "Antenna", "for inputs without one: sky m
        "", "0.001 to 10000000", "Frequency",
        "(for inputs that give none; for the sky model, A<sub>e</sub> and SEFD)", "MHz", "", "",
        computation, "", take_run_value)
-OPTION("--efficiency", 0, "E", "", "Antenna", "the efficiency for directivity or fields", "1",
-       "above 0, at most 1", "Radiation efficiency η", "(for inputs of directivity or fields)",
-       "(0 &lt; η ≤ 1)", "1", "", computation, "", take_run_value)
+#include "report/options/shared_option_list.h"
 OPTION("--loss-temp", 0, "K", "K", "Antenna", "the physical temperature of the antenna's own loss",
        "290", "0 to 9999999", "Physical temperature of the antenna’s own loss", "", "K", "290", "",
        computation, "", take_run_value)

@@ -5,14 +5,9 @@
 #include <string>
 
 #include "analysis/sky_table.h"
+#include "report/options/option_number.h"
 
 namespace tervala {
-
-// A number given with an option, read as numbers in data files are (one reader for both); what
-// is not one gives `wanted`, the value (control characters as \xNN) and its fault in `why`. A
-// number beyond the double range is infinite, for the caller's range check to refuse.
-bool read_option_number(const char* text, const std::string& wanted, double& value,
-                        std::string& why);
 
 // A temperature as the calculator accepts it: a number, stored as a single, 0 to 9,999,999 K.
 // `which` names it in the message ("Sky", "Earth", "Line"). False with the message in `why`.
@@ -40,9 +35,6 @@ bool read_in_range(const char* text, const char* option, const char* unit, doubl
 // An azimuth of 0 to 360 degrees given with `option`. False with the message in `why`, which
 // also offers max: the one option that takes an azimuth takes that word too.
 bool read_azimuth(const char* text, const char* option, double& degrees, std::string& why);
-
-// A ratio above 0 and at most 1 given with `option`. False with the message in `why`.
-bool read_fraction(const char* text, const char* option, double& value, std::string& why);
 
 // The sky table file `name` read with the bounds of tables. False with the message in `why` and
 // the exit code of the batch tool in `code`: 3 when it cannot be read, 4 when it is too large or

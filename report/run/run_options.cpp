@@ -3,6 +3,7 @@
 #include "report/run/run_options.h"
 
 #include "report/model/output_escape.h"
+#include "report/options/shared_options.h"
 #include "report/run/option_table.h"
 #include "report/run/option_values.h"
 
@@ -121,7 +122,7 @@ constexpr run_option run_option_table[] = {
      }},
     {"--efficiency",
      [](const char* v, run_options& o, std::string& why) {
-         return read_fraction(v, "--efficiency", o.settings.efficiency, why);
+         return read_shared_value("--efficiency", v, o.settings.efficiency, why);
      }},
 };
 

@@ -136,6 +136,28 @@ class ProgramOptionsTest(unittest.TestCase):
                              ["tervala-fftab-gen: no output file",
                               "Try 'tervala-fftab-gen --help' for more information."])
 
+    def test_the_shared_efficiency_is_checked_alike_by_every_program(self):
+        with tempfile.TemporaryDirectory(prefix="tervala-cli-") as folder:
+            table = os.path.join(folder, "t.txt")
+            self.assertEqual(run(PROGRAMS["fftab_gen"], "-o", table)[0], 0)
+            commands = {
+                "tervala-report": [PROGRAMS["tervala-report"], "--sky", "10", "--earth", "290"],
+                "to_fftab": [PROGRAMS["to_fftab"]],
+                "fftab_gen": [PROGRAMS["fftab_gen"], "-o", os.path.join(folder, "g.txt")],
+            }
+            tails = {"tervala-report": [table], "to_fftab": [table, os.path.join(folder, "c.txt")],
+                     "fftab_gen": []}
+            for value in ("0x1p-1", "1.5", "0", "-0.5", "nan"):
+                for name, command in commands.items():
+                    with self.subTest(program=name, value=value):
+                        code, out, err = run(*command, "--efficiency", value, *tails[name])
+                        self.assertEqual((code, out), (2, ""), err)
+                        self.assertIn("--efficiency needs a ratio above 0 and at most 1", err)
+            for name, command in commands.items():
+                with self.subTest(program=name, value="0.5"):
+                    code, _, err = run(*command, "--efficiency=0.5", *tails[name])
+                    self.assertEqual(code, 0, err)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
