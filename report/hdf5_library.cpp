@@ -26,6 +26,7 @@ bool resolve_all(void* library, hdf5_library& h, std::string& missing) {
             ok = false;
         }
     };
+    need("H5dont_atexit", h.dont_atexit);
     need("H5open", h.open);
     need("H5get_libversion", h.get_libversion);
     need("H5Eset_auto2", h.Eset_auto2);
@@ -83,15 +84,6 @@ const hdf5_library* load(std::string& why) {
         why = TERVALA_HDF5_LIBRARY " lacks " + missing;
         return nullptr;
     }
-    // The header's types and constants must be the library's.
-    unsigned major = 0, minor = 0, release = 0;
-    if (table.get_libversion(&major, &minor, &release) < 0 || major != H5_VERS_MAJOR ||
-        minor != H5_VERS_MINOR) {
-        why = TERVALA_HDF5_LIBRARY " is version " + std::to_string(major) + "." +
-              std::to_string(minor) + ", not the " + std::to_string(H5_VERS_MAJOR) + "." +
-              std::to_string(H5_VERS_MINOR) + " Tervala was built for";
-        return nullptr;
-    }
     return &table;
 }
 
@@ -104,6 +96,17 @@ const hdf5_library* load_hdf5_library(std::string& why) {
     std::call_once(once, [] { loaded = load(failure); });
     if (loaded == nullptr) why = failure;
     return loaded;
+}
+
+bool version_fits(const hdf5_library& library, std::string& why) {
+    unsigned major = 0, minor = 0, release = 0;
+    if (library.get_libversion(&major, &minor, &release) >= 0 && major == H5_VERS_MAJOR &&
+        minor == H5_VERS_MINOR)
+        return true;
+    why = TERVALA_HDF5_LIBRARY " is version " + std::to_string(major) + "." +
+          std::to_string(minor) + ", not the " + std::to_string(H5_VERS_MAJOR) + "." +
+          std::to_string(H5_VERS_MINOR) + " Tervala was built for";
+    return false;
 }
 
 bool identity_of(std::int64_t descriptor, file_identity& identity) {

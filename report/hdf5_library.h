@@ -21,6 +21,7 @@ using hdf5_link_info = H5L_info_t;
 // The few functions of libhdf5 the nf2ff reader calls, resolved from the loaded library under
 // the names of its API, and the identifiers of the library's own types and property classes.
 struct hdf5_library {
+    decltype(&H5dont_atexit) dont_atexit;
     decltype(&H5open) open;
     decltype(&H5get_libversion) get_libversion;
     decltype(&H5Eset_auto2) Eset_auto2;
@@ -61,10 +62,14 @@ struct hdf5_library {
     const hid_t* dataset_access_class; // H5P_DATASET_ACCESS
 };
 
-// Loads the library (once; later calls give the same answer) and resolves the table. Null, with
-// `why`, when the library is not installed, is another version than the one built against, or
-// lacks a function. The library stays loaded until the process ends.
+// Loads the library (once; later calls give the same answer) and resolves the table; nothing in
+// it is called. Null, with `why`, when the library is not installed or lacks a function. The
+// library stays loaded until the process ends.
 const hdf5_library* load_hdf5_library(std::string& why);
+
+// Whether the loaded library is the version whose header the build used; else `why`. Its first
+// call into the library: made on the thread that calls it.
+bool version_fits(const hdf5_library& library, std::string& why);
 
 // Where a file open as `file` descriptor is, and whether another descriptor is the same file.
 struct file_identity {

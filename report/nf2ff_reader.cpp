@@ -89,8 +89,8 @@ constexpr const char* read_alone = "; an nf2ff file is read on its own";
 class hdf5_thread {
   public:
     // The thread, started on the first call. Null when it could not be had: `library_missing`
-    // then says whether libhdf5 could not be loaded (with `why`), else memory or threads ran
-    // short while its state was made.
+    // then says whether libhdf5 could not be loaded or is not the build's version (with `why`),
+    // else memory or threads ran short while its state was made.
     static hdf5_thread* get(bool& library_missing, std::string& why);
 
     // Runs job(library) on the thread and waits for it; what the job throws is thrown here.
@@ -110,6 +110,7 @@ class hdf5_thread {
     std::mutex mutex_; // guards what follows
     std::condition_variable changed_;
     enum class state { starting, ready, failed } state_ = state::starting;
+    std::string why_; // failed: the library is another version than the build's; else empty
     job_function job_ = nullptr; // the job handed over; null when none
     void* context_ = nullptr;
     bool done_ = false;         // the job handed over has ended
@@ -139,6 +140,8 @@ hdf5_thread* hdf5_thread::get(bool& library_missing, std::string& why) {
         std::unique_lock lock(t->mutex_);
         t->changed_.wait(lock, [t] { return t->state_ != state::starting; });
         if (t->state_ == state::ready) o.thread = t;
+        o.missing = !t->why_.empty();
+        o.why = t->why_;
         return o;
     }();
     library_missing = once.missing;
@@ -148,7 +151,10 @@ hdf5_thread* hdf5_thread::get(bool& library_missing, std::string& why) {
 
 bool hdf5_thread::make_state() {
     const hdf5_library& h = *library_;
-    // The reasons are ours to give; the call makes this thread's error stack and context.
+    // Each call makes this thread's error stack and context, if not yet made; the reasons
+    // are ours to give. The library is left as it is at the exit: its clean-up would run on the
+    // main thread, making state there (and open files are only read).
+    if (h.dont_atexit() < 0 || !version_fits(h, why_)) return false;
     return h.open() >= 0 && h.Eset_auto2(H5E_DEFAULT, nullptr, nullptr) >= 0;
 }
 
@@ -260,7 +266,7 @@ bool stays_inside(open_file& f, const std::string& name, const std::string& obje
         hdf5_link_info info{};
         if (f.h.Lget_info(f.file, part.c_str(), &info, f.links) < 0) break;
         if (info.type != H5L_TYPE_HARD && info.type != H5L_TYPE_SOFT) {
-            why = object + ": " + part + " is a link to " +
+            why = object + (part == name ? "" : " (through " + part + ")") + " is a link to " +
                   (info.type == H5L_TYPE_EXTERNAL ? "another file" : "an object of its own kind") +
                   read_alone;
             return false;
