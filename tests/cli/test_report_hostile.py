@@ -405,6 +405,13 @@ class hostile_input(unittest.TestCase):
                     self.assertRegex(err, r"^tervala-report: [1-%d] of %d workers could not be "
                                           r"started \(Resource temporarily unavailable\); the "
                                           r"run went on with fewer\n$" % (wanted, wanted))
+        # Nor the thread that alone reads HDF5 files: those files go without, as without memory.
+        if self.nf2ff and os.geteuid() == 0:
+            tables = ["iso.txt", "good.h5", "zen.txt"]
+            rc, out, err = run_limited("--sky", "50", "--earth", "290", "--jobs", "1", *tables,
+                                       processes=1)
+            self.assertEqual((rc, reported(out)), (8, ["iso.txt", "zen.txt"]), err)
+            self.assertIn(f"tervala-report: good.h5: {OUT_OF_MEMORY}\n", err)
 
     def test_a_signal_while_an_output_is_written_leaves_no_temporary_file(self):
         outputs = [("--plot", "shared/kept.svg"), ("--html", "shared/kept.html")]
