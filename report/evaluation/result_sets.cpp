@@ -11,9 +11,11 @@
 #include "report/input/ffd_reader.h"
 #include "report/input/ffe_reader.h"
 #include "report/input/field_gains.h"
+#include "report/input/input_frequency.h"
 #include "report/input/nec_output.h"
 #include "report/input/nf2ff_reader.h"
 #include "report/model/calculator_lines.h"
+#include "text/number_text.h"
 #include "text/text_lines.h"
 
 namespace tervala {
@@ -71,6 +73,13 @@ std::string_view format_name(input_format format) {
     return "";
 }
 
+// A frequency the input gives (0 for none) that no result may carry: why, or empty. Each reader
+// refuses it at its line; this holds for every format at once.
+std::string frequency_fault(double mhz) {
+    if (mhz == 0 || frequency_allowed(mhz)) return {};
+    return "the frequency " + shortest_text(mhz) + " MHz; " + frequency_range_text();
+}
+
 table_report failed(const std::string& name, report_status status, std::string message) {
     table_report r;
     r.name = name;
@@ -125,8 +134,12 @@ template <class Feed> int32_t nec_patterns(const pattern_take& take, const Feed&
         input_pattern in;
         in.from_nec = true;
         in.source = source_of(input_format::nec2c);
-        in.frequency_mhz = set.grid.frequency_mhz;
-        if (set.fault == nec_fault::none) {
+        in.frequency_mhz = frequency_allowed(set.grid.frequency_mhz) ? set.grid.frequency_mhz : 0;
+        const std::string frequency = frequency_fault(set.grid.frequency_mhz);
+        if (set.fault == nec_fault::none && !frequency.empty()) {
+            in.status = report_status::malformed;
+            in.message = "nec2c output: " + frequency;
+        } else if (set.fault == nec_fault::none) {
             in.grid = &set.grid;
         } else {
             in.status = set.fault == nec_fault::not_one_degree ? report_status::resolution
@@ -146,10 +159,14 @@ input_take patterns_to(input_format format, const report_settings& settings,
                        report_storage& storage, const pattern_take& take) {
     return [format, &settings, &storage, &take](input_set& set) {
         const bool scaled = set.values != pattern_values::gain_dbi;
+        if (set.fault == input_fault::none && !frequency_fault(set.grid.frequency_mhz).empty()) {
+            set.fault = input_fault::malformed;
+            set.detail = frequency_fault(set.grid.frequency_mhz);
+        }
         if (set.fault == input_fault::none)
             make_gains(set, settings.efficiency, settings.integration, storage.evaluation);
         input_pattern in;
-        in.frequency_mhz = set.grid.frequency_mhz;
+        in.frequency_mhz = frequency_allowed(set.grid.frequency_mhz) ? set.grid.frequency_mhz : 0;
         in.source = source_of(format);
         in.scaled = scaled;
         if (set.fault == input_fault::none) {
@@ -183,15 +200,26 @@ bool text_patterns(input_format format, const report_settings& settings, report_
     return true;
 }
 
-// The lines of an open file, from its first line each time it is called.
+// Whether a reader wants more lines: a reader of the text formats stops at its first refusal.
+bool wants_lines(const input_reader& reader) {
+    return !reader.stopped();
+}
+bool wants_lines(const nec_reader&) {
+    return true;
+}
+
+// The lines of an open file, from its first line each time it is called. The first time, the
+// buffer already holds the file's first `held` bytes.
 struct file_feed {
     input_file& file;
     std::vector<char>& buffer;
     std::string& reason;
+    std::size_t& held;
     template <class Reader> bool operator()(Reader& reader) const {
-        file_lines lines(file, buffer);
+        file_lines lines(file, buffer, held);
+        held = 0;
         std::string_view line;
-        while (lines.next(line))
+        while (wants_lines(reader) && lines.next(line))
             reader.line(line);
         reason = lines.reason();
         return !lines.failed();
@@ -204,7 +232,7 @@ struct bytes_feed {
     template <class Reader> bool operator()(Reader& reader) const {
         text_lines lines(all);
         std::string_view line;
-        while (lines.next(line))
+        while (wants_lines(reader) && lines.next(line))
             reader.line(line);
         return true;
     }
@@ -250,7 +278,9 @@ bool read_input_patterns(const std::string& name, const report_settings& setting
         got += n;
     }
     const input_format format = format_of({head.data(), static_cast<std::size_t>(got)});
-    const file_feed feed{file, storage.line_buffer, reason};
+    std::size_t held = static_cast<std::size_t>(got);
+    head.resize(held);
+    const file_feed feed{file, storage.line_buffer, reason, held};
     switch (format) {
     case input_format::nec2c: {
         bool read = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/pattern_samples.h"
+#include "report/input/input_frequency.h"
 #include "report/input/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/text_lines.h"
@@ -221,7 +222,17 @@ bool column_reader::state::read_row(std::string_view t, row& r) {
             return false;
         }
     }
-    r.v[frequency] = l.at[frequency] >= 0 ? r.v[frequency] * l.to_mhz : 0;
+    if (l.at[frequency] < 0) {
+        r.v[frequency] = 0;
+        return true;
+    }
+    r.v[frequency] *= l.to_mhz;
+    if (!frequency_allowed(r.v[frequency])) {
+        const std::size_t at = static_cast<std::size_t>(l.at[frequency]);
+        fail(line_tag(lines) + "the frequency column " + shown_word(l.names[at]) + " holds " +
+             shown_word(words[at]) + "; " + frequency_range_text());
+        return false;
+    }
     return true;
 }
 
@@ -339,6 +350,10 @@ bool column_reader::again() {
     ++s.pass;
     s.lines = 0;
     return true;
+}
+
+bool column_reader::stopped() const {
+    return state_->done;
 }
 
 } // namespace tervala

@@ -7,6 +7,7 @@
 
 #include "analysis/pattern_samples.h"
 #include "analysis/portable_math.h"
+#include "report/input/input_frequency.h"
 #include "report/input/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/number_text.h"
@@ -17,8 +18,8 @@ namespace tervala {
 namespace {
 
 constexpr double hz_per_mhz = 1e6;
-constexpr double no_power_db = -999.99; // a field of no power, as nec2c writes no gain
-constexpr long most_points = 1L << 20;  // far beyond the finest grid's 1441 azimuths
+constexpr double no_power_db = no_field_power_db;
+constexpr long most_points = 1L << 20; // far beyond the finest grid's 1441 azimuths
 constexpr long most_frequencies = 100000;
 
 // The words of a line, separated by blanks, commas or semicolons.
@@ -248,6 +249,9 @@ void ffd_reader::line(std::string_view text) {
                                      std::to_string(s.frequencies) + " frequencies of line " +
                                      std::to_string(s.frequencies_line)
                                : std::string("; expected \"Frequency\" and the frequency in Hz")));
+        if (!frequency_allowed(value / hz_per_mhz))
+            return s.fail(at_line + "Frequency " + shown_word(s.words[1]) + " Hz; " +
+                          frequency_range_text());
         if (++s.blocks > s.frequencies)
             return s.fail(at_line + "a frequency beyond the " + std::to_string(s.frequencies) +
                           " of line " + std::to_string(s.frequencies_line));
@@ -277,6 +281,10 @@ void ffd_reader::end() {
                       std::to_string(s.frequencies) + " frequencies of line " +
                       std::to_string(s.frequencies_line));
     if (s.blocks == 0) s.fail("the file has no data lines after its sweep lines");
+}
+
+bool ffd_reader::stopped() const {
+    return state_->done;
 }
 
 } // namespace tervala

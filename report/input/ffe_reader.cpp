@@ -6,6 +6,7 @@
 
 #include "analysis/pattern_samples.h"
 #include "analysis/portable_math.h"
+#include "report/input/input_frequency.h"
 #include "report/input/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/text_lines.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int head_lines = 64;          // the header block and a solution block's keys
 constexpr long most_header_lines = 100; // #No. of Header Lines beyond this is no real file
 constexpr double hz_per_mhz = 1e6;
-constexpr double no_power_db = -999.99; // a field of no power, as nec2c writes no gain
+constexpr double no_power_db = no_field_power_db;
 
 // The columns a data line is read by.
 enum column : int {
@@ -173,6 +174,9 @@ void ffe_reader::state::header_key(std::string_view key, std::string_view value)
         if (!decimal_word(value, hz) || hz < 0)
             return fail(at_line + "#Frequency: " + shown_word(value) +
                         "; expected the frequency in Hz");
+        if (!frequency_allowed(hz / hz_per_mhz))
+            return fail(at_line + "#Frequency: " + shown_word(value) + " Hz; " +
+                        frequency_range_text());
         frequency_hz = hz;
     } else if (equal_without_case(key, "Coordinate System")) {
         if (!equal_without_case(value, "Spherical"))
@@ -354,6 +358,10 @@ void ffe_reader::end() {
     if (!s.done && s.handed == 0)
         s.fail("no solution block with data lines; expected #Frequency, #No. of Theta Samples, "
                "#No. of Phi Samples, a column header and data lines");
+}
+
+bool ffe_reader::stopped() const {
+    return state_->done;
 }
 
 } // namespace tervala

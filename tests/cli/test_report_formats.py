@@ -518,10 +518,67 @@ class report_formats(unittest.TestCase):
             ("beyond.csv", "theta,phi,gain\n" + "\n".join(
                 "%d,%d,0" % (t, f) for t in range(0, 181, 10) for f in range(-180, 181, 10)), 5,
              ["covers theta 0..180 and phi -180..180"]),
+            # Frequencies that overflow, are negative or lie below what --frequency takes.
+            ("overflow.csv", "theta,phi,gain,f_ghz\n" + "\n".join(
+                l + ",1e306" for l in cols[1:] if l), 4,
+             ['line 2: the frequency column "f_ghz" holds "1e306"; expected a frequency from']),
+            ("negative.csv", "theta,phi,gain,frequency\n" + "\n".join(
+                l + ",-146" for l in cols[1:] if l), 4,
+             ['line 2: the frequency column "frequency" holds "-146"']),
+            ("overflow.ffd", replaced(ffd, 3, "Frequency 1e306"), 4,
+             ['line 4: Frequency "1e306" Hz; expected a frequency from']),
+            ("hertz.ffe", "\n".join(l.replace("#Frequency:   1.46000000E+08", "#Frequency: 1")
+                                     for l in ffe), 4,
+             ['#Frequency: "1" Hz; expected a frequency from 0.001 to 1e7 MHz']),
         ]
         for name, text, code, words in cases:
             with self.subTest(file=name):
                 self.malformed(name, text, code, words)
+        # A file at 1 Hz under the ITU sky is refused like --frequency 0.000001, and no output
+        # carries a number that is not one.
+        for form in (["--json"], ["--csv"], ["--plot", "hertz.svg"]):
+            with self.subTest(form=form):
+                p_run = subprocess.run([REPORT, "--sky-model", "itu", "--earth", "290", *form,
+                                        "hertz.ffe"], capture_output=True, text=True)
+                self.assertEqual(p_run.returncode, 4, p_run.stderr)
+                self.assertIn("expected a frequency from", p_run.stderr)
+                plotted = os.path.exists("hertz.svg") and "--plot" in form
+                written = p_run.stdout + (text_of("hertz.svg") if plotted else "")
+                self.assertNotRegex(written.lower(), r"\binf\b|nan")
+
+    def test_fields_without_power_are_refused_and_weak_fields_kept(self):
+        # Fields of no power (all zero, or so weak that their power is below the doubles) are
+        # no pattern; fields 10^-100 of the lobe's, whose zeros below the horizon stay zeros,
+        # give the lobe's G/T.
+        class scaled:
+            def __init__(self, p, factor):
+                self.p, self.factor, self.peak = p, factor, p.peak
+
+            def fields(self, theta, phi):
+                return tuple(e * self.factor for e in self.p.fields(theta, phi))
+
+        p = lobe(4)
+        writers = [("ffe", lambda n, q: write_ffe(n, [(146, q)], 5, "fields")),
+                   ("ffd", lambda n, q: write_ffd(n, [(146, q)], 5))]
+        if h5py is not None and self.hdf5:
+            writers.append(("h5", lambda n, q: write_nf2ff(n, [(146, q)], 5)))
+        for suffix, write in writers:
+            for factor in (0.0, 1e-170):
+                with self.subTest(format=suffix, factor=factor):
+                    name = "nopower.%s" % suffix
+                    write(name, scaled(p, factor))
+                    rc, out, err = run("--sky", "10", "--earth", "290", name)
+                    self.assertEqual(rc, 4, err)
+                    self.assertIn("the fields carry no power", err)
+                    rc = subprocess.run([CONVERT, name, "nopower.txt"], capture_output=True,
+                                        text=True)
+                    self.assertEqual(rc.returncode, 4, rc.stderr)
+                    self.assertIn("the fields carry no power", rc.stderr)
+            with self.subTest(format=suffix, factor=1e-100):
+                write("weak." + suffix, scaled(p, 1e-100))
+                rc, doc, err = report_json("weak." + suffix)
+                self.assertEqual(rc, 0, err)
+                self.check_rows(doc["tables"][0], lambda a: model_g_over_t(p, a), 0.02, suffix)
 
     def test_malformed_nf2ff_files_name_the_hdf5_object(self):
         self.need_hdf5()
