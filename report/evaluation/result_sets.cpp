@@ -14,6 +14,7 @@
 #include "report/input/input_frequency.h"
 #include "report/input/nec_output.h"
 #include "report/input/nf2ff_reader.h"
+#include "report/input/reader_words.h"
 #include "report/model/calculator_lines.h"
 #include "text/number_text.h"
 #include "text/text_lines.h"
@@ -27,8 +28,10 @@ constexpr std::int64_t head_window = 64 << 10;
 
 enum class input_format { table, nec2c, feko, hfss, nf2ff, columns };
 
-input_format format_of(std::string_view head) {
-    if (is_hdf5(head)) return input_format::nf2ff;
+input_format format_of(std::string_view bytes) {
+    if (is_hdf5(bytes)) return input_format::nf2ff;
+    // A byte order mark is passed over by every reader but the far-field table's.
+    const std::string_view head = without_bom(bytes);
     if (has_nec_banner(head)) return input_format::nec2c;
     if (is_ffe(head)) return input_format::feko;
     if (is_ffd(head)) return input_format::hfss;
@@ -219,8 +222,8 @@ struct file_feed {
         file_lines lines(file, buffer, held);
         held = 0;
         std::string_view line;
-        while (wants_lines(reader) && lines.next(line))
-            reader.line(line);
+        for (bool first = true; wants_lines(reader) && lines.next(line); first = false)
+            reader.line(first ? without_bom(line) : line);
         reason = lines.reason();
         return !lines.failed();
     }
@@ -232,8 +235,8 @@ struct bytes_feed {
     template <class Reader> bool operator()(Reader& reader) const {
         text_lines lines(all);
         std::string_view line;
-        while (wants_lines(reader) && lines.next(line))
-            reader.line(line);
+        for (bool first = true; wants_lines(reader) && lines.next(line); first = false)
+            reader.line(first ? without_bom(line) : line);
         return true;
     }
 };

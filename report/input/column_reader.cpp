@@ -154,13 +154,16 @@ bool is_columns(std::string_view head) {
         split_words(t, l.separator, words);
         double value = 0;
         if (words.size() != l.fields) return false;
-        for (int kind = 0; kind < column_kinds; ++kind)
-            if (l.at[kind] >= 0 &&
-                !decimal_word(words[static_cast<std::size_t>(l.at[kind])], value))
-                return false;
+        // Decimal commas make columns too: the reader names them.
+        for (int kind = 0; kind < column_kinds; ++kind) {
+            if (l.at[kind] < 0) continue;
+            const std::string_view word = words[static_cast<std::size_t>(l.at[kind])];
+            if (!decimal_word(word, value) && !decimal_comma_number(word)) return false;
+        }
         return true;
     }
-    return false;
+    // A header row and nothing after it: columns without rows, which the reader says.
+    return header && !lines.next(line);
 }
 
 struct column_reader::state {
@@ -216,9 +219,9 @@ bool column_reader::state::read_row(std::string_view t, row& r) {
         if (l.at[kind] < 0) continue;
         const std::string_view word = words[static_cast<std::size_t>(l.at[kind])];
         if (!decimal_word(word, r.v[kind])) {
-            fail(line_tag(lines) + "the " + std::string(kind_names[kind]) + " column \"" +
-                 l.names[static_cast<std::size_t>(l.at[kind])] + "\" holds " + shown_word(word) +
-                 "; expected a number");
+            fail(line_tag(lines) + "the " + std::string(kind_names[kind]) + " column " +
+                 shown_word(l.names[static_cast<std::size_t>(l.at[kind])]) + " holds " +
+                 not_a_number(word));
             return false;
         }
     }

@@ -98,13 +98,14 @@ bool is_ffd(std::string_view head) {
     std::string_view line;
     std::vector<std::string_view> words;
     int found = 0;
-    sweep s;
     while (found < 3 && lines.next(line)) {
         words_of(line, words);
         if (words.empty()) continue;
         double v[4];
         double value = 0;
-        if (found < 2 && !sweep_of(words, s)) return false;
+        // The sweep lines are three numbers, whatever their count: a wrong one is refused by
+        // the reader, naming it.
+        if (found < 2 && !(words.size() == 3 && numbers(words, v))) return false;
         if (found == 2 && !keyword_value(words, "Frequencies", value) &&
             !(words.size() == 4 && numbers(words, v)))
             return false;
@@ -225,9 +226,14 @@ void ffd_reader::line(std::string_view text) {
     const std::string at_line = line_tag(s.lines);
     if (s.header < 2) {
         sweep& axis = s.header == 0 ? s.theta : s.phi;
+        const char* const name = s.header == 0 ? "theta" : "phi";
+        double v[3];
+        if (s.words.size() == 3 && numbers(s.words, v) && !sweep_of(s.words, axis))
+            return s.fail(at_line + "the " + name + " sweep's count " + shown_word(s.words[2]) +
+                          "; expected a whole number of points from 2 to " +
+                          std::to_string(most_points));
         if (!sweep_of(s.words, axis))
-            return s.fail(at_line + "expected " + (s.header == 0 ? "theta" : "phi") +
-                          " start, stop (degrees) and count");
+            return s.fail(at_line + "expected " + name + " start, stop (degrees) and count");
         if (++s.header == 2 && !s.check_sweeps()) return;
         return;
     }

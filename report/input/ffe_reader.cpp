@@ -186,7 +186,7 @@ void ffe_reader::state::header_key(std::string_view key, std::string_view value)
                equal_without_case(key, "No. of Phi Samples")) {
         long& count = equal_without_case(key, "No. of Theta Samples") ? theta_samples : phi_samples;
         if (!count_value(value, 1L << 30, count))
-            return fail(at_line + "#" + std::string(key) + ": " + shown_word(value) +
+            return fail(at_line + "#" + cut_word(key) + ": " + shown_word(value) +
                         "; expected a whole number of samples");
     } else if (equal_without_case(key, "No. of Header Lines")) {
         if (!count_value(value, most_header_lines, header_pending))
@@ -259,7 +259,7 @@ void ffe_reader::state::data_line(std::string_view t) {
         const std::string_view word = words[static_cast<std::size_t>(at[kind])];
         if (!decimal_word(word, v[kind]))
             return fail(at_line + "column \"" + std::string(column_names[kind]) + "\" holds " +
-                        shown_word(word) + "; expected a number");
+                        not_a_number(word));
     }
     if (++data_lines > theta_samples * phi_samples)
         return fail(at_line + "more data lines than the " + std::to_string(theta_samples) + " x " +

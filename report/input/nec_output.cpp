@@ -8,6 +8,7 @@
 
 #include "analysis/pattern_samples.h"
 #include "analysis/table_reader.h"
+#include "report/input/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/number_text.h"
 #include "text/text_lines.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr std::string_view banner_text = "NUMERICAL ELECTROMAGNETICS CODE";
 constexpr int pattern_header_lines = 8;  // from the heading to the THETA PHI column header
 constexpr std::size_t title_limit = 200; // a deck comment is one card: far less than this
-constexpr std::size_t quoted_limit = 24; // a word of the file quoted in a message
 
 // Up to `count` blank-separated words from the start of the line; how many were found. Only the
 // words needed are looked at, however long the line.
@@ -67,8 +67,7 @@ bool in_range(double value, int high) {
 
 // A word of the file for a message: cut short, control characters as '?'.
 std::string quoted_word(std::string_view word) {
-    std::string text = printable_text(word.substr(0, quoted_limit));
-    return word.size() > quoted_limit ? text + "..." : text;
+    return cut_word(word);
 }
 
 // The text cut to at most `limit` bytes, not inside a UTF-8 sequence.

@@ -530,6 +530,21 @@ class report_formats(unittest.TestCase):
             ("hertz.ffe", "\n".join(l.replace("#Frequency:   1.46000000E+08", "#Frequency: 1")
                                      for l in ffe), 4,
              ['#Frequency: "1" Hz; expected a frequency from 0.001 to 1e7 MHz']),
+            # HFSS sweep counts that are no count are named, as HFSS's.
+            *[("count%d.ffd" % k, replaced(ffd, 0, "0 180 " + count), 4,
+               ['HFSS far field: line 1: the theta sweep\'s count "%s"; expected a whole number '
+                'of points' % count]) for k, count in enumerate(("0", "-19", "18.5", "1e9"))],
+            # A byte order mark is passed over; a header without rows, decimal commas and a
+            # name longer than a message quotes are said as such.
+            *[("bom." + n.split(".")[1], ("\ufeff" + text_of(n)).encode(), 0, [])
+              for n in ("good.ffe", "good.ffd", "good.csv")],
+            ("header.csv", "theta,phi,gain_dbi\n", 4, ["columns: no rows after the header"]),
+            ("comma.csv", "theta;phi;gain\n" + "\n".join(
+                l.replace(",", ";").replace(".", ",") for l in cols[1:] if l), 4,
+             ['line 2: the gain column "gain" holds "', 'a number with a decimal comma; '
+              'expected a decimal point']),
+            ("longname.csv", ("theta,phi," + "\u00e9" * 30000 + "gain\n0,0,0\n10,0,x\n")
+             .encode(), 4, ['line 3: the gain column "' + "\u00e9" * 60 + '\u2026" holds "x"']),
         ]
         for name, text, code, words in cases:
             with self.subTest(file=name):
