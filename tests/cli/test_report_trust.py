@@ -137,6 +137,29 @@ class report_trust(in_temporary_folder):
         # The ground absorbs a good part: the total follows the earth's temperature.
         self.assertGreater(totals[2] - totals[0], 100)
 
+    def test_nec2c_directive_gains_are_scaled_by_nec2cs_efficiency(self):
+        # A lossy dipole (30 ohms in its middle segment) with the RP card's gain-type digit set
+        # to power gains and to directive gains: the same antenna, the same temperatures.
+        lossy = "GE 0\nLD 0 1 6 6 30 0 0\nEX 0 1 6 0 1 0"
+        results = {}
+        for kind, xnda in (("power", 1000), ("directive", 1010)):
+            out = nec2c(kind, deck("lossy dipole", DIPOLE, lossy,
+                                   "RP 0 37 73 %d 0 0 5 5" % xnda))
+            rc, doc, err = report_json("--sky", "10", "--earth", "290", out)
+            self.assertEqual(rc, 0, err)
+            results[kind] = doc["tables"][0]
+            _, text, err = run("--sky", "10", "--earth", "290", out)
+            # Said in the set's warnings, the text's notes and on stderr, for directive gains.
+            said = [any("directive gains" in w for w in results[kind]["warnings"]),
+                    "scaled by nec2c's efficiency" in text, "scaled by nec2c's efficiency" in err]
+            self.assertEqual(said, [kind == "directive"] * 3)
+        with open("power.out") as f:
+            eta_o = float(re.search(r"EFFICIENCY\s*=\s*([0-9.]+)", f.read()).group(1)) / 100
+        self.assertLess(eta_o, 0.9)
+        self.assertAlmostEqual(results["directive"]["average_gain"], eta_o, delta=0.01)
+        for power, directive in zip(results["power"]["rows"], results["directive"]["rows"]):
+            self.assertAlmostEqual(directive["t_total_k"], power["t_total_k"], delta=0.1)
+
     def test_several_patterns_at_one_frequency_use_the_finest_whole_one(self):
         two = nec2c("two", deck("two patterns", DIPOLE, FREE_DIPOLE,
                                 "RP 0 37 73 1000 0 0 5 5\nRP 0 61 121 1000 0 0 3 3"))
