@@ -15,6 +15,7 @@
 #include "report/input/nec_output.h"
 #include "report/input/nf2ff_reader.h"
 #include "report/input/reader_words.h"
+#include "report/input/table_damage.h"
 #include "report/model/calculator_lines.h"
 #include "text/number_text.h"
 #include "text/text_lines.h"
@@ -97,9 +98,14 @@ std::string not_found_message(const std::string& reason) {
 
 // A far-field table in memory, on any grid it may have.
 void table_pattern(std::string_view bytes, report_storage& storage, const pattern_take& take) {
+    storage.grid.notes.clear(); // the worker's grid holds the previous table's
     const table_check check = read_table_pattern(bytes, storage.grid);
     input_pattern in;
     if (check.fault == table_fault::none) {
+        // Read as the calculator reads it; what it passes over without a word is said.
+        for (std::string& warning :
+             table_damage(bytes, static_cast<int32_t>(storage.grid.step_deg() + 0.5)))
+            storage.grid.notes.push_back(std::move(warning));
         in.grid = &storage.grid;
         return take(in);
     }
@@ -119,6 +125,11 @@ void table_pattern(std::string_view bytes, report_storage& storage, const patter
         return take(in);
     }
     in.message = table_fault_message(check.fault);
+    if (check.fault == table_fault::ends_in_blocks) {
+        const int32_t step = table_step(bytes);
+        const std::string stop = table_stop(bytes, is_grid_step(step) ? step : 1);
+        if (!stop.empty()) in.message += " (" + stop + ")";
+    }
     if (check.fault == table_fault::too_short)
         in.message += " (fewer than 14 lines; the calculator reports error " +
                       std::to_string(error_number_of(error_code::input_past_end_of_file)) +
