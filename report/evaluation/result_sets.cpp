@@ -8,6 +8,7 @@
 #include "analysis/table_reader.h"
 #include "core/runtime_error.h"
 #include "report/input/column_reader.h"
+#include "report/input/cst_reader.h"
 #include "report/input/ffd_reader.h"
 #include "report/input/ffe_reader.h"
 #include "report/input/field_gains.h"
@@ -27,7 +28,7 @@ namespace {
 // Every format shows itself within its first lines: far less than this many bytes.
 constexpr std::int64_t head_window = 64 << 10;
 
-enum class input_format { table, nec2c, feko, hfss, nf2ff, columns };
+enum class input_format { table, nec2c, feko, hfss, cst, nf2ff, columns };
 
 input_format format_of(std::string_view bytes) {
     if (is_hdf5(bytes)) return input_format::nf2ff;
@@ -36,6 +37,7 @@ input_format format_of(std::string_view bytes) {
     if (has_nec_banner(head)) return input_format::nec2c;
     if (is_ffe(head)) return input_format::feko;
     if (is_ffd(head)) return input_format::hfss;
+    if (is_cst_export(head)) return input_format::cst;
     if (is_columns(head)) return input_format::columns;
     return input_format::table;
 }
@@ -49,6 +51,8 @@ const char* source_of(input_format format) {
         return "FEKO far-field file";
     case input_format::hfss:
         return "HFSS far-field file";
+    case input_format::cst:
+        return "CST far-field export";
     case input_format::nf2ff:
         return "openEMS nf2ff results";
     case input_format::columns:
@@ -66,6 +70,8 @@ std::string_view format_name(input_format format) {
         return "FEKO far field: ";
     case input_format::hfss:
         return "HFSS far field: ";
+    case input_format::cst:
+        return "CST far field: ";
     case input_format::nf2ff:
         return "openEMS nf2ff: ";
     case input_format::columns:
@@ -178,7 +184,8 @@ input_take patterns_to(input_format format, const report_settings& settings,
             set.detail = frequency_fault(set.grid.frequency_mhz);
         }
         if (set.fault == input_fault::none)
-            make_gains(set, settings.efficiency, settings.integration, storage.evaluation);
+            make_gains(set, settings.efficiency, settings.efficiency_given, settings.integration,
+                       storage.evaluation);
         input_pattern in;
         in.frequency_mhz = frequency_allowed(set.grid.frequency_mhz) ? set.grid.frequency_mhz : 0;
         in.source = source_of(format);
@@ -205,6 +212,8 @@ bool text_patterns(input_format format, const report_settings& settings, report_
         reader = std::make_unique<ffe_reader>(hand_over);
     else if (format == input_format::hfss)
         reader = std::make_unique<ffd_reader>(hand_over);
+    else if (format == input_format::cst)
+        reader = std::make_unique<cst_reader>(hand_over);
     else
         reader = std::make_unique<column_reader>(hand_over);
     do {
@@ -307,6 +316,7 @@ bool read_input_patterns(const std::string& name, const report_settings& setting
         return true;
     case input_format::feko:
     case input_format::hfss:
+    case input_format::cst:
     case input_format::columns:
         return text_patterns(format, settings, storage, take, feed);
     case input_format::table:
@@ -344,6 +354,7 @@ void read_input_patterns_from_bytes(std::string_view bytes, const report_setting
         return;
     case input_format::feko:
     case input_format::hfss:
+    case input_format::cst:
     case input_format::columns:
         text_patterns(format, settings, storage, take, feed);
         return;

@@ -268,6 +268,7 @@ void ffe_reader::state::data_line(std::string_view t) {
     double value = 0;
     switch (values) {
     case pattern_values::gain_dbi:
+    case pattern_values::realized_gain_dbi: // not in FEKO's columns
         value = at[gain] >= 0 ? v[gain] : power_sum_db(v[gain_theta], v[gain_phi]);
         break;
     case pattern_values::directivity_dbi:

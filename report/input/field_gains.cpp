@@ -39,7 +39,7 @@ const double least_power_db = 10 * std::log10(std::numeric_limits<double>::min()
 
 } // namespace
 
-void make_gains(input_set& set, double efficiency, integration_rule rule,
+void make_gains(input_set& set, double efficiency, bool given, integration_rule rule,
                 integration_storage& storage) {
     pattern& p = set.grid;
     const std::string e = efficiency_text(efficiency);
@@ -52,6 +52,29 @@ void make_gains(input_set& set, double efficiency, integration_rule rule,
                           "times the efficiency " +
                           e + " (--efficiency E sets it)");
         break;
+    case pattern_values::realized_gain_dbi: {
+        // The port's mismatch is in realised gain, and it is no thermal loss of the antenna.
+        if (!given) {
+            set.fault = input_fault::malformed;
+            set.detail = "the file gives realised gain, which holds the port's mismatch, no loss "
+                         "of the antenna: give the antenna's efficiency with --efficiency E to "
+                         "read it rescaled, or export Abs(Gain) instead";
+            return;
+        }
+        const double average = sphere_integral(p, rule, storage) / four_pi;
+        if (!(average > 0) || !std::isfinite(average)) {
+            set.fault = input_fault::malformed;
+            set.detail = "the realised gain carries no power";
+            return;
+        }
+        shift_gains(p, 10 * portable::log10(efficiency / average));
+        p.notes.push_back("the file gives realised gain: it is rescaled so that its average gain "
+                          "is the efficiency " +
+                          e + "; the mismatch it held (1 - average/E = " +
+                          efficiency_text(1 - average / efficiency) +
+                          ") belongs in the receiving system");
+        break;
+    }
     case pattern_values::field_power_db: {
         // The strongest field sets the scale, so that fields far below 1 lose nothing in the
         // integral; directions of no power stay without power (their text form, -999.99 dB, is

@@ -16,9 +16,10 @@ namespace tervala {
 
 // What a pattern's values are.
 enum class pattern_values {
-    gain_dbi,        // gains in dBi
-    directivity_dbi, // directivity in dBi: the efficiency makes gains of them
-    field_power_db,  // 10 log10(|E_theta|^2 + |E_phi|^2) in any unit: normalised to directivity
+    gain_dbi,          // gains in dBi
+    directivity_dbi,   // directivity in dBi: the efficiency makes gains of them
+    field_power_db,    // 10 log10(|E_theta|^2 + |E_phi|^2) in any unit: normalised to directivity
+    realized_gain_dbi, // gain with the port's mismatch in dBi: rescaled to the efficiency given
 };
 
 // A direction whose field has no power, in a pattern of field_power_db: the text form of zero,

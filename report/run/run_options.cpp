@@ -122,6 +122,7 @@ constexpr run_option run_option_table[] = {
      }},
     {"--efficiency",
      [](const char* v, run_options& o, std::string& why) {
+         o.settings.efficiency_given = true;
          return read_fraction(v, "--efficiency", o.settings.efficiency, why);
      }},
 };

@@ -10,6 +10,7 @@ import json
 import math
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -201,6 +202,41 @@ def write_ffd(name, patterns, step, separator=" "):
         f.write("\n".join(out) + "\n")
 
 
+CST_HEADERS = {  # the total's column and the components' after it, as CST names them
+    "dir": ("Abs(Dir.)[dBi   ]", "Abs(Theta)[dBi   ]  Phase(Theta)[deg.]  Abs(Phi  )[dBi   ]  "
+            "Phase(Phi  )[deg.]  Ax.Ratio[dB    ]"),
+    "gain": ("Abs(Gain)[dBi   ]", "Abs(Horiz)[dBi   ]  Phase(Horiz)[deg.]  Abs(Verti)[dBi   ]  "
+             "Phase(Verti)[deg.]  Ax.Ratio[dB    ]"),
+    "realized": ("Abs(Realized Gain)[dBi   ]", "Abs(Left )[dBi   ]  Phase(Left )[deg.]  "
+                 "Abs(Right)[dBi   ]  Phase(Right)[deg.]  Ax.Ratio[dB    ]"),
+    "field": ("Abs(V   )[V     ]", "Abs(Theta)[V     ]  Phase(Theta)[deg.]  Abs(Phi  )[V     ]  "
+              "Phase(Phi  )[deg.]  Ax.Ratio[      ]"),
+}
+
+
+def write_cst(name, p, step, total="dir", scale_db=0.0):
+    """CST's far-field ASCII export: the header of names with units in brackets, a line of
+    dashes, then per direction theta, phi, the total and five component columns (phi held while
+    theta runs). Totals in dB are the gain plus `scale_db`."""
+    thetas, phis = grid(step)
+    header = "Theta [deg.]  Phi   [deg.]  %s  %s    " % CST_HEADERS[total]
+    out = [header, "-" * len(header)]
+    for phi in phis:
+        for theta in thetas:
+            e_theta, e_phi = p.fields(theta, phi)
+            if total == "field":
+                value = math.sqrt(abs(e_theta) ** 2 + abs(e_phi) ** 2)
+                parts = [abs(e_theta), cmath.phase(e_theta), abs(e_phi), cmath.phase(e_phi)]
+            else:
+                g = gain_db(p, theta, phi)
+                value = g + scale_db if g != NO_GAIN else NO_GAIN
+                parts = [value, 0.0, value, 90.0]
+            out.append("%12.3f%16.3f%20.6e" % (theta, phi, value) +
+                       "".join("%20.6e" % v for v in parts + [0.0]))
+    with open(name, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def write_nf2ff(name, patterns, step, phi_short=True):
     """openEMS nf2ff results: /Mesh/theta and /Mesh/phi in radians (single precision), the
     attributes Frequency and Prad of /nf2ff, and per frequency n the fields
@@ -278,6 +314,12 @@ class report_formats(unittest.TestCase):
             ("ffd", 2, lambda n, p, s: write_ffd(n, [(146, p)], s), 1.0),
             ("ffd_lossy", 5, lambda n, p, s: write_ffd(n, [(146, p)], s, ","), 0.7),
             ("nf2ff", 3, lambda n, p, s: write_nf2ff(n, [(146, p)], s), 1.0),
+            ("cst_dir", 5, lambda n, p, s: write_cst(n, p, s, "dir"), 1.0),
+            ("cst_dir_lossy", 5, lambda n, p, s: write_cst(n, p, s, "dir"), 0.6),
+            ("cst_gain", 5, lambda n, p, s: write_cst(n, p, s, "gain"), 1.0),
+            ("cst_field", 5, lambda n, p, s: write_cst(n, p, s, "field"), 1.0),
+            # Realised gain 0.5 dB below the gain (a mismatch), read with the efficiency.
+            ("cst_realized", 5, lambda n, p, s: write_cst(n, p, s, "realized", -0.5), 0.95),
         ]
         for (kind, p), (form, step, writer, efficiency) in (
                 (a, b) for a in patterns.items() for b in writers):
@@ -300,13 +342,20 @@ class report_formats(unittest.TestCase):
                 self.check_rows(got, lambda a: model_g_over_t(p, a, efficiency), 0.02, form)
                 self.assertAlmostEqual(got["max_gain_dbi"],
                                        10 * math.log10(p.peak * efficiency), delta=0.01)
-                if form != "columns" and form != "ffe_gain":
+                if form not in ("columns", "ffe_gain", "cst_gain"):
                     # Directivity and fields: the efficiency is stated, and for fields the
                     # average gain is that efficiency.
                     self.assertTrue(any("efficiency" in w for w in got["warnings"]), got)
                     self.assertIn("warning: the file gives", err)
-                if form.startswith("ffd") or form.startswith("nf2ff") or form == "ffe_fields":
+                if form.startswith(("ffd", "nf2ff", "cst_field", "cst_realized")) or \
+                        form == "ffe_fields":
                     self.assertAlmostEqual(got["average_gain"], efficiency, delta=1e-6)
+                if form == "cst_realized":
+                    # The mismatch removed: 1 - average realised gain / efficiency.
+                    held = [float(re.search(r"1 - average/E = ([-0-9.e]+)", w).group(1))
+                            for w in got["warnings"] if "mismatch it held" in w]
+                    self.assertEqual(len(held), 1, got["warnings"])
+                    self.assertAlmostEqual(held[0], 1 - 10 ** -0.05 / efficiency, delta=1e-3)
 
     def test_sweeps_give_one_result_set_per_frequency_in_every_output(self):
         sweep = [(146, lobe(4)), (435, dipole())]
@@ -462,6 +511,7 @@ class report_formats(unittest.TestCase):
         write_ffe("good.ffe", [(146, p)], 10)
         write_ffd("good.ffd", [(146, p)], 10)
         write_columns("good.csv", [(0, p)], 10, shuffle=False)
+        write_cst("good.cst", p, 10, "realized")
         ffe, ffd, cols = (text_of(n).split("\n") for n in ("good.ffe", "good.ffd", "good.csv"))
         first = next(k for k, l in enumerate(ffe) if l and not l.startswith(("#", "*")))
 
@@ -530,6 +580,9 @@ class report_formats(unittest.TestCase):
             ("hertz.ffe", "\n".join(l.replace("#Frequency:   1.46000000E+08", "#Frequency: 1")
                                      for l in ffe), 4,
              ['#Frequency: "1" Hz; expected a frequency from 0.001 to 1e7 MHz']),
+            # CST's realised gain holds the port's mismatch: not read without the efficiency.
+            ("realized.cst", text_of("good.cst"), 4,
+             ["CST far field: the file gives realised gain", "export Abs(Gain)"]),
             # HFSS sweep counts that are no count are named, as HFSS's.
             *[("count%d.ffd" % k, replaced(ffd, 0, "0 180 " + count), 4,
                ['HFSS far field: line 1: the theta sweep\'s count "%s"; expected a whole number '
