@@ -14,6 +14,7 @@
 #include "analysis/grid_integration.h"
 #include "analysis/noise_integration.h"
 #include "analysis/table_reader.h"
+#include "text/number_text.h"
 
 using namespace tervala;
 
