@@ -5,6 +5,7 @@
 #include "report/input/cst_reader.h"
 #include "report/input/ffd_reader.h"
 #include "report/input/ffe_reader.h"
+#include "report/input/ffs_reader.h"
 #include "report/input/nec_output.h"
 #include "report/input/nf2ff_reader.h"
 #include "report/input/reader_words.h"
@@ -31,6 +32,8 @@ constexpr input_format formats[] = {
      make<ffe_reader>, nullptr, nullptr},
     {format_id::hfss_ffd, "hfss_ffd", "HFSS far-field file", "HFSS far field: ", is_ffd,
      make<ffd_reader>, nullptr, nullptr},
+    {format_id::cst_ffs, "cst_ffs", "CST farfield source file", "CST farfield source: ", is_ffs,
+     make<ffs_reader>, nullptr, nullptr},
     {format_id::cst_export, "cst_export", "CST far-field export", "CST far field: ", is_cst_export,
      make<cst_reader>, nullptr, nullptr},
     {format_id::columns, "columns", "columns", "columns: ", is_columns, make<column_reader>,

@@ -246,6 +246,38 @@ def write_cst(name, p, step, total="dir", scale_db=0.0):
         f.write("\n".join(out) + "\n")
 
 
+def write_ffs(name, patterns, step, efficiency=1.0):
+    """A CST farfield source file: its heading blocks, radiated, accepted and stimulated power
+    and the frequency per frequency, then per frequency the sample counts and one line per
+    direction (phi 0 to one step short of 360, theta running) of E_theta and E_phi as peak
+    amplitudes r E in V, scaled so that 4 pi U / P_rad is the pattern's directivity. A radiated
+    power above the accepted (efficiency above 1) is the solver's rounding."""
+    z0, p_rad = 376.730313668, 1e-2
+    scale = math.sqrt(2 * z0 * p_rad / (4 * math.pi))
+    thetas, phis = grid(step)
+    out = ["// CST Farfield Source File", " ", "// Version:", "3.0 ", "", "// Data Type",
+           "Farfield ", "", "// #Frequencies", "%d " % len(patterns), "", "// Position",
+           "0.000000e+00 0.000000e+00 0.000000e+00", "", "// zAxis",
+           "0.000000e+00 0.000000e+00 1.000000e+00", "", "// xAxis",
+           "1.000000e+00 0.000000e+00 0.000000e+00", "",
+           "// Radiated/Accepted/Stimulated Power , Frequency "]
+    for mhz, _ in patterns:
+        out += ["%e " % v for v in (p_rad, p_rad / efficiency, 1.02 * p_rad / efficiency,
+                                    mhz * 1e6)]
+    out.append("")
+    for _, p in patterns:
+        out += ["", "// >> Total #phi samples, total #theta samples",
+                "%d %d" % (len(phis) - 1, len(thetas)), "",
+                "// >> Phi, Theta, Re(E_Theta), Im(E_Theta), Re(E_Phi), Im(E_Phi): "]
+        for phi in phis[:-1]:
+            for theta in thetas:
+                e_theta, e_phi = (e * scale for e in p.fields(theta, phi))
+                out.append("%8.3f %8.3f %14.6e %14.6e %14.6e %14.6e" % (
+                    phi, theta, e_theta.real, e_theta.imag, e_phi.real, e_phi.imag))
+    with open(name, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def write_nf2ff(name, patterns, step, phi_short=True):
     """openEMS nf2ff results: /Mesh/theta and /Mesh/phi in radians (single precision), the
     attributes Frequency and Prad of /nf2ff, and per frequency n the fields
@@ -288,7 +320,7 @@ def hdf5_reported(folder):
 
 # The JSON input_format of each writer's files.
 FORMAT_IDS = {"columns": "columns", "ffe": "feko_ffe", "ffd": "hfss_ffd", "nf2ff": "openems_nf2ff",
-              "cst": "cst_export"}
+              "cst": "cst_export", "ffs": "cst_ffs"}
 
 
 class report_formats(unittest.TestCase):
@@ -334,6 +366,9 @@ class report_formats(unittest.TestCase):
             ("cst_field", 5, lambda n, p, s: write_cst(n, p, s, "field"), 1.0),
             # Realised gain 0.5 dB below the gain (a mismatch), read with the efficiency.
             ("cst_realized", 5, lambda n, p, s: write_cst(n, p, s, "realized", -0.5), 0.95),
+            ("ffs", 5, lambda n, p, s: write_ffs(n, [(146, p)], s, 0.8), 0.8),
+            # P_rad/P_acc = 1.005: the solver's rounding, taken as no loss.
+            ("ffs_rounding", 5, lambda n, p, s: write_ffs(n, [(146, p)], s, 1.005), 1.0),
         ]
         for (kind, p), (form, step, writer, efficiency) in (
                 (a, b) for a in patterns.items() for b in writers):
