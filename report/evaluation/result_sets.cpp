@@ -22,7 +22,7 @@ std::string unreadable_message(std::string_view recognised, const std::string& r
 }
 
 gain_rules rules_of(const report_settings& settings) {
-    return {settings.efficiency, settings.integration};
+    return {settings.efficiency, settings.efficiency_given, settings.integration};
 }
 
 using pattern_reading = std::function<bool(const pattern_take&, std::string&, std::string_view&)>;

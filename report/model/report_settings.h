@@ -37,6 +37,7 @@ struct report_settings {
     double water_vapour_g_m3 = 7.5;
     // Radiated over accepted power, for inputs that give directivity or fields, not gains.
     double efficiency = 1;
+    bool efficiency_given = false; // --efficiency was given
 };
 
 } // namespace tervala

@@ -2,6 +2,7 @@
 // rules between them.
 #include "report/run/run_options.h"
 
+#include "report/input/input_frequency.h"
 #include "report/model/output_escape.h"
 #include "report/run/option_table.h"
 #include "report/run/option_values.h"
@@ -97,7 +98,8 @@ constexpr run_option run_option_table[] = {
      }},
     {"--frequency",
      [](const char* v, run_options& o, std::string& why) {
-         return read_in_range(v, "--frequency", "MHz", 1e-3, 1e7, o.settings.frequency_mhz, why);
+         return read_in_range(v, "--frequency", "MHz", lowest_frequency_mhz, highest_frequency_mhz,
+                              o.settings.frequency_mhz, why);
      }},
     {"--sky-model",
      [](const char* v, run_options& o, std::string& why) {
@@ -121,6 +123,7 @@ constexpr run_option run_option_table[] = {
      }},
     {"--efficiency",
      [](const char* v, run_options& o, std::string& why) {
+         o.settings.efficiency_given = true;
          return read_fraction(v, "--efficiency", o.settings.efficiency, why);
      }},
 };

@@ -310,6 +310,33 @@ class hostile_input(unittest.TestCase):
         self.assertFalse(quoting["nec2c_output"])
         self.assertEqual(quoting["rows"], plain["rows"])
 
+    def test_a_refused_file_is_not_read_past_its_refusal(self):
+        # A FEKO file refused at line 6, alone and with a 256 MiB tail: the tail costs at most
+        # 1 MiB of reading, counted by the kernel (rchar) when the run has ended.
+        head = (b"##File Type: Far field\n##File Format: 3\n#Frequency: 1e8\n"
+                b"#No. of Theta Samples: 19\n#No. of Phi Samples: 37\n"
+                b"#Coordinate System: Cartesian\n")
+        write("refused.ffe", head)
+        shutil.copy("refused.ffe", "refused_tail.ffe")
+        with open("refused_tail.ffe", "r+b") as f:
+            f.truncate(len(head) + (256 << 20))
+
+        def bytes_read(table):
+            p = subprocess.Popen([REPORT, "--sky", "50", "--earth", "290", "--jobs", "1", table],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                 preexec_fn=limited)
+            err = p.stderr.read().decode()
+            p.stderr.close()
+            os.waitid(os.P_PID, p.pid, os.WEXITED | os.WNOWAIT)  # ended, not yet reaped
+            with open("/proc/%d/io" % p.pid) as f:
+                rchar = int(next(l for l in f if l.startswith("rchar:")).split()[1])
+            p.wait(timeout=HANG_SECONDS)
+            self.assertEqual(p.returncode, 4, err)
+            self.assertIn("line 6: #Coordinate System", err)
+            return rchar
+
+        self.assertLessEqual(bytes_read("refused_tail.ffe") - bytes_read("refused.ffe"), 1 << 20)
+
     def test_an_output_never_replaces_an_input(self):
         cases = [  # (plot, tables, text of the message)
             ("table.svg", ["iso.txt", "table.svg"], "is one of the tables"),
