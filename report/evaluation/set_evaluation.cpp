@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "analysis/atmosphere_sky.h"
 #include "analysis/grid_integration.h"
 #include "analysis/itu_sky.h"
 #include "report/evaluation/computation_failures.h"
@@ -217,15 +218,33 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     sky_profile model_sky;
     const double frequency = given.frequency_mhz > 0 ? given.frequency_mhz : p.frequency_mhz;
     if (given.model == sky_model::itu) {
+        if (!(frequency > 0)) {
+            r.status = report_status::arguments;
+            r.message = "the ITU sky model needs a frequency, and this input gives none: give "
+                        "--frequency MHZ";
+            return r;
+        }
+        // A --frequency outside was refused with the options: this is the input's own.
+        if (!atmosphere_frequency_ok(frequency)) {
+            r.status = report_status::malformed;
+            r.message = "the ITU sky model reaches from 10 MHz to 1,000 GHz, not " +
+                        shortest_text(frequency) + " MHz";
+            return r;
+        }
+        const atmosphere_sky_model& model = *given.atmosphere_model;
+        model_sky = model.profile(model.sky(frequency), false);
+    } else if (given.model == sky_model::itu_annex2) {
         if (!(frequency > 0) || frequency > itu_sky_highest_mhz) {
             r.status = report_status::arguments;
-            r.message = frequency > 0 ? "the ITU sky model reaches up to 350 GHz, not " +
+            r.message = frequency > 0 ? "the ITU sky model itu-annex2 reaches up to 350 GHz, not " +
                                             shortest_text(frequency) + " MHz"
                                       : "the ITU sky model needs a frequency, and this input "
                                         "gives none: give --frequency MHZ";
             return r;
         }
         model_sky = itu_sky_profile(frequency, given.water_vapour_g_m3);
+    }
+    if (given.model != sky_model::none) {
         settings.sky = &model_sky;
         settings.t_sky = model_sky.t_k.front();
         r.sky_profile_elevation_deg = model_sky.elevation_deg;

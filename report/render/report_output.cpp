@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/pattern.h"
+#include "analysis/standard_atmosphere.h"
 #include "report/model/output_escape.h"
 #include "report/render/report_lines.h"
 #include "text/number_text.h"
@@ -126,6 +127,42 @@ std::string json_begin(float t_sky, float t_earth) {
 namespace {
 
 // The run's options that differ from the calculator's, each as a member of the head.
+// The line-by-line sky's conditions: the name and the sea-level water vapour always, the rest
+// where they differ from the defaults.
+std::string line_by_line_members(const sky_conditions& c) {
+    constexpr const char* profile_names[] = {"global",
+                                             "low-latitude",
+                                             "mid-latitude-summer",
+                                             "mid-latitude-winter",
+                                             "high-latitude-summer",
+                                             "high-latitude-winter"};
+    atmosphere_settings reference;
+    reference.profile = c.air.profile;
+    const double vapour = c.air.water_vapour_g_m3
+                              ? *c.air.water_vapour_g_m3
+                              : standard_atmosphere(reference).reference_at(0).water_vapour_g_m3;
+    std::string j =
+        ",\n  \"sky_model\": {\"name\": \"itu\", \"water_vapour_g_m3\": " + shortest_text(vapour);
+    if (!c.atmosphere)
+        j += ", \"atmosphere\": \"none\"";
+    else if (c.air.profile != reference_atmosphere::global)
+        j += ", \"atmosphere\": \"" + std::string(profile_names[static_cast<int>(c.air.profile)]) +
+             "\"";
+    if (c.air.site_height_km != 0)
+        j += ", \"site_height_m\": " + shortest_text(c.air.site_height_km * 1000);
+    if (c.air.surface_temperature_k)
+        j += ", \"surface_temperature_k\": " + shortest_text(*c.air.surface_temperature_k);
+    if (c.air.surface_pressure_hpa)
+        j += ", \"surface_pressure_hpa\": " + shortest_text(*c.air.surface_pressure_hpa);
+    if (c.galactic.temperature_k) {
+        j += ", \"galactic_temp_k\": " + shortest_text(*c.galactic.temperature_k);
+        if (c.galactic.reference_mhz > 0)
+            j += ", \"galactic_reference_mhz\": " + shortest_text(c.galactic.reference_mhz) +
+                 ", \"spectral_index\": " + shortest_text(c.galactic.spectral_index);
+    }
+    return j + "}";
+}
+
 std::string physics_members(const report_settings& s) {
     std::string j;
     if (s.integration == integration_rule::accurate) j += ",\n  \"integration\": \"accurate\"";
@@ -137,9 +174,10 @@ std::string physics_members(const report_settings& s) {
     if (s.t_loss_physical != loss_reference_k)
         j += ",\n  \"loss_temperature_k\": " + shortest_text(s.t_loss_physical);
     if (s.frequency_mhz > 0) j += ",\n  \"frequency_mhz\": " + shortest_text(s.frequency_mhz);
-    if (s.model == sky_model::itu)
-        j += ",\n  \"sky_model\": {\"name\": \"itu\", \"water_vapour_g_m3\": " +
+    if (s.model == sky_model::itu_annex2)
+        j += ",\n  \"sky_model\": {\"name\": \"itu-annex2\", \"water_vapour_g_m3\": " +
              shortest_text(s.water_vapour_g_m3) + "}";
+    if (s.model == sky_model::itu) j += line_by_line_members(s.atmosphere);
     return j;
 }
 
