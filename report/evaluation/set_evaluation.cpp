@@ -204,8 +204,12 @@ void row_figures(tilt_result& t, float t_earth, double area) {
 
 } // namespace
 
-table_report evaluate_pattern(const std::string& name, const pattern& p,
-                              const report_settings& given, evaluation_storage& storage) {
+namespace {
+
+// One evaluation under the clear sky, or (`wet`) under the rain and cloud of the line-by-line
+// sky.
+table_report evaluate_under(const std::string& name, const pattern& p, const report_settings& given,
+                            evaluation_storage& storage, bool wet) {
     table_report r;
     r.name = name;
     r.grid_step = p.step_deg();
@@ -232,7 +236,7 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
             return r;
         }
         const atmosphere_sky_model& model = *given.atmosphere_model;
-        model_sky = model.profile(model.sky(frequency), false);
+        model_sky = model.profile(model.sky(frequency), wet);
     } else if (given.model == sky_model::itu_annex2) {
         if (!(frequency > 0) || frequency > itu_sky_highest_mhz) {
             r.status = report_status::arguments;
@@ -361,6 +365,27 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
             if (w) r.warnings.push_back(*w);
     }
     if (r.status == report_status::ok && settings.keep_cuts) take_cuts(r, p);
+    return r;
+}
+
+} // namespace
+
+table_report evaluate_pattern(const std::string& name, const pattern& p,
+                              const report_settings& given, evaluation_storage& storage) {
+    table_report r = evaluate_under(name, p, given, storage, false);
+    const precipitation& rain = given.atmosphere.rain;
+    if (r.status != report_status::ok || given.model != sky_model::itu || !rain.any()) return r;
+    // The same set again under the rain and cloud: the sky changes, nothing else.
+    report_settings wet_settings = given;
+    wet_settings.keep_cuts = false;
+    table_report wet = evaluate_under(name, p, wet_settings, storage, true);
+    if (wet.status != report_status::ok) return r;
+    rain_report w;
+    w.rain_rate_mm_h = rain.rain_rate_mm_h;
+    w.cloud_liquid_kg_m2 = rain.cloud_liquid_kg_m2;
+    w.sky_profile_k = std::move(wet.sky_profile_k);
+    w.tilts = std::move(wet.tilts);
+    r.with_rain = std::move(w);
     return r;
 }
 

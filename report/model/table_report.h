@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,15 @@ struct tilt_result {
     double sefd_jy = 0;         // with a receiving system and a frequency: 2 k T_sys / A_e
 };
 
+// The set once more under the rain and cloud of the line-by-line sky: its sky (at the clear
+// sky's elevations) and its rows.
+struct rain_report {
+    double rain_rate_mm_h = 0;
+    double cloud_liquid_kg_m2 = 0;
+    std::vector<double> sky_profile_k;
+    std::vector<tilt_result> tilts;
+};
+
 struct table_report {
     std::string name;
     report_status status = report_status::ok;
@@ -82,6 +92,8 @@ struct table_report {
     double effective_area_m2 = 0;     // with a frequency: G lambda^2 / 4 pi
     // The sky by elevation that the set saw, when it came from a model.
     std::vector<double> sky_profile_elevation_deg, sky_profile_k;
+    // With rain or cloud given to the line-by-line sky (the set's own rows stay clear-sky).
+    std::optional<rain_report> with_rain;
 };
 
 } // namespace tervala

@@ -160,6 +160,13 @@ std::string line_by_line_members(const sky_conditions& c) {
             j += ", \"galactic_reference_mhz\": " + shortest_text(c.galactic.reference_mhz) +
                  ", \"spectral_index\": " + shortest_text(c.galactic.spectral_index);
     }
+    if (c.rain.rain_rate_mm_h > 0)
+        j += ", \"rain_rate_mm_h\": " + shortest_text(c.rain.rain_rate_mm_h) +
+             ", \"rain_polarisation_tau_deg\": " + shortest_text(c.rain.polarisation_tau_deg);
+    if (c.rain.rain_height_km)
+        j += ", \"rain_height_km\": " + shortest_text(*c.rain.rain_height_km);
+    if (c.rain.cloud_liquid_kg_m2 > 0)
+        j += ", \"cloud_liquid_kg_m2\": " + shortest_text(c.rain.cloud_liquid_kg_m2);
     return j + "}";
 }
 
@@ -231,6 +238,29 @@ std::string json_begin(float t_sky, float t_earth, const json_run& run) {
     return j + physics + ",\n  \"tables\": [";
 }
 
+// The rows of a set (its own, or those under rain), each on a line opened by `indent`.
+std::string json_rows(const table_report& report, const std::vector<tilt_result>& tilts,
+                      const char* indent) {
+    std::string j;
+    for (std::size_t k = 0; k < tilts.size(); ++k) {
+        const tilt_result& t = tilts[k];
+        append(j, {k == 0 ? "" : ",", indent, "{\"alpha_deg\": ", std::to_string(t.alpha)});
+        if (report.varying_sky) append(j, {", \"t_sky_k\": ", json_number(t.t_sky_seen)});
+        append(j, {", \"t_pattern_k\": ", json_number(t.values.t_pattern),
+                   ", \"t_total_k\": ", json_number(t.values.t_total)});
+        if (report.has_system) append(j, {", \"t_sys_k\": ", json_number(t.system.t_sys)});
+        append(j, {", \"g_over_t_db\": ", json_number(t.values.g_over_t)});
+        if (report.has_system)
+            append(j, {", \"g_over_t_sys_db\": ", json_number(t.system.g_over_t_sys)});
+        append(j, {", \"t_pattern_sky_k\": ", json_number(t.t_pattern_sky),
+                   ", \"t_pattern_earth_k\": ", json_number(t.t_pattern_earth),
+                   ", \"earth_fraction\": ", json_number(t.earth_fraction)});
+        if (t.sefd_jy > 0) append(j, {", \"sefd_jy\": ", json_number(t.sefd_jy)});
+        j += "}";
+    }
+    return j;
+}
+
 std::string json_table(const table_report& report, bool first) {
     std::string j = first ? "\n    {" : ",\n    {";
     append(j, {"\"table\": ", json_string(report.name)});
@@ -268,25 +298,18 @@ std::string json_table(const table_report& report, bool first) {
             append(j,
                    {",\n     \"structure_efficiency\": ", json_number(report.structure_efficiency),
                     ", \"total_efficiency\": ", json_number(report.losses.average_gain)});
-        j += ",\n     \"rows\": [";
-        for (std::size_t k = 0; k < report.tilts.size(); ++k) {
-            const tilt_result& t = report.tilts[k];
-            append(j, {k == 0 ? "\n      " : ",\n      ",
-                       "{\"alpha_deg\": ", std::to_string(t.alpha)});
-            if (report.varying_sky) append(j, {", \"t_sky_k\": ", json_number(t.t_sky_seen)});
-            append(j, {", \"t_pattern_k\": ", json_number(t.values.t_pattern),
-                       ", \"t_total_k\": ", json_number(t.values.t_total)});
-            if (report.has_system) append(j, {", \"t_sys_k\": ", json_number(t.system.t_sys)});
-            append(j, {", \"g_over_t_db\": ", json_number(t.values.g_over_t)});
-            if (report.has_system)
-                append(j, {", \"g_over_t_sys_db\": ", json_number(t.system.g_over_t_sys)});
-            append(j, {", \"t_pattern_sky_k\": ", json_number(t.t_pattern_sky),
-                       ", \"t_pattern_earth_k\": ", json_number(t.t_pattern_earth),
-                       ", \"earth_fraction\": ", json_number(t.earth_fraction)});
-            if (t.sefd_jy > 0) append(j, {", \"sefd_jy\": ", json_number(t.sefd_jy)});
-            j += "}";
+        j += ",\n     \"rows\": [" + json_rows(report, report.tilts, "\n      ") + "]";
+        if (report.with_rain) {
+            const rain_report& w = *report.with_rain;
+            append(j,
+                   {",\n     \"with_rain\": {\"rain_rate_mm_h\": ", shortest_text(w.rain_rate_mm_h),
+                    ", \"cloud_liquid_kg_m2\": ", shortest_text(w.cloud_liquid_kg_m2),
+                    ",\n       \"sky_profile_k\": ["});
+            for (std::size_t k = 0; k < w.sky_profile_k.size(); ++k)
+                append(j, {k == 0 ? "[" : ", [", shortest_text(report.sky_profile_elevation_deg[k]),
+                           ", ", json_number(w.sky_profile_k[k]), "]"});
+            j += "],\n       \"rows\": [" + json_rows(report, w.tilts, "\n        ") + "]}";
         }
-        j += "]";
     }
     j += ",\n     \"warnings\": [";
     for (std::size_t k = 0; k < report.warnings.size(); ++k)

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "analysis/rain_attenuation.h"
 #include "report/model/output_escape.h"
 #include "report/run/option_values.h"
 #include "text/number_text.h"
@@ -193,6 +194,45 @@ constexpr run_option run_option_table[] = {
          o.galactic_scale = true;
          return read_in_range(v, "--spectral-index", "", -10, 0,
                               o.settings.atmosphere.galactic.spectral_index, why);
+     }},
+    {"--rain-rate",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--rain-rate");
+         return read_in_range(v, "--rain-rate", "mm/h", 0, 300,
+                              o.settings.atmosphere.rain.rain_rate_mm_h, why);
+     }},
+    {"--rain-polarisation",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--rain-polarisation");
+         double& tau = o.settings.atmosphere.rain.polarisation_tau_deg;
+         const std::string_view name = v;
+         if (name == "circular") {
+             tau = circular_polarisation_tau_deg;
+         } else if (name == "horizontal") {
+             tau = 0;
+         } else if (name == "vertical") {
+             tau = 90;
+         } else if (!read_in_range(v, "--rain-polarisation", "degrees", -90, 90, tau, why)) {
+             why = "--rain-polarisation is circular, horizontal, vertical or a tilt in degrees "
+                   "(-90 to 90): " +
+                   visible_text(v);
+             return false;
+         }
+         return true;
+     }},
+    {"--rain-height",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--rain-height");
+         double km = 0;
+         if (!read_in_range(v, "--rain-height", "km", 0, 10, km, why)) return false;
+         o.settings.atmosphere.rain.rain_height_km = km;
+         return true;
+     }},
+    {"--cloud-liquid",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--cloud-liquid");
+         return read_in_range(v, "--cloud-liquid", "kg/m^2", 0, 10,
+                              o.settings.atmosphere.rain.cloud_liquid_kg_m2, why);
      }},
     {"--integration",
      [](const char* v, run_options& o, std::string& why) {

@@ -220,6 +220,34 @@ class report_physics(in_temporary_folder):
                 self.assertEqual(p.returncode, 2)
                 self.assertIn(words, p.stderr)
 
+    def test_rain_and_cloud_add_rows_and_leave_the_clear_ones(self):
+        options = ["--sky-model", "itu", "--earth", "290", "--frequency", "12000"]
+        clear = run_json(*options, "zen4.txt")["tables"][0]
+        self.assertNotIn("with_rain", clear)
+        doc = run_json(*options, "--rain-rate", "25", "--cloud-liquid", "0.5", "zen4.txt")
+        self.assertEqual(doc["sky_model"]["rain_rate_mm_h"], 25)
+        self.assertEqual(doc["sky_model"]["rain_polarisation_tau_deg"], 45)
+        table = doc["tables"][0]
+        self.assertEqual((table["rows"], table["sky_profile_k"]),
+                         (clear["rows"], clear["sky_profile_k"]))
+        wet = table["with_rain"]
+        self.assertEqual((wet["rain_rate_mm_h"], wet["cloud_liquid_kg_m2"]), (25, 0.5))
+        self.assertEqual([p[0] for p in wet["sky_profile_k"]],
+                         [p[0] for p in clear["sky_profile_k"]])
+        # Rain at every elevation adds tens of kelvin at 12 GHz; never above the air's 288 K.
+        for dry, rainy in zip(clear["sky_profile_k"], wet["sky_profile_k"]):
+            self.assertTrue(dry[1] + 50 < rainy[1] < 288.15, (dry, rainy))
+        for dry, rainy in zip(clear["rows"], wet["rows"]):
+            self.assertEqual(dry["alpha_deg"], rainy["alpha_deg"])
+            self.assertLess(rainy["g_over_t_db"], dry["g_over_t_db"])
+        # The text shows the same rows in a second block headed by the rain and cloud.
+        text = subprocess.run([REPORT, *options, "--rain-rate", "25", "--cloud-liquid", "0.5",
+                               "zen4.txt"], capture_output=True, text=True, check=True).stdout
+        lines = text.splitlines()
+        heading = lines.index(" With rain 25 mm/h and cloud 0.5 kg/m2:")
+        self.assertEqual(len(lines) - heading, 1 + 2 + 19)
+        self.assertTrue(lines[heading + 3].startswith("       0 "))
+
     def test_feed_loss_loss_temperature_effective_area_and_sefd(self):
         k_boltzmann, jansky = 1.380649e-23, 1e-26
 
