@@ -36,9 +36,15 @@ std::size_t index_of(const atmosphere_sky_model& m, double elevation) {
 // (frequency MHz, elevation) -> (sky K, atmosphere's share K) from the Python reference.
 std::map<std::pair<double, double>, std::pair<double, double>>
 python_reference(const std::string& mhz, const std::string& elevations) {
+    std::map<std::pair<double, double>, std::pair<double, double>> out;
+#if defined(_WIN32)
+    // Windows runs the same bits (portable_math); the reference runs with Linux's python3.
+    (void)mhz;
+    (void)elevations;
+    return out;
+#else
     const std::string script = TERVALA_TEST_DATA_DIR "/../unit/atmosphere_reference.py";
     const std::string command = "/usr/bin/python3 " + script + " " + mhz + " " + elevations;
-    std::map<std::pair<double, double>, std::pair<double, double>> out;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         ADD_FAILURE() << "cannot run " << command;
@@ -49,6 +55,7 @@ python_reference(const std::string& mhz, const std::string& elevations) {
         out[{f, el}] = {t, share};
     EXPECT_EQ(pclose(pipe), 0) << command << " failed (python3 with numpy is needed)";
     return out;
+#endif
 }
 
 sky_conditions global_reference() {
@@ -135,6 +142,9 @@ TEST(atmosphere_sky, reproduces_the_itu_validation_examples) {
 // The sky of the mean annual global reference atmosphere (7.5 g/m^3 at sea level) within 3 % or
 // 1 K of the Python computation; opaque horizons reach the surface air's noise temperature.
 TEST(atmosphere_sky, matches_an_independent_line_by_line_sky) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the Python reference runs on Linux";
+#endif
     const atmosphere_sky_model model(global_reference());
     const double frequencies[] = {1300, 5800, 10400, 22235, 47000, 60000, 76000, 100000};
     const double elevations[] = {0, 1, 2, 5, 10, 30, 90};
@@ -157,6 +167,9 @@ TEST(atmosphere_sky, matches_an_independent_line_by_line_sky) {
 // Below the recommendation's 1 GHz the same equations at the real frequency: the atmosphere's
 // own share of the horizon sky within 10 % of the Python computation.
 TEST(atmosphere_sky, horizon_share_below_a_gigahertz) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the Python reference runs on Linux";
+#endif
     const atmosphere_sky_model model(global_reference());
     const auto reference = python_reference("144,432", "0");
     for (double f : {144.0, 432.0}) {
