@@ -103,7 +103,7 @@ void nec_text_read(benchmark::State& state) {
     const std::string text = nec_text();
     benchmark::IterationCount sets = 0;
     for (auto _ : state) {
-        nec_reader reader([&](nec_set& set) { sets += set.fault == nec_fault::none ? 1 : 0; });
+        nec_reader reader([&](input_set& set) { sets += set.fault == input_fault::none ? 1 : 0; });
         text_lines lines(text);
         std::string_view line;
         while (lines.next(line))

@@ -8,6 +8,9 @@
 const optionFields = [
     "frequency", "efficiency", "loss-temp",
     "sky", "sky-model", "water-vapour", "earth",
+    "atmosphere", "site-height", "surface-temperature", "surface-pressure",
+    "galactic-temp", "galactic-reference-mhz", "spectral-index",
+    "rain-rate", "rain-polarisation", "rain-height", "cloud-liquid",
     "tilt", "boresight-azimuth", "integration",
     "feed-loss", "feed-temp", "lna-nf", "lna-gain", "line-loss", "line-temp", "rx-nf",
 ].map((id) => ({ id, option: "--" + id }));

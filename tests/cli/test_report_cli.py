@@ -89,7 +89,9 @@ class report_cli(unittest.TestCase):
 
     def test_bad_tables_give_their_message_and_code_and_the_others_still_report(self):
         cases = [  # (table, exit code, text of the message)
-            ("missing.txt", 3, "The FF Table file has not been found!"),
+            ("missing.txt", 3, "The file cannot be read (No such file or directory)"),
+            # A name is no format: a missing .ffe is a missing file.
+            ("missing.ffe", 3, "missing.ffe: The file cannot be read (No such file or directory)"),
             ("tiny.txt", 4, "error 62 at line 314"),
             ("short.txt", 4, "not in accordance with the right format"),
             ("shifted.txt", 4, "not in accordance with the right format"),

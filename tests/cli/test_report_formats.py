@@ -241,6 +241,10 @@ def hdf5_reported(folder):
     return "without libhdf5" not in err
 
 
+# The JSON input_format of each writer's files.
+FORMAT_IDS = {"columns": "columns", "ffe": "feko_ffe", "ffd": "hfss_ffd", "nf2ff": "openems_nf2ff"}
+
+
 class report_formats(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -291,6 +295,10 @@ class report_formats(unittest.TestCase):
                 self.assertEqual(rc, 0, err)
                 reference, got = doc["tables"]
                 self.assertEqual(got["grid_step_deg"], step)
+                # Each result names the format its content showed, whatever the file's name.
+                self.assertEqual((reference["input_format"], got["input_format"]),
+                                 ("fftab", FORMAT_IDS[form.split("_")[0]]))
+                self.assertFalse(got["nec2c_output"])
                 # The model first, then the format against its table.
                 self.check_rows(reference, lambda a: model_g_over_t(p, a), 0.02, "table")
                 if efficiency == 1:
@@ -413,6 +421,8 @@ class report_formats(unittest.TestCase):
         self.assertEqual(rc, 0, err)
         one, fine = doc["tables"]
         self.assertEqual(fine["grid_step_deg"], 2.5)
+        self.assertEqual([(t["input_format"], t["nec2c_output"]) for t in (one, fine)],
+                         [("nec2c", True)] * 2)
         self.assertEqual(fine["max_gain_dbi"], one["max_gain_dbi"])
         for a, b in zip(one["rows"], fine["rows"]):
             self.assertAlmostEqual(a["g_over_t_db"], b["g_over_t_db"], delta=0.01)
