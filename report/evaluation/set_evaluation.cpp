@@ -77,10 +77,19 @@ void integrate_tilts(const pattern& p, const report_settings& settings, double f
     } else if (p.whole_step() == 1) {
         classic_one_degree(p, r, s);
     } else {
-        for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
-            const grid_sums sums = grid_sky_and_earth(p, s.grid_weight, alpha);
-            r.tilts.push_back({alpha, sums.sky, sums.earth, 0, {}, 0, 0, 0, {}, 0});
-        }
+        const std::vector<grid_sums> sums =
+            classic_sky_and_earth(p, s.grid_weight, tilt_step, tilt_last);
+        for (std::size_t k = 0; k < sums.size(); ++k)
+            r.tilts.push_back({static_cast<int32_t>(k) * tilt_step,
+                               sums[k].sky,
+                               sums[k].earth,
+                               0,
+                               {},
+                               0,
+                               0,
+                               0,
+                               {},
+                               0});
     }
 }
 

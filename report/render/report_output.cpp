@@ -101,8 +101,9 @@ std::string csv_rows(const result_set& report, const report_settings& settings,
            {full_precision(report.losses.average_gain), ",",
             full_precision(report.losses.average_gain_db), ",", full_precision(report.max_gain_db),
             ",", shortest_text(report.max_phi), ",", shortest_text(90 - report.max_theta), ","});
+    // Appended, not joined with +: GCC 12 at -O3 warns of overlapping copies in a literal + string.
     const std::string t_sky = full_precision(settings.t_sky),
-                      tail = "," + full_precision(settings.t_earth) + "\n";
+                      tail = std::string(",").append(full_precision(settings.t_earth)).append("\n");
     std::string rows;
     for (const tilt_result& t : report.tilts) {
         append(rows, {name, std::to_string(t.alpha), ",", full_precision(t.values.t_pattern), ",",
