@@ -730,6 +730,17 @@ class report_formats(unittest.TestCase):
                 self.assertEqual(rc, 0, err)
                 self.check_rows(doc["tables"][0], lambda a: model_g_over_t(p, a), 0.02, suffix)
 
+    def test_the_line_by_line_sky_refuses_an_input_frequency_outside_its_range(self):
+        # 2,000 GHz and 5 MHz: the input's own frequency is at fault (exit 4); a sweep's other
+        # frequency still gets its report.
+        write_ffe("far.ffe", [(146, lobe(4)), (2e6, lobe(4)), (5, lobe(4))], 10)
+        rc, out, err = run("--sky-model", "itu", "--earth", "290", "--json", "far.ffe")
+        self.assertEqual(rc, 4, err)
+        doc = json.loads(out)
+        self.assertEqual([t["exit_code"] for t in doc["tables"]], [0, 4, 4])
+        self.assertIn("reaches from 10 MHz to 1,000 GHz, not 2e+06 MHz", err)
+        self.assertIn("reaches from 10 MHz to 1,000 GHz, not 5 MHz", err)
+
     def test_malformed_nf2ff_files_name_the_hdf5_object(self):
         self.need_hdf5()
         write_nf2ff("good.h5", [(146, lobe(4))], 10)
