@@ -3,18 +3,17 @@
 
 #ifdef TERVALA_HAVE_HDF5
 
-#include <dlfcn.h>
-#include <sys/stat.h>
-
 #include <mutex>
+
+#include "platform/shared_library.h"
 
 namespace tervala {
 
 namespace {
 
 template <class Function> bool resolve(void* library, const char* name, Function& function) {
-    // POSIX lets a data pointer from dlsym be taken as a function's.
-    function = reinterpret_cast<Function>(dlsym(library, name));
+    // POSIX lets a data pointer from the symbol table be taken as a function's.
+    function = reinterpret_cast<Function>(shared_library_symbol(library, name));
     return function != nullptr;
 }
 
@@ -73,12 +72,8 @@ bool resolve_all(void* library, hdf5_library& h, std::string& missing) {
 
 const hdf5_library* load(std::string& why) {
     static hdf5_library table;
-    void* library = dlopen(TERVALA_HDF5_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* error = dlerror();
-        why = error != nullptr ? error : "libhdf5 (" TERVALA_HDF5_LIBRARY ") cannot be loaded";
-        return nullptr;
-    }
+    void* library = load_shared_library(TERVALA_HDF5_LIBRARY, why);
+    if (library == nullptr) return nullptr;
     std::string missing;
     if (!resolve_all(library, table, missing)) {
         why = TERVALA_HDF5_LIBRARY " lacks " + missing;
@@ -107,26 +102,6 @@ bool version_fits(const hdf5_library& library, std::string& why) {
           std::to_string(minor) + ", not the " + std::to_string(H5_VERS_MAJOR) + "." +
           std::to_string(H5_VERS_MINOR) + " Tervala was built for";
     return false;
-}
-
-bool identity_of(std::int64_t descriptor, file_identity& identity) {
-    struct stat s {};
-    if (descriptor < 0 || fstat(static_cast<int>(descriptor), &s) != 0) return false;
-    identity.device = static_cast<std::uint64_t>(s.st_dev);
-    identity.inode = static_cast<std::uint64_t>(s.st_ino);
-    return true;
-}
-
-std::string name_of_open_file(std::int64_t descriptor, const std::string& name) {
-    // Linux names every open descriptor; opening that name opens the very file, whatever has
-    // been renamed or replaced since.
-    const std::string own = "/proc/self/fd/" + std::to_string(descriptor);
-    struct stat by_name {
-    }, open{};
-    if (stat(own.c_str(), &by_name) == 0 && fstat(static_cast<int>(descriptor), &open) == 0 &&
-        by_name.st_dev == open.st_dev && by_name.st_ino == open.st_ino)
-        return own;
-    return name;
 }
 
 } // namespace tervala

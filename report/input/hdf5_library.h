@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/shared_library.h"
+
 namespace tervala {
 
 #if H5_VERSION_GE(1, 12, 0)
@@ -70,18 +72,6 @@ const hdf5_library* load_hdf5_library(std::string& why);
 // Whether the loaded library is the version whose header the build used; else `why`. Its first
 // call into the library: made on the thread that calls it.
 bool version_fits(const hdf5_library& library, std::string& why);
-
-// Where a file open as `file` descriptor is, and whether another descriptor is the same file.
-struct file_identity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const file_identity&) const = default;
-};
-bool identity_of(std::int64_t descriptor, file_identity& identity);
-
-// A name that opens exactly the file open as `descriptor` (not whatever its name leads to by
-// now), where the system has one; else `name`.
-std::string name_of_open_file(std::int64_t descriptor, const std::string& name);
 
 } // namespace tervala
 
