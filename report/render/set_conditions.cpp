@@ -1,6 +1,8 @@
 // The conditions of a result set in words.
 #include "report/render/set_conditions.h"
 
+#include <algorithm>
+
 #include "report/model/output_escape.h"
 #include "report/render/report_output.h"
 #include "text/number_text.h"
@@ -14,9 +16,9 @@ bool beyond_calculator(const report_settings& s) {
 }
 
 bool states_conditions(const result_set& set, const run_conditions& run) {
-    // A sky table of one temperature leaves settings.sky null, but it is still not the
-    // calculator's way of giving the sky.
-    return set.input_format != "fftab" || !run.sky_name.empty() || beyond_calculator(run.settings);
+    // A sky table of one temperature is that temperature (settings.sky stays null): its output
+    // is --sky's, byte for byte.
+    return set.input_format != "fftab" || beyond_calculator(run.settings);
 }
 
 double known_frequency_mhz(const result_set& set) {
@@ -27,7 +29,7 @@ std::string sky_source(const run_conditions& run) {
     if (run.sky_model())
         return "sky ITU-R model (water vapour " + shortest_text(run.settings.water_vapour_g_m3) +
                " g/m3)";
-    if (!run.sky_name.empty()) return "sky table " + visible_text(run.sky_name);
+    if (run.settings.sky != nullptr) return "sky table " + visible_text(run.sky_name);
     return "sky " + shortest_text(run.settings.t_sky) + " K";
 }
 
@@ -39,15 +41,39 @@ const char* integration_name(integration_rule rule) {
     return rule == integration_rule::accurate ? "accurate" : "classic";
 }
 
-std::string conditions_of_set(const result_set& set, const run_conditions& run) {
-    std::string text;
-    const double mhz = known_frequency_mhz(set);
-    if (mhz > 0) text = frequency_label(mhz) + ", ";
-    return text.append(sky_source(run))
+namespace {
+
+std::string rules_of(const run_conditions& run) {
+    return sky_source(run)
         .append(", tilt ")
         .append(tilt_name(run.settings.tilt))
         .append(", integration ")
         .append(integration_name(run.settings.integration));
+}
+
+} // namespace
+
+std::string conditions_of_run(const std::vector<result_set>& sets, const run_conditions& run) {
+    double low = 0, high = 0;
+    for (const result_set& set : sets) {
+        const double mhz = known_frequency_mhz(set);
+        if (set.status != exit_code::ok || !(mhz > 0)) continue;
+        low = low > 0 ? std::min(low, mhz) : mhz;
+        high = std::max(high, mhz);
+    }
+    std::string text;
+    if (low > 0)
+        text = (low == high ? frequency_label(low)
+                            : shortest_text(low) + " to " + frequency_label(high)) +
+               ", ";
+    return text + rules_of(run);
+}
+
+std::string conditions_of_set(const result_set& set, const run_conditions& run) {
+    std::string text;
+    const double mhz = known_frequency_mhz(set);
+    if (mhz > 0) text = frequency_label(mhz) + ", ";
+    return text + rules_of(run);
 }
 
 } // namespace tervala

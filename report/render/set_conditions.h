@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "report/model/result_set.h"
 #include "report/model/run_conditions.h"
@@ -27,5 +28,9 @@ const char* integration_name(integration_rule rule);
 
 // "144.3 MHz, sky 10 K, tilt stepped, integration classic" (no frequency when none is known).
 std::string conditions_of_set(const result_set& set, const run_conditions& run);
+
+// The same for a whole run, as the plot's and the page's headings give it: the one frequency
+// of its sets, or their range ("144 to 148 MHz"), then the sky and the two rules.
+std::string conditions_of_run(const std::vector<result_set>& sets, const run_conditions& run);
 
 } // namespace tervala
