@@ -1,5 +1,5 @@
 // The progress line of a long run.
-#include "progress_line.h"
+#include "report/run/progress_line.h"
 
 #include "report/model/output_escape.h"
 
