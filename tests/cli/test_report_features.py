@@ -482,7 +482,11 @@ class report_features(unittest.TestCase):
 
     def test_a_flat_g_over_t_keeps_a_one_db_axis(self):
         # Sky and earth alike: T_pattern, and so G/T, is the same at every tilt.
-        ok("--sky", "100", "--earth", "100", "--plot", "flat.svg", "zen.txt")
+        ok("--sky", "100", "--earth", "100", "--plot", "flat.svg", "--html", "flat.html",
+           "zen.txt")
+        # The page heads with the same conditions as the plot.
+        self.assertIn("Conditions: sky 100 K, tilt stepped, integration classic",
+                      content("flat.html").decode())
         panel = ET.parse("flat.svg").getroot().find(f".//{SVG}g[@id='g_over_t']")
         values = [float(t.text) for t in panel.findall(f"{SVG}text[@text-anchor='end']")]
         self.assertGreaterEqual(max(values) - min(values), 1)
