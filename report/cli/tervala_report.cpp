@@ -263,15 +263,8 @@ int answer(const std::string& text) {
     return out.close() ? 0 : code_of(exit_code::output);
 }
 
-// How long a run goes before it shows its progress: a second, or TERVALA_PROGRESS_AFTER_MS (the
-// tests' seam, 0 to show it from the start).
-long progress_delay_ms() {
-    const char* given = std::getenv("TERVALA_PROGRESS_AFTER_MS");
-    if (given == nullptr || *given == '\0') return 1000;
-    char* end = nullptr;
-    const long ms = std::strtol(given, &end, 10);
-    return *end == '\0' && ms >= 0 ? ms : 1000;
-}
+// How long a run goes before it shows its progress.
+constexpr long progress_delay_ms = 1000;
 
 // Computes every table on the workers and writes what the run gives as it comes: the streamed
 // output, the messages and warnings, then the plot and the page. The code of the first failing
@@ -284,7 +277,7 @@ int run_tables(const run_request& request, report_run& run) {
     };
     checked_stdout out;
     out.write(run.begin());
-    progress_line progress(request.inputs, standard_error_is_terminal(), progress_delay_ms());
+    progress_line progress(request.inputs, standard_error_is_terminal(), progress_delay_ms);
     auto deliver = [&](result_set&& r) {
         if (r.status != exit_code::ok && exit_status == 0) exit_status = code_of(r.status);
         progress.arrived(r.name);

@@ -109,9 +109,8 @@ std::vector<report_line> screen_lines(const result_set& r, const report_settings
             {line_role::conditions,
              {plain(" With rain " + shortest_text(w.rain_rate_mm_h) + " mm/h and cloud " +
                     shortest_text(w.cloud_liquid_kg_m2) + " kg/m2:")}});
-        lines.push_back(varying_sky_line(static_cast<float>(w.sky_profile_k.front()),
-                                         static_cast<float>(w.sky_profile_k.back()),
-                                         settings.t_earth));
+        varying_sky_lines(lines, static_cast<float>(w.sky_profile_k.front()),
+                          static_cast<float>(w.sky_profile_k.back()), settings.t_earth);
         if (r.has_system) lines.push_back(system_line(r.system_noise, settings.system));
         lines.push_back(header(r.has_system));
         for (const tilt_result& t : w.tilts)

@@ -1,6 +1,7 @@
 """tervala-report's progress line: drawn on standard error only when it is a terminal (a pty
 here), with the inputs done, the total and the input at work, erased before every message and
-at the end. TERVALA_PROGRESS_AFTER_MS=0 shows it from the start, in place of a long run."""
+at the end. A preloaded library holds the first read for three seconds, so that two small tables
+read by one worker make a run long enough to show it."""
 import os
 import pty
 import subprocess
@@ -14,12 +15,12 @@ ERASE = "\r\x1b[K"
 
 def run_with_stderr(stderr_is_terminal, *args):
     """Runs a report, returning its standard error as the terminal (or the pipe) received it."""
-    env = dict(os.environ, TERVALA_PROGRESS_AFTER_MS="0")
+    env = dict(os.environ, LD_PRELOAD=os.environ["TERVALA_SLOW_FIRST_READ_LIB"])
     if not stderr_is_terminal:
-        p = subprocess.run([REPORT, *args], capture_output=True, text=True, env=env, timeout=120)
+        p = subprocess.run([REPORT, "--jobs", "1", *args], capture_output=True, text=True, env=env, timeout=120)
         return p.stderr
     main, side = pty.openpty()
-    p = subprocess.Popen([REPORT, *args], stdout=subprocess.DEVNULL, stderr=side, env=env)
+    p = subprocess.Popen([REPORT, "--jobs", "1", *args], stdout=subprocess.DEVNULL, stderr=side, env=env)
     os.close(side)
     received = b""
     while True:
