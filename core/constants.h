@@ -9,6 +9,7 @@
 namespace tervala {
 
 inline constexpr double degree = std::numbers::pi / 180; // radians
+inline constexpr double four_pi = 4 * std::numbers::pi;  // the sphere, sr
 inline constexpr double hz_per_mhz = 1e6;
 inline constexpr double speed_of_light = 299792458; // m/s
 inline constexpr double boltzmann = 1.380649e-23;   // J/K

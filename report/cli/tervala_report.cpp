@@ -16,12 +16,14 @@
 #include "core/version.h"
 #include "platform/program_arguments.h"
 #include "platform/signals.h"
+#include "platform/standard_error.h"
 #include "report/evaluation/report_runner.h"
 #include "report/input/report_files.h"
 #include "report/model/exit_code.h"
 #include "report/model/output_escape.h"
 #include "report/run/option_table.h"
 #include "report/run/option_values.h"
+#include "report/run/progress_line.h"
 #include "report/run/report_run.h"
 #include "report/run/run_options.h"
 
@@ -32,7 +34,7 @@ namespace {
 // The help: the usage, then every option of the table, then what the options and the inputs
 // mean and the exit codes.
 const char* const usage_head =
-    "Usage: tervala-report (--sky K | --sky-table FILE | --sky-model itu) --earth K\n"
+    "Usage: tervala-report (--sky K | --sky-table FILE | --sky-model MODEL) --earth K\n"
     "                      [OPTION]... TABLE...\n"
     "       tervala-report --help | --version\n"
     "Prints the calculator's results screen for many far-field tables at once.\n";
@@ -78,12 +80,31 @@ const char* const usage_tail =
     "--boresight-azimuth DEG|max turns the pattern so that this azimuth (or the\n"
     "maximum's) rises with alpha; the stepped tilt turns by whole grid steps.\n"
     "\n"
-    "--sky-model itu: cosmic background 2.725 K plus the median galactic noise of\n"
-    "ITU-R P.372-10 (52 - 23 log10 f_MHz dB above kT0b), attenuated by oxygen and\n"
-    "water vapour after ITU-R P.676-10 Annex 2 (specific attenuation times\n"
-    "equivalent height; below 1 GHz the 1 GHz values) in the ITU-R P.835 sea-level\n"
-    "atmosphere, each gas with its own air mass over an earth of radius 8500 km;\n"
-    "plus the gases' emission at T_atm = 1.12 Ts - 50 K, Ts = 288.15 K. Up to\n"
+    "--sky-model itu: line by line through a layered, refracting atmosphere,\n"
+    "--atmosphere global (the default), low-latitude, mid-latitude-summer,\n"
+    "mid-latitude-winter, high-latitude-summer, high-latitude-winter or none. The\n"
+    "oxygen and water-vapour lines and the dry continuum of ITU-R P.676-13 Annex 1\n"
+    "(Tables 1 and 2) in the layers of its section 2.2 (10 cm at the site, 1 km at\n"
+    "100 km), refractivity from ITU-R P.453-14, the air of an ITU-R P.835-6\n"
+    "reference atmosphere; each layer emits at its temperature. Every term is a\n"
+    "noise temperature P/(kB) at the frequency: the cosmic background (2.725 K\n"
+    "thermodynamic) and each layer by Planck's law. From 10 MHz to 1,000 GHz;\n"
+    "below 1 GHz the same equations at the real frequency, below P.676's range.\n"
+    "--surface-temperature and --surface-pressure shift (temperature) and scale\n"
+    "(pressure) the profile fully at the site and not at all from the tropopause.\n"
+    "The galactic noise of ITU-R P.372 (52 - 23 log10 f_MHz dB above kT0b) is given\n"
+    "for frequencies up to about 100 MHz and for a vertical antenna; above, it is\n"
+    "close to the all-sky mean of the 408 MHz survey scaled in frequency.\n"
+    "--rain-rate and --cloud-liquid add the same rows under rain and cloud (the\n"
+    "JSON's with_rain). Rain: ITU-R P.838-3's specific attenuation below the rain\n"
+    "height (ITU-R P.839-4: 0.36 km above the atmosphere's 0 C isotherm unless\n"
+    "--rain-height), spread so that each path holds ITU-R P.618-13 section\n"
+    "2.2.1.1's A_0.01 (below 5 degrees with the reduction of 5 degrees; chi = 0, as\n"
+    "for latitudes of 36 degrees and above). Cloud: K_l of ITU-R P.840-8 at\n"
+    "273.15 K, the liquid spread over 1 km centred on the 0 C isotherm. Both\n"
+    "absorb and emit at their layers' temperatures.\n"
+    "--sky-model itu-annex2: the gases of ITU-R P.676-10 Annex 2 at sea level\n"
+    "(below 1 GHz the 1 GHz values), emitting at T_atm = 1.12 Ts - 50 K; up to\n"
     "350 GHz.\n"
     "\n"
     "--plot draws G/T and the total temperature against the tilt alpha (for a\n"
@@ -242,6 +263,9 @@ int answer(const std::string& text) {
     return out.close() ? 0 : code_of(exit_code::output);
 }
 
+// How long a run goes before it shows its progress.
+constexpr long progress_delay_ms = 1000;
+
 // Computes every table on the workers and writes what the run gives as it comes: the streamed
 // output, the messages and warnings, then the plot and the page. The code of the first failing
 // table in argument order, else of a failure of the run itself (8 before 7).
@@ -253,9 +277,12 @@ int run_tables(const run_request& request, report_run& run) {
     };
     checked_stdout out;
     out.write(run.begin());
+    progress_line progress(request.inputs, standard_error_is_terminal(), progress_delay_ms);
     auto deliver = [&](result_set&& r) {
         if (r.status != exit_code::ok && exit_status == 0) exit_status = code_of(r.status);
+        progress.arrived(r.name);
         const set_delivery d = run.add(std::move(r));
+        if (!d.notes.empty()) progress.erase();
         for (const std::string& note : d.notes)
             std::fprintf(stderr, "tervala-report: %s\n", note.c_str());
         out.write(d.text);
@@ -274,6 +301,7 @@ int run_tables(const run_request& request, report_run& run) {
                 if (exit_status == 0) exit_status = code_of(exit_code::out_of_memory);
             }
         });
+    progress.finish();
     if (workers.started < workers.wanted) {
         std::fprintf(stderr,
                      "tervala-report: %u of %u workers could not be started (%s); the run went on "

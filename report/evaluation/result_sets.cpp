@@ -24,7 +24,7 @@ std::string unreadable_message(std::string_view recognised, const std::string& r
 }
 
 gain_rules rules_of(const report_settings& settings) {
-    return {settings.efficiency, settings.integration};
+    return {settings.efficiency, settings.efficiency_given, settings.integration};
 }
 
 // What the patterns read of one input say about the options given for inputs of another kind.

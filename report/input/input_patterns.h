@@ -41,6 +41,7 @@ using pattern_take = std::function<void(const input_pattern&)>;
 // How readers of directivity and fields make gains.
 struct gain_rules {
     double efficiency = 1;
+    bool efficiency_given = false; // realised gain is read only with it
     integration_rule integration = integration_rule::classic;
 };
 
