@@ -129,8 +129,8 @@ class bad_inputs(unittest.TestCase):
         rows = "".join("%g %g 0\n" % (t, p) for t in range(0, 181, 15) for p in range(0, 360, 15))
         bad_row = rows.replace("15 30 0\n", "15 30 zero\n")
         cases = [  # (input, exit code, line at fault, words of the message)
-            (self.folder, 3, None, "not found"),
-            (os.path.join(self.folder, "missing.txt"), 3, None, "not found"),
+            (self.folder, 3, None, "Is a directory"),
+            (os.path.join(self.folder, "missing.txt"), 3, None, "No such file"),
             (self.write("binary.bin", "\0\1\2" * 10), 4, None, "not a far-field table"),
             (self.write("columns.txt", "theta phi gain\n" + bad_row), 4,
              2 + rows.splitlines().index("15 30 0"), "columns"),

@@ -143,8 +143,10 @@ class patterns_of_fields(unittest.TestCase):
     def test_the_fields_unit_does_not_matter(self):
         one = tervala.Pattern.from_fields(*self.short_dipole(1.0))
         other = tervala.Pattern.from_fields(*self.short_dipole(1e5))
-        self.assertEqual(tervala.evaluate(one, sky=10, earth=290).rows["g_over_t_db"].tolist(),
-                         tervala.evaluate(other, sky=10, earth=290).rows["g_over_t_db"].tolist())
+        # The same up to the rounding of the power's logarithm.
+        np.testing.assert_allclose(tervala.evaluate(one, sky=10, earth=290).rows["g_over_t_db"],
+                                   tervala.evaluate(other, sky=10, earth=290).rows["g_over_t_db"],
+                                   rtol=1e-13)
 
 
 class views_and_threads(unittest.TestCase):
