@@ -147,9 +147,8 @@ void pattern_stream::state::start() {
     buffer.resize(static_cast<std::size_t>(std::min(file.size(), head_window)));
     std::int64_t got = 0;
     while (got < static_cast<std::int64_t>(buffer.size())) {
-        const std::int64_t n =
-            file.read_at(got, buffer.data() + got, static_cast<std::int64_t>(buffer.size()) - got,
-                         reason);
+        const std::int64_t n = file.read_at(got, buffer.data() + got,
+                                            static_cast<std::int64_t>(buffer.size()) - got, reason);
         if (n < 0)
             throw input_failure{exit_code_of(report_status::not_found),
                                 "The FF Table file has not been found! (" + reason + ")"};
@@ -265,8 +264,7 @@ void pattern_stream::state::pull() {
         }
         if (lines->failed())
             throw input_failure{exit_code_of(report_status::not_found),
-                                "The FF Table file has not been found! (" + lines->reason() +
-                                    ")"};
+                                "The FF Table file has not been found! (" + lines->reason() + ")"};
         if (nec) {
             nec->end();
             ended = true;
@@ -380,8 +378,7 @@ void evaluation_options::sky_temperature(const std::string& value) {
 
 void evaluation_options::earth_temperature(const std::string& value) {
     std::string why;
-    if (!read_temperature(value.c_str(), "Earth", state_->t_earth, why))
-        throw option_failure{why};
+    if (!read_temperature(value.c_str(), "Earth", state_->t_earth, why)) throw option_failure{why};
     state_->earth = true;
 }
 

@@ -21,12 +21,12 @@ enum class stored_values { gain_dbi, directivity_dbi, field_power_db };
 struct module_pattern {
     pattern grid;
     stored_values values = stored_values::gain_dbi;
-    std::string name;                  // the input's name as given, or the caller's
+    std::string name;                       // the input's name as given, or the caller's
     std::string format = "far-field table"; // what the input is, in words
-    std::string message_prefix;        // what the format's messages start with
+    std::string message_prefix;             // what the format's messages start with
     bool from_nec = false;
-    bool swept = false;                // one of several frequencies of one input
-    double frequency_mhz = 0;          // 0 when none is known
+    bool swept = false;       // one of several frequencies of one input
+    double frequency_mhz = 0; // 0 when none is known
 };
 
 // An input the engine refuses: the report's message and exit code.
@@ -62,9 +62,9 @@ class pattern_stream {
 // Throws option_failure naming what is wrong with the grid.
 std::shared_ptr<const module_pattern> pattern_of_grid(const std::vector<double>& theta_deg,
                                                       const std::vector<double>& phi_deg,
-                                                      const double* values,
-                                                      stored_values kind, double frequency_mhz,
-                                                      bool over_ground, std::string name);
+                                                      const double* values, stored_values kind,
+                                                      double frequency_mhz, bool over_ground,
+                                                      std::string name);
 
 // A pattern of fields from a regular grid: E_theta and E_phi by (theta, phi), row-major, each
 // value a (real, imaginary) pair in any unit. Their power is kept in dB as the readers of fields

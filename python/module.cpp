@@ -6,6 +6,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 
@@ -30,8 +32,7 @@ py::object& option_error_class() {
     return *cls;
 }
 
-using complex_array =
-    py::array_t<std::complex<double>, py::array::c_style | py::array::forcecast>;
+using complex_array = py::array_t<std::complex<double>, py::array::c_style | py::array::forcecast>;
 
 // A handle on one immutable pattern.
 struct pattern_handle {
@@ -69,15 +70,16 @@ py::array gains_view(py::object self) {
     return view;
 }
 
-std::vector<double> to_vector(const py::array_t<double, py::array::c_style | py::array::forcecast>& a) {
+std::vector<double>
+to_vector(const py::array_t<double, py::array::c_style | py::array::forcecast>& a) {
     return {a.data(), a.data() + a.size()};
 }
 
-std::shared_ptr<const module_pattern> from_grid(
-    const py::array_t<double, py::array::c_style | py::array::forcecast>& theta,
-    const py::array_t<double, py::array::c_style | py::array::forcecast>& phi,
-    const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
-    stored_values kind, double frequency_mhz, bool over_ground, std::string name) {
+std::shared_ptr<const module_pattern>
+from_grid(const py::array_t<double, py::array::c_style | py::array::forcecast>& theta,
+          const py::array_t<double, py::array::c_style | py::array::forcecast>& phi,
+          const py::array_t<double, py::array::c_style | py::array::forcecast>& values,
+          stored_values kind, double frequency_mhz, bool over_ground, std::string name) {
     const std::vector<double> t = to_vector(theta), f = to_vector(phi);
     const double* v = values.data();
     py::gil_scoped_release unlocked;
@@ -105,15 +107,16 @@ PYBIND11_MODULE(_engine, m) {
         .def_property_readonly("gains", [](py::object self) { return gains_view(self); })
         .def_property_readonly("theta_deg",
                                [](const pattern_handle& h) {
-                                   return py::array(py::cast(angles(h.p->grid,
-                                                                    h.p->grid.theta_nodes())));
+                                   return py::array(
+                                       py::cast(angles(h.p->grid, h.p->grid.theta_nodes())));
                                })
         .def_property_readonly("phi_deg",
                                [](const pattern_handle& h) {
                                    return py::array(
                                        py::cast(angles(h.p->grid, h.p->grid.phi_nodes())));
                                })
-        .def_property_readonly("step_deg", [](const pattern_handle& h) { return h.p->grid.step_deg(); })
+        .def_property_readonly("step_deg",
+                               [](const pattern_handle& h) { return h.p->grid.step_deg(); })
         .def_property_readonly("max_gain_db",
                                [](const pattern_handle& h) { return h.p->grid.max_gain_db; })
         .def_property_readonly("max_theta_deg",
@@ -144,15 +147,14 @@ PYBIND11_MODULE(_engine, m) {
             return py::cast(pattern_handle{std::move(p)});
         });
 
-    m.def(
-        "pattern_of_gains",
-        [](const py::array_t<double, py::array::c_style | py::array::forcecast>& theta,
-           const py::array_t<double, py::array::c_style | py::array::forcecast>& phi,
-           const py::array_t<double, py::array::c_style | py::array::forcecast>& gains,
-           double frequency_mhz, bool over_ground, std::string name) {
-            return pattern_handle{from_grid(theta, phi, gains, stored_values::gain_dbi,
-                                            frequency_mhz, over_ground, std::move(name))};
-        });
+    m.def("pattern_of_gains",
+          [](const py::array_t<double, py::array::c_style | py::array::forcecast>& theta,
+             const py::array_t<double, py::array::c_style | py::array::forcecast>& phi,
+             const py::array_t<double, py::array::c_style | py::array::forcecast>& gains,
+             double frequency_mhz, bool over_ground, std::string name) {
+              return pattern_handle{from_grid(theta, phi, gains, stored_values::gain_dbi,
+                                              frequency_mhz, over_ground, std::move(name))};
+          });
     m.def("pattern_of_fields",
           [](const py::array_t<double, py::array::c_style | py::array::forcecast>& theta,
              const py::array_t<double, py::array::c_style | py::array::forcecast>& phi,
@@ -163,8 +165,8 @@ PYBIND11_MODULE(_engine, m) {
               const auto* et = reinterpret_cast<const double*>(e_theta.data());
               const auto* ep = reinterpret_cast<const double*>(e_phi.data());
               py::gil_scoped_release unlocked;
-              return pattern_handle{pattern_of_fields(t, f, et, ep, frequency_mhz, over_ground,
-                                                      std::move(name))};
+              return pattern_handle{
+                  pattern_of_fields(t, f, et, ep, frequency_mhz, over_ground, std::move(name))};
           });
 
     py::class_<evaluation_options>(m, "Options")
@@ -185,6 +187,18 @@ PYBIND11_MODULE(_engine, m) {
         py::gil_scoped_release unlocked;
         return evaluate(*h.p, options);
     });
+
+    // The engine's own seconds per evaluation of `h`, timed in C++ over `count` calls: the
+    // benchmark's measure of what a call from Python adds.
+    m.def("engine_seconds",
+          [](const pattern_handle& h, const evaluation_options& options, int count) {
+              py::gil_scoped_release unlocked;
+              const auto start = std::chrono::steady_clock::now();
+              for (int k = 0; k < count; ++k)
+                  evaluate(*h.p, options);
+              const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+              return spent.count() / std::max(count, 1);
+          });
 
     m.def("itu_sky", [](const evaluation_options& options) {
         std::vector<double> elevation, t;
