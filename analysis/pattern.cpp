@@ -48,12 +48,6 @@ void pattern::find_maximum() {
     finish();
 }
 
-std::string degrees_text(double degrees) {
-    char text[32];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, degrees);
-    return std::string(text, end.ptr);
-}
-
 int32_t grid_intervals(double step_deg, double tolerance) {
     if (!(step_deg > 0) || !std::isfinite(step_deg)) return 0;
     const double count = std::round(last_theta / step_deg);

@@ -77,9 +77,6 @@ struct pattern {
     void find_maximum();
 };
 
-// An angle or step in degrees as the shortest text that reads back to it: "5", "0.25", "37.5".
-std::string degrees_text(double degrees);
-
 // The number of steps in 180 degrees of a grid step (degrees); 0 when that many steps miss 180
 // by more than `tolerance` degrees, or give a grid finer or coarser than a pattern may have.
 int32_t grid_intervals(double step_deg, double tolerance);

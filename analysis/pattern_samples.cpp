@@ -1,5 +1,6 @@
 // Samples placed on the grid their angles lie on.
 #include "analysis/pattern_samples.h"
+#include "text/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,9 +108,9 @@ grid_check pattern_samples::place(pattern& p, const grid_rules& rules) const {
             if (!node_of(a, step, k))
                 return fault(grid_fault::step,
                              "has " + std::string(axis == &thetas ? "theta" : "phi") + " = " +
-                                 text_of(a) + " between the nodes of its " + degrees_text(step) +
+                                 text_of(a) + " between the nodes of its " + shortest_text(step) +
                                  "-degree grid");
-    const std::string grid_name = degrees_text(step) + "-degree grid";
+    const std::string grid_name = shortest_text(step) + "-degree grid";
 
     // The directions given, and how many the grid has.
     int32_t rows = n + 1;

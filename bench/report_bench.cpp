@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "report/report_runner.h"
+#include "report/evaluation/report_runner.h"
 
 using namespace tervala;
 
@@ -21,8 +21,7 @@ constexpr int file_count = 20;
 constexpr int table_count = 200; // each file ten times
 
 // A 1-degree far-field table of gains gain(theta, phi) in dBi, two decimals.
-template <class Gain>
-void write_table(const std::string& name, const Gain& gain) {
+template <class Gain> void write_table(const std::string& name, const Gain& gain) {
     std::string text;
     for (int k = 0; k < 9; ++k)
         text += " bench table\n";
@@ -52,8 +51,8 @@ struct bench_tables {
             write_table(name, [n](int theta, int phi) {
                 const double c = std::cos(theta * 3.141592653589793 / 180);
                 const double db = c <= 0 ? -999.99
-                                         : 10 * std::log10(2 * (n + 1)) +
-                                               10 * n * std::log10(c) + 0.01 * (phi % 7);
+                                         : 10 * std::log10(2 * (n + 1)) + 10 * n * std::log10(c) +
+                                               0.01 * (phi % 7);
                 return db < -999.99 ? -999.99 : db;
             });
             files.push_back(name);

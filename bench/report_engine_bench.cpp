@@ -11,8 +11,8 @@
 
 #include "analysis/noise_integration.h"
 #include "analysis/sky_table.h"
-#include "report/nec_output.h"
-#include "report/set_evaluation.h"
+#include "report/evaluation/set_evaluation.h"
+#include "report/input/nec_output.h"
 #include "text/text_lines.h"
 
 using namespace tervala;
@@ -92,8 +92,8 @@ std::string nec_text() {
             std::snprintf(line, sizeof line,
                           "%8.2f %8.2f %8.2f %8.2f %8.2f %10.5f %7.2f %6s %11.4E %9.2f %11.4E "
                           "%9.2f\n",
-                          1.0 * theta, 1.0 * phi, g, -999.99, g, 0.0, 0.0, "LINEAR", 1e-3, 0.0,
-                          0.0, 0.0);
+                          1.0 * theta, 1.0 * phi, g, -999.99, g, 0.0, 0.0, "LINEAR", 1e-3, 0.0, 0.0,
+                          0.0);
             text += line;
         }
     return text + "\n";
@@ -125,7 +125,11 @@ void sky_table_read(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(sky_table_ratio)->ArgName("points")->Arg(2)->Arg(10000)->Arg(100000)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(sky_table_ratio)
+    ->ArgName("points")
+    ->Arg(2)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(nec_text_read)->Unit(benchmark::kMillisecond);
 BENCHMARK(sky_table_read)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "report/result_sets.h"
+#include "report/evaluation/result_sets.h"
 #include "report_check.h"
 
 using namespace tervala;

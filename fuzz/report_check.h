@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "report/nec_output.h"
-#include "report/report_lines.h"
-#include "report/result_sets.h"
-#include "report/table_report.h"
+#include "report/evaluation/result_sets.h"
+#include "report/input/nec_output.h"
+#include "report/model/table_report.h"
+#include "report/render/report_lines.h"
 
 namespace tervala::fuzz {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "report/table_report.h"
+#include "report/model/table_report.h"
 
 // The checks of the writers' output are left out of the coverage that steers the fuzzer: their
 // own branches say nothing about the writers, and tracing every byte they read would cost more

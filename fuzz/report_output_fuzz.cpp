@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "report/report_lines.h"
-#include "report/report_output.h"
+#include "report/render/report_lines.h"
+#include "report/render/report_output.h"
 #include "report_fuzz_support.h"
 
 using namespace tervala;

@@ -18,8 +18,8 @@
 #include "edited_text.h"
 #include "fuzz_input.h"
 #include "nec_fixture.h"
-#include "report/nec_output.h"
-#include "report/result_sets.h"
+#include "report/evaluation/result_sets.h"
+#include "report/input/nec_output.h"
 #include "report_check.h"
 
 using namespace tervala;

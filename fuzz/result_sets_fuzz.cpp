@@ -16,8 +16,8 @@
 #include "analysis/noise_integration.h"
 #include "fuzz_input.h"
 #include "nec_fixture.h"
-#include "report/nec_output.h"
-#include "report/result_sets.h"
+#include "report/evaluation/result_sets.h"
+#include "report/input/nec_output.h"
 #include "report_check.h"
 
 using namespace tervala;
@@ -143,9 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             FUZZ_CHECK(std::isfinite(t.values.t_total) && std::isfinite(t.values.g_over_t));
         if (r.status != report_status::ok) continue;
         FUZZ_CHECK(r.tilts.size() == static_cast<std::size_t>(tilt_count));
-        FUZZ_CHECK(shown.size() ==
-                   static_cast<std::size_t>(tilt_count) + 4 + (settings.system != nullptr ? 1 : 0) +
-                       r.warnings.size());
+        FUZZ_CHECK(shown.size() == static_cast<std::size_t>(tilt_count) + 4 +
+                                       (settings.system != nullptr ? 1 : 0) + r.warnings.size());
         if (settings.sky != nullptr) {
             FUZZ_CHECK(r.varying_sky);
             for (const tilt_result& t : r.tilts)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "report/svg_plot.h"
+#include "report/render/svg_plot.h"
 #include "report_fuzz_support.h"
 
 using namespace tervala;

@@ -30,11 +30,12 @@
 #include "core/command_line.h"
 #include "core/version.h"
 #include "platform/program_arguments.h"
-#include "report/nec_output.h"
-#include "report/output_escape.h"
-#include "report/report_files.h"
-#include "report/report_output.h"
-#include "report/result_sets.h"
+#include "report/evaluation/result_sets.h"
+#include "report/input/nec_output.h"
+#include "report/input/report_files.h"
+#include "report/model/output_escape.h"
+#include "report/render/report_output.h"
+#include "text/number_text.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ std::string far_field_table_text(const pattern& p, const input_pattern& in,
         text += '\n';
     };
     const whole_degrees gains(p);
-    const std::string step = degrees_text(p.step_deg());
+    const std::string step = shortest_text(p.step_deg());
     line(" ***** FAR FIELD TABLE: total gain for every whole degree *****");
     line(in.frequency_mhz > 0 ? " At " + frequency_label(in.frequency_mhz) : std::string());
     line(" Model: " + (p.title.empty() ? std::string("(no comment)") : p.title));

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/web/memory_files.h"
-#include "report/html_report.h"
-#include "report/option_values.h"
-#include "report/output_escape.h"
-#include "report/report_output.h"
-#include "report/result_sets.h"
-#include "report/run_options.h"
-#include "report/svg_plot.h"
+#include "report/evaluation/result_sets.h"
+#include "report/model/output_escape.h"
+#include "report/render/html_report.h"
+#include "report/render/report_output.h"
+#include "report/render/svg_plot.h"
+#include "report/run/option_values.h"
+#include "report/run/run_options.h"
 
 using namespace tervala;
 

@@ -5,7 +5,7 @@
 
 #include "analysis/table_reader.h"
 #include "calculator/step_lines.h"
-#include "report/calculator_lines.h"
+#include "report/model/calculator_lines.h"
 
 using namespace tervala;
 

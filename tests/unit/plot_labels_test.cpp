@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "report/svg_plot.h"
+#include "report/render/svg_plot.h"
 
 using namespace tervala;
 

@@ -14,7 +14,7 @@
 #include "platform/win32/command_line.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/wildcards.h"
-#include "report/report_files.h"
+#include "report/input/report_files.h"
 #include "services/sequential_file.h"
 
 using namespace tervala;

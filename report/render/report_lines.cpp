@@ -1,0 +1,104 @@
+// The results screen's lines of a result set.
+#include "report/render/report_lines.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "analysis/pattern.h"
+#include "text/number_text.h"
+
+namespace tervala {
+
+namespace {
+
+report_item plain(std::string text) {
+    return {std::move(text), false, error_code::none};
+}
+
+// Where the summary's maximum line holds its azimuth and its elevation.
+constexpr std::size_t angle_items[2] = {3, 5};
+
+// The temperature line of the summary for a sky that varies: its values at elevation 0 and 90,
+// the earth's where the calculator shows it.
+report_line varying_sky_line(float horizon, float zenith, float t_earth) {
+    return {line_role::conditions,
+            {plain(" "), plain(" T_sky = "), picture_single(picture::temperature, horizon),
+             plain(" to "), picture_single(picture::temperature, zenith), plain(" K"),
+             plain(std::string(14, ' ')), plain(" T_earth = "),
+             picture_single(picture::temperature, t_earth), plain(" K")}};
+}
+
+// What the stages given add, named by them: "LNA", "line", "LNA and receiver", ...
+report_line system_line(const chain_noise& noise, const receiving_chain* chain) {
+    std::vector<std::string> stages;
+    if (chain != nullptr && chain->has_feed) stages.emplace_back("feed");
+    if (chain == nullptr || chain->has_lna) stages.emplace_back("LNA");
+    if (chain == nullptr || chain->has_line) stages.emplace_back("line");
+    if (chain == nullptr || chain->has_receiver) stages.emplace_back("receiver");
+    std::string named;
+    for (std::size_t k = 0; k < stages.size(); ++k)
+        named += (k == 0 ? "" : k + 1 == stages.size() ? " and " : ", ") + stages[k];
+    named[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(named[0])));
+    return {line_role::conditions,
+            {plain(" " + named + " referred to the antenna: "),
+             picture_double(picture::temperature, noise.t_behind), plain(" K")}};
+}
+
+// The header, with the system's two titles each ending over its column.
+report_line header(bool with_system) {
+    report_line line = header_line();
+    if (with_system) line.items.push_back(plain(std::string(7, ' ') + "T_sys (K) G/T_sys (dB)"));
+    return line;
+}
+
+report_line row(const table_report& r, const tilt_result& t) {
+    report_line line = tilt_line(t.alpha, t.values, r.losses.t_loss);
+    if (r.has_system) {
+        line.items.push_back(plain(std::string(4, ' ')));
+        line.items.push_back(picture_double(picture::temperature, t.system.t_sys));
+        line.items.push_back(plain(std::string(6, ' ')));
+        line.items.push_back(picture_double(picture::g_over_t, t.system.g_over_t_sys));
+    }
+    return line;
+}
+
+} // namespace
+
+std::vector<report_line> screen_lines(const table_report& r, const report_settings& settings) {
+    std::vector<report_line> lines;
+    if (!r.summary_shown) return lines;
+    far_field maximum;
+    maximum.max_gain_db = r.max_gain_db;
+    maximum.max_phi = static_cast<int16_t>(r.max_phi);
+    maximum.max_theta = static_cast<int16_t>(r.max_theta);
+    std::array<report_line, 3> summary =
+        summary_lines(r.losses, maximum, settings.t_sky, settings.t_earth);
+    // A direction between whole degrees is shown with its decimals where the angles stand.
+    if (r.max_phi != std::floor(r.max_phi) || r.max_theta != std::floor(r.max_theta)) {
+        std::vector<report_item>& items = summary[1].items;
+        items[angle_items[0]] = plain(shortest_text(r.max_phi));
+        items[angle_items[1]] = plain(shortest_text(90 - r.max_theta));
+    }
+    lines.push_back(summary[0]);
+    lines.push_back(summary[1]);
+    // The sky the set saw: the model's at its frequency, or the run's table.
+    if (!r.sky_profile_k.empty())
+        lines.push_back(varying_sky_line(static_cast<float>(r.sky_profile_k.front()),
+                                         static_cast<float>(r.sky_profile_k.back()),
+                                         settings.t_earth));
+    else if (r.varying_sky && settings.sky != nullptr)
+        lines.push_back(varying_sky_line(settings.sky->t_k.front(), settings.sky->t_k.back(),
+                                         settings.t_earth));
+    else
+        lines.push_back(summary[2]);
+    if (r.has_system) lines.push_back(system_line(r.system_noise, settings.system));
+    lines.push_back(header(r.has_system));
+    for (const tilt_result& t : r.tilts)
+        lines.push_back(row(r, t));
+    for (const std::string& warning : r.warnings)
+        lines.push_back({line_role::conditions, {plain(" Warning: " + warning)}});
+    return lines;
+}
+
+} // namespace tervala

@@ -1,0 +1,263 @@
+// The text, CSV and JSON forms of the reports.
+#include "report/render/report_output.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <string_view>
+
+#include "analysis/pattern.h"
+#include "report/model/output_escape.h"
+#include "report/render/report_lines.h"
+#include "text/number_text.h"
+
+namespace tervala {
+
+namespace {
+
+// Appends the parts in order, without building the line in between.
+void append(std::string& out, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts)
+        out += part;
+}
+
+std::string json_number(double value) {
+    return std::isfinite(value) ? full_precision(value) : "null";
+}
+
+// A single (the maximum gain, as the calculator keeps it) as the shortest text of that single.
+std::string json_number(float value) {
+    return std::isfinite(value) ? full_precision(value) : "null";
+}
+
+// A frequency for CSV and JSON: null (empty in CSV) when nec2c gave none.
+std::string frequency_number(double mhz) {
+    return mhz > 0 ? shortest_text(mhz) : "null";
+}
+
+} // namespace
+
+std::string frequency_label(double mhz) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6g MHz", mhz);
+    return text;
+}
+
+const char* status_word(report_status status) {
+    switch (status) {
+    case report_status::ok:
+        return "ok";
+    case report_status::arguments:
+        return "arguments";
+    case report_status::not_found:
+        return "not_found";
+    case report_status::malformed:
+        return "malformed";
+    case report_status::resolution:
+        return "resolution";
+    case report_status::computation:
+        return "computation";
+    case report_status::out_of_memory:
+        return "out_of_memory";
+    }
+    return "unknown";
+}
+
+std::string report_text(const table_report& report, const report_settings& settings) {
+    std::string text = "FFTab: " + visible_text(report.name);
+    if (report.swept) text += ", " + frequency_label(report.frequency_mhz);
+    text += "\n";
+    for (const report_line& line : screen_lines(report, settings))
+        text += line.text() + "\n";
+    return text;
+}
+
+std::string csv_header(const output_columns& columns) {
+    std::string header = "table,";
+    if (columns.frequency) header += "frequency_mhz,";
+    header += "alpha_deg,t_pattern_k,t_loss_k,t_total_k,g_over_t_db,";
+    if (columns.system) header += "t_sys_k,g_over_t_sys_db,";
+    header += "t_pattern_sky_k,t_pattern_earth_k,earth_fraction,";
+    if (columns.sefd) header += "sefd_jy,";
+    return header + "average_gain,average_gain_dbi,max_gain_dbi,max_azimuth_deg,"
+                    "max_elevation_deg,t_sky_k,t_earth_k\n";
+}
+
+std::string csv_rows(const table_report& report, const report_settings& settings,
+                     const output_columns& columns) {
+    // The fields that are the same on every row of the table, formatted once.
+    std::string name = csv_field(report.name) + ",";
+    if (columns.frequency)
+        name += (report.swept && report.frequency_mhz > 0 ? shortest_text(report.frequency_mhz)
+                                                          : std::string()) +
+                ",";
+    const std::string t_loss = full_precision(report.losses.t_loss);
+    std::string table;
+    append(table,
+           {full_precision(report.losses.average_gain), ",",
+            full_precision(report.losses.average_gain_db), ",", full_precision(report.max_gain_db),
+            ",", shortest_text(report.max_phi), ",", shortest_text(90 - report.max_theta), ","});
+    const std::string t_sky = full_precision(settings.t_sky),
+                      tail = "," + full_precision(settings.t_earth) + "\n";
+    std::string rows;
+    for (const tilt_result& t : report.tilts) {
+        append(rows, {name, std::to_string(t.alpha), ",", full_precision(t.values.t_pattern), ",",
+                      t_loss, ",", full_precision(t.values.t_total), ",",
+                      full_precision(t.values.g_over_t), ","});
+        // A run with a receiving system gives every row its fields, empty where a table has
+        // no system values (its computation stopped before them).
+        if (columns.system)
+            append(rows, {report.has_system ? full_precision(t.system.t_sys) : "", ",",
+                          report.has_system ? full_precision(t.system.g_over_t_sys) : "", ","});
+        append(rows, {full_precision(t.t_pattern_sky), ",", full_precision(t.t_pattern_earth), ",",
+                      full_precision(t.earth_fraction), ","});
+        if (columns.sefd) append(rows, {t.sefd_jy > 0 ? full_precision(t.sefd_jy) : "", ","});
+        append(rows, {table, report.varying_sky ? full_precision(t.t_sky_seen) : t_sky, tail});
+    }
+    return rows;
+}
+
+std::string json_begin(float t_sky, float t_earth) {
+    return "{\n  \"t_sky_k\": " + full_precision(t_sky) +
+           ",\n  \"t_earth_k\": " + full_precision(t_earth) + ",\n  \"tables\": [";
+}
+
+namespace {
+
+// The run's options that differ from the calculator's, each as a member of the head.
+std::string physics_members(const report_settings& s) {
+    std::string j;
+    if (s.integration == integration_rule::accurate) j += ",\n  \"integration\": \"accurate\"";
+    if (s.tilt == tilt_rule::rotated) j += ",\n  \"tilt\": \"rotated\"";
+    if (s.turn)
+        j += s.turn_to_maximum
+                 ? ",\n  \"boresight_azimuth\": \"max\""
+                 : ",\n  \"boresight_azimuth_deg\": " + shortest_text(s.boresight_azimuth_deg);
+    if (s.t_loss_physical != loss_reference_k)
+        j += ",\n  \"loss_temperature_k\": " + shortest_text(s.t_loss_physical);
+    if (s.frequency_mhz > 0) j += ",\n  \"frequency_mhz\": " + shortest_text(s.frequency_mhz);
+    if (s.model == sky_model::itu)
+        j += ",\n  \"sky_model\": {\"name\": \"itu\", \"water_vapour_g_m3\": " +
+             shortest_text(s.water_vapour_g_m3) + "}";
+    return j;
+}
+
+} // namespace
+
+std::string json_begin(float t_sky, float t_earth, const json_run& run) {
+    const std::string physics = run.physics != nullptr ? physics_members(*run.physics) : "";
+    std::string j = "{\n  ";
+    if (run.record != nullptr) {
+        append(j, {"\"generator\": ", json_string(run.record->generator), ", \"date\": \"",
+                   run.record->date, "\",\n  \"arguments\": ["});
+        for (std::size_t k = 0; k < run.record->arguments.size(); ++k)
+            append(j, {k == 0 ? "" : ", ", json_string(run.record->arguments[k])});
+        j += "],\n  ";
+    } else if (run.sky == nullptr && run.system == nullptr && physics.empty()) {
+        return json_begin(t_sky, t_earth);
+    }
+    if (run.physics != nullptr && run.physics->model != sky_model::none) {
+        j += "\"t_sky_k\": null";
+    } else if (run.sky != nullptr) {
+        j += "\"sky_table_k\": [";
+        for (std::size_t k = 0; k < run.sky->t_k.size(); ++k)
+            append(j, {k == 0 ? "[" : ", [", shortest_text(run.sky->elevation_deg[k]), ", ",
+                       full_precision(run.sky->t_k[k]), "]"});
+        j += "]";
+    } else {
+        j += "\"t_sky_k\": " + full_precision(t_sky);
+    }
+    j += ",\n  \"t_earth_k\": " + full_precision(t_earth);
+    if (run.system != nullptr) {
+        const receiving_chain& c = *run.system;
+        const chain_noise n = noise_of_chain(c);
+        j += ",\n  \"receiving_system\": {";
+        if (c.has_feed)
+            append(j, {"\"feed_loss_db\": ", shortest_text(c.feed_loss_db),
+                       ", \"feed_temperature_k\": ", shortest_text(c.feed_temperature_k),
+                       ", \"t_feed_k\": ", json_number(n.t_feed), ", "});
+        if (c.has_lna)
+            append(j, {"\"lna_noise_figure_db\": ", shortest_text(c.lna_noise_figure_db),
+                       ", \"lna_gain_db\": ", shortest_text(c.lna_gain_db),
+                       ", \"t_lna_k\": ", json_number(n.t_lna), ", "});
+        if (c.has_line)
+            append(j, {"\"line_loss_db\": ", shortest_text(c.line_loss_db),
+                       ", \"line_temperature_k\": ", shortest_text(c.line_temperature_k),
+                       ", \"t_line_k\": ", json_number(n.t_line), ", "});
+        if (c.has_receiver)
+            append(j, {"\"receiver_noise_figure_db\": ", shortest_text(c.receiver_noise_figure_db),
+                       ", \"t_receiver_k\": ", json_number(n.t_receiver), ", "});
+        append(j, {"\"t_behind_antenna_k\": ", json_number(n.t_behind), "}"});
+    }
+    return j + physics + ",\n  \"tables\": [";
+}
+
+std::string json_table(const table_report& report, bool first) {
+    std::string j = first ? "\n    {" : ",\n    {";
+    append(j, {"\"table\": ", json_string(report.name)});
+    // Every set with a frequency records it, a single frequency as well as a sweep's.
+    if (report.swept || report.frequency_mhz > 0)
+        append(j, {", \"frequency_mhz\": ", frequency_number(report.frequency_mhz)});
+    append(j, {", \"status\": \"", status_word(report.status),
+               "\", \"exit_code\": ", std::to_string(static_cast<int32_t>(report.status))});
+    if (report.status != report_status::ok)
+        append(j, {", \"message\": ", json_string(report.message)});
+    if (report.status == report_status::ok || !report.tilts.empty()) {
+        append(j, {", \"nec2c_output\": ", report.from_nec ? "true" : "false",
+                   ",\n     \"average_gain\": ", json_number(report.losses.average_gain),
+                   ", \"average_gain_dbi\": ", json_number(report.losses.average_gain_db),
+                   ", \"lossless\": ", report.losses.lossless ? "true" : "false",
+                   ", \"t_loss_k\": ", json_number(report.losses.t_loss),
+                   ",\n     \"max_gain_dbi\": ", json_number(report.max_gain_db),
+                   ", \"max_azimuth_deg\": ", shortest_text(report.max_phi),
+                   ", \"max_elevation_deg\": ", shortest_text(90 - report.max_theta)});
+        if (report.grid_step != 1)
+            append(j, {", \"grid_step_deg\": ", shortest_text(report.grid_step)});
+        if (report.physics_frequency_mhz > 0)
+            append(j, {", \"effective_area_m2\": ", json_number(report.effective_area_m2)});
+        if (report.turned)
+            append(j,
+                   {", \"boresight_azimuth_deg\": ", shortest_text(report.boresight_azimuth_deg)});
+        if (!report.sky_profile_k.empty()) {
+            j += ",\n     \"sky_profile_k\": [";
+            for (std::size_t k = 0; k < report.sky_profile_k.size(); ++k)
+                append(j, {k == 0 ? "[" : ", [", shortest_text(report.sky_profile_elevation_deg[k]),
+                           ", ", json_number(report.sky_profile_k[k]), "]"});
+            j += "]";
+        }
+        if (report.ground_budget)
+            append(j,
+                   {",\n     \"structure_efficiency\": ", json_number(report.structure_efficiency),
+                    ", \"total_efficiency\": ", json_number(report.losses.average_gain)});
+        j += ",\n     \"rows\": [";
+        for (std::size_t k = 0; k < report.tilts.size(); ++k) {
+            const tilt_result& t = report.tilts[k];
+            append(j, {k == 0 ? "\n      " : ",\n      ",
+                       "{\"alpha_deg\": ", std::to_string(t.alpha)});
+            if (report.varying_sky) append(j, {", \"t_sky_k\": ", json_number(t.t_sky_seen)});
+            append(j, {", \"t_pattern_k\": ", json_number(t.values.t_pattern),
+                       ", \"t_total_k\": ", json_number(t.values.t_total)});
+            if (report.has_system) append(j, {", \"t_sys_k\": ", json_number(t.system.t_sys)});
+            append(j, {", \"g_over_t_db\": ", json_number(t.values.g_over_t)});
+            if (report.has_system)
+                append(j, {", \"g_over_t_sys_db\": ", json_number(t.system.g_over_t_sys)});
+            append(j, {", \"t_pattern_sky_k\": ", json_number(t.t_pattern_sky),
+                       ", \"t_pattern_earth_k\": ", json_number(t.t_pattern_earth),
+                       ", \"earth_fraction\": ", json_number(t.earth_fraction)});
+            if (t.sefd_jy > 0) append(j, {", \"sefd_jy\": ", json_number(t.sefd_jy)});
+            j += "}";
+        }
+        j += "]";
+    }
+    j += ",\n     \"warnings\": [";
+    for (std::size_t k = 0; k < report.warnings.size(); ++k)
+        append(j, {k == 0 ? "" : ", ", json_string(report.warnings[k])});
+    return j + "]}";
+}
+
+std::string json_end() {
+    return "\n  ]\n}\n";
+}
+
+} // namespace tervala

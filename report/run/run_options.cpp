@@ -1,0 +1,183 @@
+// The run's options by name, each read by the value checks of report/option_values.h, and the
+// rules between them.
+#include "report/run/run_options.h"
+
+#include "report/model/output_escape.h"
+#include "report/run/option_values.h"
+
+namespace tervala {
+
+namespace {
+
+// A temperature kept as the single the calculator reads it as.
+bool temperature(const char* text, const char* which, double& kelvin, std::string& why) {
+    float t = 0;
+    if (!read_temperature(text, which, t, why)) return false;
+    kelvin = t;
+    return true;
+}
+
+// One of the two words that name an option's rules.
+template <class Rule>
+bool one_of(std::string_view text, const char* option, const char* first, Rule first_rule,
+            const char* second, Rule second_rule, Rule& rule, std::string& why) {
+    if (text == first) {
+        rule = first_rule;
+    } else if (text == second) {
+        rule = second_rule;
+    } else {
+        why = std::string(option) + " is " + first + " or " + second + ": " + visible_text(text);
+        return false;
+    }
+    return true;
+}
+
+struct run_option {
+    std::string_view name;
+    bool (*take)(const char* value, run_options& options, std::string& why);
+};
+
+constexpr run_option run_option_table[] = {
+    {"--feed-loss",
+     [](const char* v, run_options& o, std::string& why) {
+         o.feed_loss = true;
+         return o.chain.has_feed = read_decibels(v, option_feed_loss, o.chain.feed_loss_db, why);
+     }},
+    {"--feed-temp",
+     [](const char* v, run_options& o, std::string& why) {
+         o.feed_temp = true;
+         return temperature(v, "Feed", o.chain.feed_temperature_k, why);
+     }},
+    {"--lna-nf",
+     [](const char* v, run_options& o, std::string& why) {
+         o.lna_nf = true;
+         const bool taken = read_decibels(v, option_lna_nf, o.chain.lna_noise_figure_db, why);
+         o.chain.has_lna = o.chain.has_lna || taken;
+         return taken;
+     }},
+    {"--lna-gain",
+     [](const char* v, run_options& o, std::string& why) {
+         o.lna_gain = true;
+         const bool taken = read_decibels(v, option_lna_gain, o.chain.lna_gain_db, why);
+         o.chain.has_lna = o.chain.has_lna || taken;
+         return taken;
+     }},
+    {"--line-loss",
+     [](const char* v, run_options& o, std::string& why) {
+         o.line_loss = true;
+         return o.chain.has_line = read_decibels(v, option_line_loss, o.chain.line_loss_db, why);
+     }},
+    {"--line-temp",
+     [](const char* v, run_options& o, std::string& why) {
+         o.line_temp = true;
+         return temperature(v, "Line", o.chain.line_temperature_k, why);
+     }},
+    {"--rx-nf",
+     [](const char* v, run_options& o, std::string& why) {
+         return o.chain.has_receiver =
+                    read_decibels(v, option_rx_nf, o.chain.receiver_noise_figure_db, why);
+     }},
+    {"--loss-temp",
+     [](const char* v, run_options& o, std::string& why) {
+         return temperature(v, "Loss", o.settings.t_loss_physical, why);
+     }},
+    {"--tilt",
+     [](const char* v, run_options& o, std::string& why) {
+         return one_of(v, "--tilt", "stepped", tilt_rule::stepped, "rotated", tilt_rule::rotated,
+                       o.settings.tilt, why);
+     }},
+    {"--boresight-azimuth",
+     [](const char* v, run_options& o, std::string& why) {
+         report_settings& s = o.settings;
+         s.turn = true;
+         s.turn_to_maximum = std::string_view(v) == "max";
+         return s.turn_to_maximum ||
+                read_azimuth(v, "--boresight-azimuth", s.boresight_azimuth_deg, why);
+     }},
+    {"--frequency",
+     [](const char* v, run_options& o, std::string& why) {
+         return read_in_range(v, "--frequency", "MHz", 1e-3, 1e7, o.settings.frequency_mhz, why);
+     }},
+    {"--sky-model",
+     [](const char* v, run_options& o, std::string& why) {
+         if (std::string_view(v) != "itu") {
+             why = "--sky-model is itu: " + visible_text(v);
+             return false;
+         }
+         o.settings.model = sky_model::itu;
+         return true;
+     }},
+    {"--water-vapour",
+     [](const char* v, run_options& o, std::string& why) {
+         return read_in_range(v, "--water-vapour", "g/m^3", 0, 50, o.settings.water_vapour_g_m3,
+                              why);
+     }},
+    {"--integration",
+     [](const char* v, run_options& o, std::string& why) {
+         o.integration = true;
+         return one_of(v, "--integration", "classic", integration_rule::classic, "accurate",
+                       integration_rule::accurate, o.settings.integration, why);
+     }},
+    {"--efficiency",
+     [](const char* v, run_options& o, std::string& why) {
+         return read_fraction(v, "--efficiency", o.settings.efficiency, why);
+     }},
+};
+
+const run_option* find_option(std::string_view name) {
+    for (const run_option& option : run_option_table)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
+} // namespace
+
+bool is_run_option(std::string_view name) {
+    return find_option(name) != nullptr;
+}
+
+bool take_run_option(std::string_view name, const char* value, run_options& options,
+                     std::string& why) {
+    const run_option* option = find_option(name);
+    if (option == nullptr) {
+        why = "unknown option " + std::string(name);
+        return false;
+    }
+    return option->take(value, options, why);
+}
+
+std::vector<option_clash> option_clashes(const run_options& o) {
+    std::vector<option_clash> clashes;
+    const char* const required = "--sky and --earth are required";
+    if (!o.sky && !o.sky_table && o.settings.model == sky_model::none)
+        clashes.push_back({"--sky", required});
+    if (!o.earth) clashes.push_back({"--earth", required});
+    if (o.lna_nf != o.lna_gain)
+        clashes.push_back(
+            {o.lna_nf ? "--lna-gain" : "--lna-nf", "--lna-nf and --lna-gain go together"});
+    if (o.line_temp && !o.line_loss)
+        clashes.push_back({"--line-temp", "--line-temp needs --line-loss"});
+    if (o.feed_temp && !o.feed_loss)
+        clashes.push_back({"--feed-temp", "--feed-temp needs --feed-loss"});
+    if (o.settings.tilt == tilt_rule::rotated && o.integration &&
+        o.settings.integration == integration_rule::classic)
+        clashes.push_back({"--integration", "--tilt rotated integrates by the accurate rule; "
+                                            "--integration classic is refused with it"});
+    if (o.sky && o.sky_table)
+        clashes.push_back({"--sky-table", "--sky and --sky-table exclude each other"});
+    if (o.settings.model != sky_model::none && (o.sky || o.sky_table))
+        clashes.push_back({"--sky-model", "--sky-model excludes --sky and --sky-table"});
+    return clashes;
+}
+
+report_settings settled_settings(const run_options& options) {
+    report_settings settings = options.settings;
+    if (settings.tilt == tilt_rule::rotated) settings.integration = integration_rule::accurate;
+    return settings;
+}
+
+bool has_system(const receiving_chain& chain) {
+    return chain.has_feed || chain.has_lna || chain.has_line || chain.has_receiver;
+}
+
+} // namespace tervala
