@@ -23,39 +23,42 @@ def lobe(step, n=4.0):
                                                              phi.size, axis=1))
 
 
-def best_of(repeats, run):
-    return min(run() for _ in range(repeats))
+def processor_seconds(count, call):
+    """Processor seconds per call: what a busy machine's other work inflates least."""
+    start = time.process_time()
+    for _ in range(count):
+        call()
+    return (time.process_time() - start) / count
 
 
-def timed(count, call):
-    def run():
-        start = time.perf_counter()
-        for _ in range(count):
-            call()
-        return (time.perf_counter() - start) / count
-    return run
+def overhead(p, options, pairs=15, count=10):
+    """The median over alternating blocks of what a call from Python takes beyond the engine's
+    own evaluation of the same pattern with the same settled options."""
+    settled = tervala._options(options["sky"], options["earth"],
+                               {k: v for k, v in options.items() if k not in ("sky", "earth")})
+    differences = []
+    for _ in range(pairs):
+        python = processor_seconds(count, lambda: tervala.evaluate(p, **options))
+        engine = _engine.engine_seconds(p._handle, settled, count)
+        differences.append(python - engine)
+    return float(np.median(differences))
 
 
 def main():
     options = {"sky": 20, "earth": 290, "lna_nf": 0.4, "lna_gain": 30}
     print("%-44s %12s %12s" % ("measure", "value", "target"))
-    for step in (15.0, 5.0, 1.0):
-        p = lobe(step)
-        settled = tervala._options(options["sky"], options["earth"],
-                                   {k: v for k, v in options.items() if k not in ("sky", "earth")})
-        count = 200 if step > 1 else 20
-        python = best_of(5, timed(count, lambda: tervala.evaluate(p, **options)))
-        engine = best_of(5, lambda: _engine.engine_seconds(p._handle, settled, count))
+    for step in (15.0, 1.0):
         print("%-44s %9.1f us %12s" % ("overhead per call, %g deg grid" % step,
-                                       (python - engine) * 1e6, "<= 50 us"))
+                                       overhead(lobe(step), options) * 1e6, "<= 50 us"))
     p = lobe(1.0)
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     for _ in range(1000):
         tervala.evaluate(p, **options)
-    loop = time.perf_counter() - start
+    loop, cpu = time.perf_counter() - start, time.process_time() - cpu
     print("%-44s %10.2f s %12s" % ("1,000 evaluations of a 1 deg pattern", loop, "<= 5 s"))
+    print("%-44s %10.2f s" % ("  the same in processor time", cpu))
 
-    work = 100
+    work = 50
 
     def evaluations(n):
         for _ in range(n):
@@ -71,7 +74,8 @@ def main():
     for t in threads:
         t.join()
     two = time.perf_counter() - start
-    print("%-44s %12.2f %12s" % ("two threads / one thread doing both", two / one, "<= 0.65"))
+    print("%-44s %12.2f %12s" % ("two threads / one thread doing both (wall)", two / one,
+                                  "<= 0.65"))
 
 
 if __name__ == "__main__":

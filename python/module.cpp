@@ -7,9 +7,9 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <complex>
+#include <ctime>
 
 #include "python/engine_adapter.h"
 
@@ -188,17 +188,16 @@ PYBIND11_MODULE(_engine, m) {
         return evaluate(*h.p, options);
     });
 
-    // The engine's own seconds per evaluation of `h`, timed in C++ over `count` calls: the
-    // benchmark's measure of what a call from Python adds.
-    m.def("engine_seconds",
-          [](const pattern_handle& h, const evaluation_options& options, int count) {
-              py::gil_scoped_release unlocked;
-              const auto start = std::chrono::steady_clock::now();
-              for (int k = 0; k < count; ++k)
-                  evaluate(*h.p, options);
-              const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-              return spent.count() / std::max(count, 1);
-          });
+    // The engine's own processor seconds per evaluation of `h` over `count` calls, timed in
+    // C++: the benchmark's measure of what a call from Python adds.
+    m.def("engine_seconds", [](const pattern_handle& h, const evaluation_options& options,
+                               int count) {
+        py::gil_scoped_release unlocked;
+        const std::clock_t start = std::clock();
+        for (int k = 0; k < count; ++k)
+            evaluate(*h.p, options);
+        return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / std::max(count, 1);
+    });
 
     m.def("itu_sky", [](const evaluation_options& options) {
         std::vector<double> elevation, t;
