@@ -47,6 +47,10 @@ def overhead(p, options, pairs=15, count=10):
 def main():
     options = {"sky": 20, "earth": 290, "lna_nf": 0.4, "lna_gain": 30}
     print("%-44s %12s %12s" % ("measure", "value", "target"))
+    rest = {k: v for k, v in options.items() if k not in ("sky", "earth")}
+    layer = min(processor_seconds(20000, lambda: tervala.Result(
+        tervala._options(options["sky"], options["earth"], rest))) for _ in range(3))
+    print("%-44s %9.1f us" % ("the Python layer's own work per call", layer * 1e6))
     for step in (15.0, 1.0):
         print("%-44s %9.1f us %12s" % ("overhead per call, %g deg grid" % step,
                                        overhead(lobe(step), options) * 1e6, "<= 50 us"))
