@@ -14,18 +14,18 @@
 #include "analysis/sky_table.h"
 #include "analysis/table_reader.h"
 #include "core/runtime_error.h"
-#include "report/model/calculator_lines.h"
+#include "report/evaluation/set_evaluation.h"
 #include "report/input/column_reader.h"
 #include "report/input/ffd_reader.h"
 #include "report/input/ffe_reader.h"
 #include "report/input/field_gains.h"
 #include "report/input/nec_output.h"
 #include "report/input/nf2ff_reader.h"
-#include "report/run/option_values.h"
 #include "report/input/report_files.h"
+#include "report/model/calculator_lines.h"
 #include "report/render/report_output.h"
+#include "report/run/option_values.h"
 #include "report/run/run_options.h"
-#include "report/evaluation/set_evaluation.h"
 
 namespace tervala::python {
 
