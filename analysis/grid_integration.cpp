@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/noise_integration.h"
 #include "analysis/portable_math.h"
 
 namespace tervala {
@@ -127,6 +128,28 @@ double raised_boundary(int32_t alpha) {
 
 } // namespace
 
+int32_t domain_rows(const pattern& p) {
+    return p.hemisphere && p.has_horizon_row() ? p.intervals / 2 + 1 : p.theta_nodes();
+}
+
+grid_sums hemisphere_cells_sky_and_earth(std::span<const double> cell_weight,
+                                         std::span<double> column_sum, int32_t alpha) {
+    using ext = long double;
+    const double low_1 =
+        region_integral(cell_weight, column_sum, 0, quarter_turn, 0, horizon_theta);
+    const double low_2 =
+        region_integral(cell_weight, column_sum, three_quarters, last_phi, 0, horizon_theta);
+    const double high = region_integral(cell_weight, column_sum, quarter_turn, three_quarters, 0,
+                                        horizon_theta - alpha);
+    grid_sums sums;
+    sums.sky = static_cast<double>(static_cast<ext>(low_1) + low_2 + high);
+    // Only the raised half has earth in the domain: its boundary lies above the horizon row.
+    if (alpha > 0)
+        sums.earth = region_integral(cell_weight, column_sum, quarter_turn, three_quarters,
+                                     horizon_theta - alpha, horizon_theta);
+    return sums;
+}
+
 double gain_between_rows(const double* v, int32_t count, double x) {
     return column_gain(v, count, x);
 }
@@ -154,19 +177,20 @@ void grid_weights_from_cells(const pattern& p, std::span<const double> cell_weig
 }
 
 grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, int32_t alpha) {
-    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes();
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), rows = domain_rows(p);
     const double s = p.step_deg();
-    const double last = thetas - 1;
+    const double last = rows - 1;
     std::vector<double> sky_low(static_cast<std::size_t>(phis)), earth_low(sky_low.size()),
         sky_high(sky_low.size()), earth_high(sky_low.size());
-    const double low = lowered_boundary(alpha) / s, high = raised_boundary(alpha) / s;
+    const double low = std::min(lowered_boundary(alpha) / s, last),
+                 high = std::min(raised_boundary(alpha) / s, last);
     for (int32_t j = 0; j < phis; ++j) {
         const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
         const auto k = static_cast<std::size_t>(j);
-        sky_low[k] = column_integral(v, thetas, s, 0, low);
-        earth_low[k] = column_integral(v, thetas, s, low, last);
-        sky_high[k] = column_integral(v, thetas, s, 0, high);
-        earth_high[k] = column_integral(v, thetas, s, high, last);
+        sky_low[k] = column_integral(v, rows, s, 0, low);
+        earth_low[k] = column_integral(v, rows, s, low, last);
+        sky_high[k] = column_integral(v, rows, s, 0, high);
+        earth_high[k] = column_integral(v, rows, s, high, last);
     }
     const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
     grid_sums sums;
@@ -176,36 +200,6 @@ grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, i
 }
 
 namespace {
-
-// One half's sky above the boundary at polar angle `boundary` (degrees) for one tilt: how many
-// whole pieces lie above it, the part piece up to it, and the excess factor T(e) - T(0) at every
-// node, each direction at its elevation above the boundary (the 90-degree value beyond 90).
-struct sky_half {
-    double bound = 0;           // the boundary in steps
-    int32_t whole = 0;          // whole pieces [k, k + 1] below bound
-    std::vector<double> factor; // per node of the whole pieces, then the part piece's three
-};
-
-sky_half sky_half_of(double boundary, double step, const sky_profile& sky) {
-    sky_half h;
-    h.bound = boundary / step;
-    if (!(h.bound > 0)) return h;
-    // The whole pieces [0, 1], ..., [K - 1, K] come first, then [K, bound].
-    h.whole = static_cast<int32_t>(std::ceil(h.bound)) - 1;
-    const double t_boundary = sky.at(0);
-    auto factor = [&](double x) {
-        return sky.at(std::min(boundary - x * step, zenith_elevation_deg)) - t_boundary;
-    };
-    for (int32_t k = 0; k < h.whole; ++k) {
-        const piece_rule rule(k, k + 1);
-        for (double x : rule.x)
-            h.factor.push_back(factor(x));
-    }
-    const piece_rule part(h.whole, h.bound);
-    for (double x : part.x)
-        h.factor.push_back(factor(x));
-    return h;
-}
 
 // The whole pieces' nodes of a column of `count` rows, the same for every column: where each
 // lies between its rows, the cubic's basis there, and the node's share times the sine.
@@ -256,68 +250,6 @@ void whole_values_of(const double* v, int32_t count, const whole_nodes& w,
     }
 }
 
-// The excess factors of one kind of half (lowered or raised) for every tilt, laid out node by
-// node so that the tilts' sums advance side by side: factor[n * tilts + t] for the whole-piece
-// node n of tilt t, and the tilts for which node n lies below the boundary, first..last.
-struct half_factors {
-    std::vector<double> factor;
-    std::vector<std::size_t> first, last; // per node; first > last for none
-};
-
-half_factors factors_of(const std::vector<sky_half>& halves, std::size_t nodes) {
-    const std::size_t tilts = halves.size();
-    half_factors f;
-    f.factor.assign(nodes * tilts, 0);
-    f.first.assign(nodes, tilts);
-    f.last.assign(nodes, 0);
-    for (std::size_t t = 0; t < tilts; ++t) {
-        const sky_half& h = halves[t];
-        if (!(h.bound > 0)) continue;
-        const std::size_t whole = static_cast<std::size_t>(h.whole) * piece_nodes;
-        for (std::size_t n = 0; n < whole; ++n) {
-            f.factor[n * tilts + t] = h.factor[n];
-            f.first[n] = std::min(f.first[n], t);
-            f.last[n] = std::max(f.last[n], t);
-        }
-    }
-    return f;
-}
-
-// The plain sky integral and the excess of one column over the halves `halves` (one per tilt),
-// from its node values on the whole pieces and each tilt's part piece. Each tilt's sums add up
-// its nodes in order. The tilts below a node's boundary form one run (the boundary moves one way
-// with the tilt), so a node adds to a run of tilts.
-void column_sky(const double* v, int32_t count, double radians, const std::vector<sky_half>& halves,
-                const half_factors& f, const std::vector<double>& values,
-                const std::vector<double>& running, double* plain, double* excess) {
-    const std::size_t tilts = halves.size();
-    for (std::size_t t = 0; t < tilts; ++t)
-        excess[t] = 0;
-    for (std::size_t n = 0; n < f.first.size(); ++n) {
-        const double value = values[n];
-        const double* factor = &f.factor[n * tilts];
-        for (std::size_t t = f.first[n]; t <= f.last[n] && t < tilts; ++t)
-            excess[t] += value * factor[t];
-    }
-    for (std::size_t t = 0; t < tilts; ++t) {
-        const sky_half& h = halves[t];
-        if (!(h.bound > 0)) {
-            plain[t] = excess[t] = 0;
-            continue;
-        }
-        const std::size_t nodes = static_cast<std::size_t>(h.whole) * piece_nodes;
-        double sum = nodes == 0 ? 0 : running[nodes - 1], weighted = excess[t];
-        const piece_rule part(h.whole, h.bound);
-        for (int32_t i = 0; i < piece_nodes; ++i) {
-            const double g = node_value(v, count, radians, part.half, i, part.x[i]);
-            sum += g;
-            weighted += g * h.factor[nodes + static_cast<std::size_t>(i)];
-        }
-        plain[t] = sum * radians;
-        excess[t] = weighted * radians;
-    }
-}
-
 } // namespace
 
 namespace {
@@ -363,6 +295,7 @@ class column_splitter {
     // n the index of x among node_positions() (cut_node for the nodes of the cut piece).
     template <class Excess> split_sums split(double bound, const Excess* excess) const {
         split_sums r;
+        bound = std::min(bound, static_cast<double>(thetas_ - 1)); // the domain's last row
         const double total_sum = running_.back();
         if (!(bound > 0)) {
             r.earth = total_sum * radians_;
@@ -415,7 +348,7 @@ std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const 
     // Per tilt, per column: sky and earth below the lowered and the raised boundary.
     std::vector<std::vector<double>> sky_low(tilts, std::vector<double>(columns)),
         earth_low = sky_low, sky_high = sky_low, earth_high = sky_low;
-    column_splitter column(thetas, s * degree);
+    column_splitter column(domain_rows(p), s * degree);
     for (int32_t j = 0; j < phis; ++j) {
         column.take(weight.data() + static_cast<std::size_t>(j) * thetas);
         const auto c = static_cast<std::size_t>(j);
@@ -431,6 +364,127 @@ std::vector<grid_sums> accurate_sky_and_earth(const pattern& p, std::span<const 
                     column.split(raised_boundary(alphas[t]) / s, static_cast<no_excess*>(nullptr));
                 sky_high[t][c] = high.sky;
                 earth_high[t][c] = high.earth;
+            }
+        }
+    }
+    std::vector<grid_sums> sums(tilts);
+    for (std::size_t t = 0; t < tilts; ++t) {
+        sums[t].sky = over_regions(sky_low[t], sky_high[t], q1, q3, end);
+        sums[t].earth = over_regions(earth_low[t], earth_high[t], q1, q3, end);
+    }
+    return sums;
+}
+
+namespace {
+
+// The pieces column_integral takes for the range a..b, the same in every column, with what does
+// not depend on the column's gains taken once: a whole piece [k, k + 1] by its index (its nodes'
+// values are the column's own, computed once per column), a cut one by its nodes' positions,
+// shares and sines.
+struct piece_plan {
+    struct cut_piece {
+        double share[piece_nodes], x[piece_nodes], sine[piece_nodes];
+    };
+    int32_t leading = 0;         // whole pieces [0, 1], ..., [leading - 1, leading] first
+    std::vector<int32_t> order;  // then, in column_integral's order: >= 0 a whole piece,
+    std::vector<cut_piece> cuts; // -1 - c the cut piece c
+    bool empty = true;
+
+    piece_plan(double a, double b, double radians) {
+        if (!(b > a)) return;
+        empty = false;
+        auto add = [&](double x0, double x1) {
+            if (x0 == std::floor(x0) && x1 == x0 + 1) {
+                const auto k = static_cast<int32_t>(x0);
+                if (order.empty() && k == leading)
+                    ++leading;
+                else
+                    order.push_back(k);
+                return;
+            }
+            const piece_rule rule(x0, x1);
+            cut_piece c{};
+            for (int32_t i = 0; i < piece_nodes; ++i) {
+                c.share[i] = rule.half * piece_rule::weight(i);
+                c.x[i] = rule.x[i];
+                c.sine[i] = portable::sin(rule.x[i] * radians);
+            }
+            order.push_back(-1 - static_cast<int32_t>(cuts.size()));
+            cuts.push_back(c);
+        };
+        if (a != 0) leading = -1; // no leading run unless the range starts at the pole
+        double x = a;
+        for (auto k = static_cast<int32_t>(std::floor(a)) + 1; k < b; ++k) {
+            add(x, k);
+            x = k;
+        }
+        add(x, b);
+        if (leading < 0) leading = 0;
+    }
+
+    // column_integral of the column whose whole-piece node values are `value` (running: their
+    // sums from the pole), bit for bit: the same products added in the same order.
+    double integral(const double* v, int32_t count, double radians,
+                    const std::vector<double>& value, const std::vector<double>& running) const {
+        if (empty) return 0;
+        double sum = running[static_cast<std::size_t>(leading) * piece_nodes];
+        for (const int32_t p : order) {
+            if (p >= 0) {
+                for (std::size_t n = static_cast<std::size_t>(p) * piece_nodes, e = n + piece_nodes;
+                     n < e; ++n)
+                    sum += value[n];
+                continue;
+            }
+            const cut_piece& c = cuts[static_cast<std::size_t>(-1 - p)];
+            for (int32_t i = 0; i < piece_nodes; ++i)
+                sum += c.share[i] * column_gain(v, count, c.x[i]) * c.sine[i];
+        }
+        return sum * radians;
+    }
+};
+
+} // namespace
+
+std::vector<grid_sums> classic_sky_and_earth(const pattern& p, std::span<const double> weight,
+                                             int32_t alpha_step, int32_t alpha_last) {
+    const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes(), rows = domain_rows(p);
+    const double s = p.step_deg(), radians = s * degree;
+    const double last = rows - 1;
+    const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
+    const std::vector<int32_t> alphas = tilt_angles(alpha_step, alpha_last);
+    const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
+    // Per tilt: the sky and earth ranges of the lowered and the raised half.
+    std::vector<piece_plan> plans;
+    for (const int32_t alpha : alphas) {
+        const double low = std::min(lowered_boundary(alpha) / s, last),
+                     high = std::min(raised_boundary(alpha) / s, last);
+        plans.emplace_back(0, low, radians);
+        plans.emplace_back(low, last, radians);
+        plans.emplace_back(0, high, radians);
+        plans.emplace_back(high, last, radians);
+    }
+    const whole_nodes nodes = whole_nodes_of(rows, radians);
+    std::vector<double> value(nodes.x.size()), running(value.size() + 1);
+    std::vector<std::vector<double>> sky_low(tilts, std::vector<double>(columns)),
+        earth_low = sky_low, sky_high = sky_low, earth_high = sky_low;
+    for (int32_t j = 0; j < phis; ++j) {
+        const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
+        for (std::size_t n = 0; n < value.size(); ++n) {
+            value[n] = nodes.share[n] * column_gain(v, rows, nodes.x[n]) * nodes.sine[n];
+            running[n + 1] = running[n] + value[n];
+        }
+        const auto c = static_cast<std::size_t>(j);
+        const bool in_low = j <= std::ceil(q1) || j >= std::floor(q3),
+                   in_high = j >= std::floor(q1) && j <= std::ceil(q3);
+        for (std::size_t t = 0; t < tilts; ++t) {
+            const piece_plan* plan = &plans[4 * t];
+            if (in_low) {
+                sky_low[t][c] = plan[0].integral(v, rows, radians, value, running);
+                earth_low[t][c] = plan[1].integral(v, rows, radians, value, running);
+            }
+            if (in_high) {
+                sky_high[t][c] = plan[2].integral(v, rows, radians, value, running);
+                earth_high[t][c] = plan[3].integral(v, rows, radians, value, running);
             }
         }
     }
@@ -510,7 +564,7 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
     const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
     std::vector<std::vector<double>> sky_of(tilts, std::vector<double>(columns)),
         earth_of = sky_of, excess_of = sky_of;
-    column_splitter column(thetas, s * degree);
+    column_splitter column(domain_rows(p), s * degree);
     const node_angles at_nodes(column.node_positions(), s);
     const double t_boundary = sky != nullptr ? sky->at(0) : 0;
     for (int32_t j = 0; j < phis; ++j) {
@@ -561,51 +615,47 @@ std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weig
                                   int32_t alpha_step, int32_t alpha_last, const sky_profile& sky) {
     const int32_t thetas = p.theta_nodes(), phis = p.phi_nodes();
     const double s = p.step_deg();
-    const double radians = s * degree;
     const double q1 = quarter_turn / s, q3 = three_quarters / s, end = phis - 1;
-    std::vector<sky_half> low, high;
-    for (int32_t alpha = 0; alpha <= alpha_last; alpha += alpha_step) {
-        low.push_back(sky_half_of(lowered_boundary(alpha), s, sky));
-        high.push_back(sky_half_of(raised_boundary(alpha), s, sky));
-    }
-    const std::size_t tilts = low.size(), columns = static_cast<std::size_t>(phis);
-    // Per column and tilt: the plain sky and its excess, below the lowered and raised boundary.
-    std::vector<double> low_sky(tilts * columns), low_excess(low_sky.size()),
-        high_sky(low_sky.size()), high_excess(low_sky.size());
-    const whole_nodes nodes = whole_nodes_of(thetas, radians);
-    const half_factors low_factors = factors_of(low, nodes.row.size()),
-                       high_factors = factors_of(high, nodes.row.size());
-    std::vector<double> values(nodes.row.size()), running(values.size()),
-        slope(static_cast<std::size_t>(thetas));
+    const std::vector<int32_t> alphas = tilt_angles(alpha_step, alpha_last);
+    const std::size_t tilts = alphas.size(), columns = static_cast<std::size_t>(phis);
+    // Per tilt, per column: the plain sky and its excess, above the lowered and raised boundary.
+    std::vector<std::vector<double>> low_sky(tilts, std::vector<double>(columns)),
+        low_excess = low_sky, high_sky = low_sky, high_excess = low_sky;
+    column_splitter column(domain_rows(p), s * degree);
+    const node_angles at_nodes(column.node_positions(), s);
+    const double t_boundary = sky.at(0);
     for (int32_t j = 0; j < phis; ++j) {
-        const double* v = weight.data() + static_cast<std::size_t>(j) * thetas;
-        whole_values_of(v, thetas, nodes, slope, values);
-        double sum = 0;
-        for (std::size_t n = 0; n < values.size(); ++n) {
-            sum += values[n];
-            running[n] = sum;
+        column.take(weight.data() + static_cast<std::size_t>(j) * thetas);
+        const auto c = static_cast<std::size_t>(j);
+        const bool in_low = j <= std::ceil(q1) || j >= std::floor(q3),
+                   in_high = j >= std::floor(q1) && j <= std::ceil(q3);
+        for (std::size_t t = 0; t < tilts; ++t) {
+            // The regions are the stepped ones; each direction in them sees the sky at its true
+            // elevation above the tilted horizon (0 where the step leaves it below).
+            const rotated_column directions(alphas[t], j * s);
+            const auto excess = [&](double x, std::size_t n) {
+                const double elevation =
+                    n == column_splitter::cut_node
+                        ? directions.elevation(x * s)
+                        : directions.elevation(at_nodes.cos_theta[n], at_nodes.sin_theta[n]);
+                return sky.at(std::max(0.0, elevation)) - t_boundary;
+            };
+            if (in_low) {
+                const split_sums low = column.split(lowered_boundary(alphas[t]) / s, &excess);
+                low_sky[t][c] = low.sky;
+                low_excess[t][c] = low.excess;
+            }
+            if (in_high) {
+                const split_sums high = column.split(raised_boundary(alphas[t]) / s, &excess);
+                high_sky[t][c] = high.sky;
+                high_excess[t][c] = high.excess;
+            }
         }
-        const std::size_t at = static_cast<std::size_t>(j) * tilts;
-        if (j <= std::ceil(q1) || j >= std::floor(q3))
-            column_sky(v, thetas, radians, low, low_factors, values, running, &low_sky[at],
-                       &low_excess[at]);
-        if (j >= std::floor(q1) && j <= std::ceil(q3))
-            column_sky(v, thetas, radians, high, high_factors, values, running, &high_sky[at],
-                       &high_excess[at]);
     }
     std::vector<double> seen;
-    const double t_boundary = sky.at(0);
     for (std::size_t t = 0; t < tilts; ++t) {
-        auto column = [&](const std::vector<double>& all) {
-            std::vector<double> one(columns);
-            for (std::size_t j = 0; j < columns; ++j)
-                one[j] = all[j * tilts + t];
-            return one;
-        };
-        const std::vector<double> ls = column(low_sky), le = column(low_excess),
-                                  hs = column(high_sky), he = column(high_excess);
-        const double plain = over_regions(ls, hs, q1, q3, end);
-        const double excess = over_regions(le, he, q1, q3, end);
+        const double plain = over_regions(low_sky[t], high_sky[t], q1, q3, end);
+        const double excess = over_regions(low_excess[t], high_excess[t], q1, q3, end);
         seen.push_back(plain > 0 ? t_boundary + excess / plain : t_boundary);
     }
     return seen;

@@ -16,6 +16,22 @@
 
 namespace tervala {
 
+// A tilt's sky and earth integrals.
+struct grid_sums {
+    double sky = 0;
+    double earth = 0;
+};
+
+// The rows of the pattern's domain: over a ground the upper hemisphere alone, whose horizon row
+// is an edge (nothing is integrated or interpolated across it); else the whole sphere.
+int32_t domain_rows(const pattern& p);
+
+// The calculator's trapezoids (its cell weights, as sky_and_earth takes them) over the upper
+// hemisphere of a 1-degree pattern over a ground: the horizon row at half weight, as the edge of
+// the domain, never again below it.
+grid_sums hemisphere_cells_sky_and_earth(std::span<const double> cell_weight,
+                                         std::span<double> column_sum, int32_t alpha);
+
 // The linear gain of a column of `count` rows (v[0] at theta 0) at position x in steps: the cubic
 // between the rows that the integration takes, never below zero.
 double gain_between_rows(const double* v, int32_t count, double x);
@@ -31,11 +47,12 @@ void grid_weights_from_cells(const pattern& p, std::span<const double> cell_weig
                              std::vector<double>& weight);
 
 // The sky and earth integrals of tilt alpha (degrees) on the grid, from grid_weights.
-struct grid_sums {
-    double sky = 0;
-    double earth = 0;
-};
 grid_sums grid_sky_and_earth(const pattern& p, std::span<const double> weight, int32_t alpha);
+
+// grid_sky_and_earth of every tilt alpha = 0, alpha_step, ..., alpha_last, bit for bit, with the
+// sines taken once per row and the gains between the rows once per column.
+std::vector<grid_sums> classic_sky_and_earth(const pattern& p, std::span<const double> weight,
+                                             int32_t alpha_step, int32_t alpha_last);
 
 // The sky and earth integrals of every tilt alpha = 0, alpha_step, ..., alpha_last by the same
 // rule (the cubic between rows against the exact sine, pole caps included) on any grid, 1 degree
@@ -60,10 +77,11 @@ std::vector<rotated_sums> rotated_sky_and_earth(const pattern& p, std::span<cons
 
 // The sky temperature the pattern sees at each tilt alpha = 0, step, ..., last: T(0) + the excess
 // over the sky integral (T(0) when the pattern has no gain above the boundary). The excess is the
-// integral over the sky of weight x (T(e) - T(0)), e a direction's elevation above the tilted
-// boundary (the 90-degree value beyond 90) and T the profile. Exactly T(0) for a constant
-// profile. Each column's gain between the rows is evaluated once for every tilt, and the profile
-// once per tilt and polar angle, so a profile of many points costs no more than one of two.
+// integral over the stepped tilt's sky of weight x (T(e) - T(0)), e a direction's true elevation
+// above the horizon tilted by alpha (sin e = cos theta cos alpha + sin theta cos phi sin alpha;
+// 0 where the step leaves a direction above its boundary that the tilted horizon has below) and
+// T the profile, so that at alpha 0 and 90 it is the rotated tilt's. Exactly T(0) for a
+// constant profile. Each column's gain between the rows is evaluated once for every tilt.
 std::vector<double> grid_sky_seen(const pattern& p, std::span<const double> weight,
                                   int32_t alpha_step, int32_t alpha_last, const sky_profile& sky);
 

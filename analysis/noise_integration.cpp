@@ -1,6 +1,7 @@
 // The sky and earth integrals of each tilt, and the temperatures and G/T they give.
 #include "analysis/noise_integration.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tervala {
@@ -199,7 +200,9 @@ tilt_values compute_tilt(double sky_sum, double earth_sum, double t_sky, float t
 double absorbing_temperature(double average_gain, double structure_efficiency, double t_earth,
                              double t_physical) {
     if (!(average_gain < 1)) return t_physical;
-    const ext ground = static_cast<ext>(structure_efficiency) - average_gain;
+    // The pattern's average is a numerical integral and the budget's efficiency is printed to
+    // four digits: where the average comes out above it, the ground took nothing.
+    const ext ground = std::max(static_cast<ext>(structure_efficiency) - average_gain, ext{0});
     const ext own = 1 - static_cast<ext>(structure_efficiency);
     return static_cast<double>((ground * t_earth + own * t_physical) / (1 - static_cast<ext>(average_gain)));
 }

@@ -1,8 +1,9 @@
 // Values given direction by direction with their angles in degrees, in any order, and placed on
 // the uniform grid those angles lie on: the step is the distance most neighbouring angles keep,
-// it must divide 180, theta must run 0..180 (0..90 where a ground is allowed), phi 0..360 or
-// one step short of 360, and every direction of that grid must be given. Readers of formats
-// that list angles (or whose header declares them) collect here and get one pattern back.
+// it must divide 180, theta must run 0..180 (0..90 where a ground is allowed) or -180..180
+// (folded), phi over 360 degrees from any start or one step short of it, and every direction
+// of that grid must be given. Readers of formats that list angles (or whose header declares
+// them) collect here and get one pattern back.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,20 @@ enum class grid_fault {
     missing,   // directions of the grid are not given
     duplicate, // a direction is given twice
 };
+
+// A direction of theta -180..180 on the sphere of theta 0..180: a negative theta is the direction
+// of -theta at phi + 180, where the unit vectors of theta and phi point the other way, so a
+// field's E_theta and E_phi there are multiplied by `sign`. Phi comes back in 0..360 (360 only
+// where it was given as 360).
+struct folded_direction {
+    double theta_deg, phi_deg;
+    double sign; // 1, or -1 where theta was negative
+};
+folded_direction fold_direction(double theta_deg, double phi_deg);
+
+// Two values of one direction (given by both folded halves, or at the same azimuth twice round
+// the circle) differ by more than this many dB where they lie within 30 dB of the maximum: warn.
+inline constexpr double folded_disagreement_db = 0.01;
 
 struct grid_check {
     grid_fault fault = grid_fault::none;
@@ -57,7 +72,9 @@ class pattern_samples {
 
     // The samples on their grid in `p`: its grid begun, every node's value, phi 360 taken from
     // phi 0 when the samples stop one step short, the lower half of a hemisphere at no gain, and
-    // the maximum found. On a fault `p` is left unfinished.
+    // the maximum found. A direction given again by another angle (the other folded half, or
+    // phi one turn on) keeps its first value; where the two disagree near the maximum, a note
+    // in `p.notes` says so. On a fault `p` is left unfinished.
     grid_check place(pattern& p, const grid_rules& rules) const;
 
   private:

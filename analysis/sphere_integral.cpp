@@ -16,8 +16,17 @@ void classic_tilt_sums(const pattern& p, integration_storage& s) {
         for (int32_t theta = 0; theta <= last_theta; ++theta)
             s.cell_weight[static_cast<std::size_t>(cell_index(phi, theta))] =
                 cell_weight_of(p.gain(phi, theta), theta);
-    integration_arrays arrays{s.column_sum, s.sky_sum, s.earth_sum};
-    sky_and_earth_all_tilts(s.cell_weight, arrays);
+    if (!p.hemisphere) {
+        integration_arrays arrays{s.column_sum, s.sky_sum, s.earth_sum};
+        sky_and_earth_all_tilts(s.cell_weight, arrays);
+        return;
+    }
+    // Over a ground the horizon row is the pattern's edge: nothing lies past it.
+    for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
+        const grid_sums sums = hemisphere_cells_sky_and_earth(s.cell_weight, s.column_sum, alpha);
+        s.sky_sum[static_cast<std::size_t>(alpha)] = sums.sky;
+        s.earth_sum[static_cast<std::size_t>(alpha)] = sums.earth;
+    }
 }
 
 double sphere_integral(const pattern& p, integration_rule rule, integration_storage& storage) {

@@ -81,8 +81,8 @@ void tables_per_second(benchmark::State& state) {
     settings.t_earth = 290;
     for (auto _ : state) {
         int ok = 0;
-        run_table_reports(names, settings, workers,
-                          [&](table_report&& r) { ok += r.status == report_status::ok; });
+        run_result_sets(names, settings, workers,
+                          [&](result_set&& r) { ok += r.status == exit_code::ok; });
         if (ok != table_count) state.SkipWithError("a table failed");
         benchmark::DoNotOptimize(ok);
     }

@@ -78,6 +78,69 @@ void sky_table_ratio(benchmark::State& state) {
     state.counters["ratio"] = varying_s / plain_s;
 }
 
+// The same lobe on a quarter-degree grid.
+const pattern& quarter_degree_lobe() {
+    static const pattern p = [] {
+        pattern q;
+        q.begin_grid(most_intervals);
+        for (int32_t j = 0; j < q.phi_nodes(); ++j)
+            for (int32_t i = 0; i < q.theta_nodes(); ++i) {
+                const double c = std::cos(q.angle_of(i) * degree);
+                q.gain_at(j, i) = c <= 0 ? -999.99 : 10 + 80 * std::log10(c) + 0.01 * (j % 7);
+            }
+        q.find_maximum();
+        return q;
+    }();
+    return p;
+}
+
+// Evaluates `first` and `second` side by side in each iteration; the counter `ratio` is the
+// second's time over the first's.
+void side_by_side(benchmark::State& state, const pattern& p, const report_settings& first,
+                  const report_settings& second) {
+    evaluation_storage storage;
+    double first_s = 0, second_s = 0;
+    using clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        benchmark::DoNotOptimize(evaluate_pattern("lobe", p, first, storage));
+        const auto t1 = clock::now();
+        benchmark::DoNotOptimize(evaluate_pattern("lobe", p, second, storage));
+        const auto t2 = clock::now();
+        first_s += std::chrono::duration<double>(t1 - t0).count();
+        second_s += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["first_ms"] = 1e3 * first_s / n;
+    state.counters["second_ms"] = 1e3 * second_s / n;
+    state.counters["ratio"] = second_s / first_s;
+}
+
+// The default rule against the accurate one on a quarter-degree pattern (ratio: default over
+// accurate; at most 1.5).
+void default_rule_on_a_fine_grid(benchmark::State& state) {
+    report_settings classic, accurate;
+    classic.t_sky = accurate.t_sky = 10;
+    classic.t_earth = accurate.t_earth = 290;
+    accurate.integration = integration_rule::accurate;
+    side_by_side(state, quarter_degree_lobe(), accurate, classic);
+}
+
+// The rotated tilt under a sky table against the stepped tilt under a constant sky on the same
+// 1-degree pattern (ratio: rotated over stepped; at most 2).
+void rotated_sky_against_stepped(benchmark::State& state) {
+    sky_profile sky;
+    if (!read_sky_table(sky_table_text(10), highest_temperature_k, sky).ok)
+        state.SkipWithError("sky table");
+    report_settings stepped, rotated;
+    stepped.t_sky = rotated.t_sky = sky.t_k.front();
+    stepped.t_earth = rotated.t_earth = 290;
+    rotated.sky = &sky;
+    rotated.tilt = tilt_rule::rotated;
+    rotated.integration = integration_rule::accurate;
+    side_by_side(state, one_degree_lobe(), stepped, rotated);
+}
+
 // nec2c's text of one 1-degree pattern, as its radiation pattern section lays it out.
 std::string nec_text() {
     std::string text = "\n\n      NUMERICAL ELECTROMAGNETICS CODE (nec2c)\n\n"
@@ -103,7 +166,7 @@ void nec_text_read(benchmark::State& state) {
     const std::string text = nec_text();
     benchmark::IterationCount sets = 0;
     for (auto _ : state) {
-        nec_reader reader([&](nec_set& set) { sets += set.fault == nec_fault::none ? 1 : 0; });
+        nec_reader reader([&](input_set& set) { sets += set.fault == input_fault::none ? 1 : 0; });
         text_lines lines(text);
         std::string_view line;
         while (lines.next(line))
@@ -131,5 +194,7 @@ BENCHMARK(sky_table_ratio)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(default_rule_on_a_fine_grid)->Unit(benchmark::kMillisecond);
+BENCHMARK(rotated_sky_against_stepped)->Unit(benchmark::kMillisecond);
 BENCHMARK(nec_text_read)->Unit(benchmark::kMillisecond);
 BENCHMARK(sky_table_read)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,10 @@ foreach(dir IN ITEMS datadir docdir mandir)
 endforeach()
 set(TERVALA_DATADIR "${full_datadir}")
 set(TERVALA_DOCDIR "${full_docdir}")
+# A page whose options come from the option table gets them written at build time.
+if(EXISTS "${options_file}")
+    file(READ "${options_file}" TERVALA_REPORT_OPTIONS)
+endif()
 configure_file("${page_in}" "${page_out}" @ONLY)
 execute_process(COMMAND gzip -9 -n -c "${page_out}" OUTPUT_FILE "${page_out}.gz"
     RESULT_VARIABLE gzip_result)

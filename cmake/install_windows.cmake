@@ -1,7 +1,8 @@
-# What the Windows ZIP holds, the archive a user downloads and unzips: both programs at its top,
-# the read-me and licence as text and example tables, written at build time by the generator (under the
-# emulator when cross-compiling). `cmake --build build-windows --target package` writes it.
-install(TARGETS tervala tervala-report RUNTIME DESTINATION .)
+# What the Windows ZIP holds, the archive a user downloads and unzips: the calculator, the batch
+# tool and the converter at its top, the read-me and licence as text and example tables, written at
+# build time by the generator (under the emulator when cross-compiling), all text in CR LF.
+# `cmake --build build-windows --target package` writes it.
+install(TARGETS tervala tervala-report to_fftab RUNTIME DESTINATION .)
 
 include(${CMAKE_CURRENT_LIST_DIR}/examples.cmake)
 install(FILES ${example_tables} DESTINATION examples)
@@ -14,8 +15,9 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/README.txt
     COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
         -DOUTPUT=${CMAKE_BINARY_DIR}/README.txt -DVERSION=${PROJECT_VERSION}
         -DCALCULATOR=$<TARGET_FILE:tervala> -DREPORT=$<TARGET_FILE:tervala-report>
+        -DCONVERTER=$<TARGET_FILE:to_fftab>
         "-DEMULATOR=${readme_emulator}" -P ${CMAKE_SOURCE_DIR}/cmake/windows_readme.cmake
-    DEPENDS tervala tervala-report ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
+    DEPENDS tervala tervala-report to_fftab ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
         ${CMAKE_SOURCE_DIR}/cmake/windows_readme.cmake
     COMMENT "Writing the read-me with the programs' --help"
     VERBATIM)

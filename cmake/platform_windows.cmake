@@ -26,7 +26,10 @@ add_custom_command(OUTPUT ${icon}
     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/windows/make_icon.py
     COMMENT "Drawing the calculator's icon")
 function(tervala_windows_resource target description icon_line)
-    set(TERVALA_RC_NAME ${target})
+    get_target_property(TERVALA_RC_NAME ${target} OUTPUT_NAME)
+    if(NOT TERVALA_RC_NAME)
+        set(TERVALA_RC_NAME ${target})
+    endif()
     set(TERVALA_RC_DESCRIPTION ${description})
     set(TERVALA_RC_ICON "${icon_line}")
     configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/version.rc.in

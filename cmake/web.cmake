@@ -17,7 +17,8 @@ set(page_parts page.html page.css page.js worker.js make_page.py)
 list(TRANSFORM page_parts PREPEND ${CMAKE_SOURCE_DIR}/report/web/)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tervala.html
     COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/report/web/make_page.py
-        ${CMAKE_SOURCE_DIR}/report/web $<TARGET_FILE:tervala_engine> ${CMAKE_BINARY_DIR}/tervala.html
-    DEPENDS tervala_engine ${page_parts}
+        ${CMAKE_SOURCE_DIR}/report/web $<TARGET_FILE:tervala_engine> ${CMAKE_BINARY_DIR}/options.json
+        ${CMAKE_BINARY_DIR}/tervala.html
+    DEPENDS tervala_engine ${page_parts} ${CMAKE_BINARY_DIR}/options.json
     COMMENT "Writing the page tervala.html")
 add_custom_target(tervala_page ALL DEPENDS ${CMAKE_BINARY_DIR}/tervala.html)

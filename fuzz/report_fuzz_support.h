@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "report/model/table_report.h"
+#include "report/model/result_set.h"
 
 // The checks of the writers' output are left out of the coverage that steers the fuzzer: their
 // own branches say nothing about the writers, and tracing every byte they read would cost more
@@ -96,25 +96,25 @@ inline double finite_value(fuzz_input& in) {
     return std::isfinite(v) ? v : static_cast<double>(in.byte()) - 128;
 }
 
-inline table_report report_from(fuzz_input& in) {
-    static constexpr report_status statuses[] = {
-        report_status::ok, report_status::not_found, report_status::malformed,
-        report_status::resolution, report_status::computation};
-    table_report r;
+inline result_set report_from(fuzz_input& in) {
+    static constexpr exit_code statuses[] = {
+        exit_code::ok, exit_code::not_found, exit_code::malformed,
+        exit_code::grid, exit_code::computation};
+    result_set r;
     const uint8_t shape = in.byte();
     r.status = statuses[(shape & 0x0F) % std::size(statuses)];
-    r.from_nec = (shape & 0x10) != 0;
+    r.input_format = (shape & 0x10) != 0 ? "nec2c" : "fftab";
     r.losses.lossless = (shape & 0x20) != 0;
     r.name = std::string(in.short_text());
-    if (r.status != report_status::ok) r.message = std::string(in.short_text());
+    if (r.status != exit_code::ok) r.message = std::string(in.short_text());
     r.max_gain_db = static_cast<float>(in.value<int16_t>()) / 100;
     r.max_phi = in.byte() % 361;
     r.max_theta = in.byte() % 181;
     r.losses.average_gain = finite_value(in);
     r.losses.average_gain_db = finite_value(in);
     r.losses.t_loss = finite_value(in);
-    const std::size_t rows = r.status == report_status::ok            ? tilt_count
-                             : r.status == report_status::computation ? in.byte() % tilt_count
+    const std::size_t rows = r.status == exit_code::ok            ? tilt_count
+                             : r.status == exit_code::computation ? in.byte() % tilt_count
                                                                       : 0;
     for (std::size_t k = 0; k < rows; ++k) {
         tilt_result t;
@@ -138,7 +138,7 @@ inline table_report report_from(fuzz_input& in) {
 struct fuzzed_batch {
     float t_sky = 0;
     float t_earth = 0;
-    std::vector<table_report> reports;
+    std::vector<result_set> reports;
 };
 
 inline fuzzed_batch batch_from(fuzz_input& in) {

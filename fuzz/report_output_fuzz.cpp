@@ -249,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string json = json_begin(t_sky, t_earth), csv = csv_header({});
     std::size_t rows = 0;
     for (std::size_t k = 0; k < reports.size(); ++k) {
-        const table_report& r = reports[k];
+        const result_set& r = reports[k];
         json += json_table(r, k == 0);
         csv += csv_rows(r, settings, {});
         rows += r.tilts.size();
@@ -275,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::size_t failed = 0;
     for (std::size_t k = 0; k < reports.size(); ++k) {
         FUZZ_CHECK(reader.tables[k] == repaired(reports[k].name));
-        if (reports[k].status != report_status::ok) {
+        if (reports[k].status != exit_code::ok) {
             FUZZ_CHECK(failed < reader.messages.size());
             FUZZ_CHECK(reader.messages[failed++] == repaired(reports[k].message));
         }
@@ -286,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(csv_records(csv, records));
     FUZZ_CHECK(records.size() == 1 + rows);
     std::size_t record = 1;
-    for (const table_report& r : reports)
+    for (const result_set& r : reports)
         for (std::size_t k = 0; k < r.tilts.size(); ++k, ++record) {
             FUZZ_CHECK(records[record].fields == records[0].fields);
             FUZZ_CHECK(records[record].first == r.name);

@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static std::string bytes; // keeps its capacity from run to run
     bool changed = true;
     edited_file(in, kind, changed, bytes);
-    const std::vector<table_report> sets = fuzz::checked_result_sets(bytes, t_sky, t_earth);
-    if (!changed) FUZZ_CHECK(sets.size() == 1 && sets.front().status == report_status::ok);
+    const std::vector<result_set> sets = fuzz::checked_result_sets(bytes, t_sky, t_earth);
+    if (!changed) FUZZ_CHECK(sets.size() == 1 && sets.front().status == exit_code::ok);
     return 0;
 }

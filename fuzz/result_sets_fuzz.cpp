@@ -122,26 +122,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         bytes.append(line).push_back('\n');
 
     static report_storage storage;
-    const std::vector<table_report> sets =
+    const std::vector<result_set> sets =
         make_result_sets_from_bytes("fuzz.out", bytes, settings, storage);
     FUZZ_CHECK(!sets.empty());
     if (!changed) FUZZ_CHECK(sets.size() == static_cast<std::size_t>(std::max(frequencies, 1)));
     const float coldest = *std::min_element(sky.t_k.begin(), sky.t_k.end());
     const float warmest = *std::max_element(sky.t_k.begin(), sky.t_k.end());
-    for (const table_report& r : sets) {
+    for (const result_set& r : sets) {
         FUZZ_CHECK(r.name == "fuzz.out");
         const std::vector<report_line> shown = screen_lines(r, settings);
         FUZZ_CHECK(fuzz::all_shown(shown));
         FUZZ_CHECK(r.swept == (sets.size() > 1));
         // Unedited, only a noise sphere at 0 K everywhere leaves a lossless pattern no G/T.
-        if (!changed && r.status != report_status::ok)
-            FUZZ_CHECK(r.status == report_status::computation && coldest == 0 &&
+        if (!changed && r.status != exit_code::ok)
+            FUZZ_CHECK(r.status == exit_code::computation && coldest == 0 &&
                        settings.t_earth == 0);
-        FUZZ_CHECK((r.status == report_status::ok) == r.message.empty());
+        FUZZ_CHECK((r.status == exit_code::ok) == r.message.empty());
         FUZZ_CHECK(r.tilts.size() <= static_cast<std::size_t>(tilt_count));
         for (const tilt_result& t : r.tilts)
             FUZZ_CHECK(std::isfinite(t.values.t_total) && std::isfinite(t.values.g_over_t));
-        if (r.status != report_status::ok) continue;
+        if (r.status != exit_code::ok) continue;
         FUZZ_CHECK(r.tilts.size() == static_cast<std::size_t>(tilt_count));
         FUZZ_CHECK(shown.size() == static_cast<std::size_t>(tilt_count) + 4 +
                                        (settings.system != nullptr ? 1 : 0) + r.warnings.size());

@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz_input in(data, size);
     fuzzed_batch batch = batch_from(in);
     const uint8_t options = in.byte();
-    for (table_report& r : batch.reports) {
+    for (result_set& r : batch.reports) {
         if (options & 1) {
             r.swept = true;
             r.frequency_mhz = finite_value(in);
@@ -185,18 +185,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
         }
     }
-    plot_run run;
-    run.t_sky = batch.t_sky;
-    run.t_earth = batch.t_earth;
+    run_conditions run;
+    run.settings.t_sky = batch.t_sky;
+    run.settings.t_earth = batch.t_earth;
     receiving_chain chain;
     chain.has_receiver = true;
     chain.receiver_noise_figure_db = in.byte() / 5.0;
-    if (options & 2) run.system = &chain;
+    if (options & 2) run.settings.system = &chain;
     sky_profile sky;
     sky.elevation_deg = {0, 90};
     sky.t_k = {batch.t_sky, batch.t_earth};
     if (options & 8) {
-        run.sky = &sky;
+        run.settings.sky = &sky;
         run.sky_name = std::string(in.text(in.byte() % 40));
     }
     FUZZ_CHECK(well_formed_svg(svg_plot(batch.reports, run)));

@@ -12,7 +12,9 @@
 #include "core/host_state.h"
 #include "core/runtime_error.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/process_exit.h"
+#include "platform/standard_error.h"
 #include "platform/window.h"
 
 namespace tervala {
@@ -25,13 +27,16 @@ constexpr int64_t idle_look_ms = 250;     // a look when nothing rings: lock key
 constexpr int64_t rest_after_ms = 1000;   // the sound device may stop after this long unused
 constexpr uint32_t park_poll_ms = 16;
 
-// Opens the sound device; without one the process ends with its exit code.
+// Opens the sound device; without one the process ends with its exit code. A person who does not
+// see standard error (a desktop start, a GUI program on Windows) is told in a message box first.
 void open_sound(runtime& rt) {
     if (rt.audio) return;
     audio_failure failure = audio_failure::none;
     rt.audio = open_audio_output(failure);
     if (failure == audio_failure::none) return;
     std::fputs(audio_failure_text(failure), stderr);
+    if (!standard_error_is_terminal())
+        platform_message_box(audio_failure_box_text(failure), audio_failure_caption, box_style::ok);
     process_exit(static_cast<int>(failure));
 }
 

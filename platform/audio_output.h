@@ -40,6 +40,13 @@ std::unique_ptr<audio_output> open_audio_output(audio_failure& failure);
 // device's library offers one, how to run without sound.
 const char* audio_failure_text(audio_failure failure);
 
+// The same for a person who does not see standard error (a message box's text, lines separated
+// by newlines): what is missing and what to do so that the calculator starts.
+const char* audio_failure_box_text(audio_failure failure);
+
+// The message box's caption for a failure.
+inline constexpr const char* audio_failure_caption = "Tervala cannot start: no sound output";
+
 // An output that plays nothing: every queued block counts as played at the next look. For runs
 // without a sound device (the headless test host).
 std::unique_ptr<audio_output> silent_audio_output();

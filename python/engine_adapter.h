@@ -21,12 +21,12 @@ enum class stored_values { gain_dbi, directivity_dbi, field_power_db };
 struct module_pattern {
     pattern grid;
     stored_values values = stored_values::gain_dbi;
-    std::string name;                       // the input's name as given, or the caller's
-    std::string format = "far-field table"; // what the input is, in words
-    std::string message_prefix;             // what the format's messages start with
-    bool from_nec = false;
-    bool swept = false;       // one of several frequencies of one input
-    double frequency_mhz = 0; // 0 when none is known
+    std::string name;                            // the input's name as given, or the caller's
+    std::string_view input_format = "fftab";     // the format's name in the table of formats
+    std::string_view format = "far-field table"; // what the input is, in words
+    std::string_view message_prefix;             // what the format's messages start with
+    bool swept = false;                          // one of several frequencies of one input
+    double frequency_mhz = 0;                    // 0 when none is known
 };
 
 // An input the engine refuses: the report's message and exit code.
@@ -82,8 +82,11 @@ class evaluation_options {
     ~evaluation_options();
     evaluation_options(evaluation_options&&) noexcept;
 
-    // Whether `name` (as on the command line, "--lna-nf") is a computation option.
+    // Whether `name` (as on the command line, "--lna-nf") is one of the option table's
+    // computation options other than the temperatures and the sky table, which have calls of
+    // their own; and all of those names, in the table's order.
     static bool is_option(std::string_view name);
+    static std::vector<std::string> option_names();
     // Throws option_failure with the report's message.
     void take(std::string_view name, const std::string& value);
     // The two temperatures, checked as the command line checks them: throw option_failure.
@@ -92,21 +95,22 @@ class evaluation_options {
     // A sky table's text (the file's words), or a file to read it from. Throws input_failure.
     void sky_table_text(std::string_view text);
     void sky_table_file(const std::string& path);
-    // The rules between the options given; throws option_failure for the first broken.
+    // The rules between the options given; throws option_failure for the first broken. Then
+    // the run's conditions are those tervala-report makes of the same options.
     void settle();
 
     struct state;
     std::unique_ptr<state> state_;
 };
 
-// One result set with everything its renderers read.
+// One result set as the report's run delivers it.
 class evaluation {
   public:
     evaluation();
     ~evaluation();
     evaluation(evaluation&&) noexcept;
     // The set as the report's JSON writes it (one member of "tables").
-    std::string json() const;
+    const std::string& json() const;
     // The report's exit code for the set (0 when complete).
     int exit_code() const;
 
@@ -114,8 +118,9 @@ class evaluation {
     std::unique_ptr<state> state_;
 };
 
-// Evaluates `p` with settled options. Pure and free of Python: run without the interpreter's
-// lock. Throws input_failure when a pattern of fields has no power to normalise.
+// Evaluates `p` with settled options and delivers the set as a run of the report does. Pure and
+// free of Python: run without the interpreter's lock. Throws input_failure when a pattern of fields
+// has no power to normalise.
 evaluation evaluate(const module_pattern& p, const evaluation_options& options);
 
 // The ITU-R sky by elevation at the options' frequency and water vapour: elevations (degrees)

@@ -132,7 +132,8 @@ PYBIND11_MODULE(_engine, m) {
         .def_property_readonly("format", [](const pattern_handle& h) { return h.p->format; })
         .def_property_readonly("name", [](const pattern_handle& h) { return h.p->name; })
         .def_property_readonly("unit", [](const pattern_handle& h) { return unit_of(h.p->values); })
-        .def_property_readonly("from_nec", [](const pattern_handle& h) { return h.p->from_nec; })
+        .def_property_readonly("input_format",
+                               [](const pattern_handle& h) { return h.p->input_format; })
         .def_property_readonly("swept", [](const pattern_handle& h) { return h.p->swept; });
 
     py::class_<pattern_stream>(m, "PatternStream")
@@ -172,6 +173,7 @@ PYBIND11_MODULE(_engine, m) {
     py::class_<evaluation_options>(m, "Options")
         .def(py::init<>())
         .def_static("is_option", &evaluation_options::is_option)
+        .def_static("option_names", &evaluation_options::option_names)
         .def("take", &evaluation_options::take)
         .def("sky_temperature", &evaluation_options::sky_temperature)
         .def("earth_temperature", &evaluation_options::earth_temperature)

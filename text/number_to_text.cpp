@@ -1,6 +1,7 @@
 // The shortest display text of numbers, as printing shows them.
 #include "text/number_to_text.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,12 +91,18 @@ std::string non_finite(double value) {
 
 } // namespace
 
+// Written in one go: a prefix joined to std::to_string's result makes GCC 12 at -O3 warn of
+// overlapping copies inside std::string.
 std::string string_from_int32(int32_t value) {
-    return (value < 0 ? "" : " ") + std::to_string(value);
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "% " PRId32, value);
+    return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::string string_from_uint32(uint32_t value) {
-    return " " + std::to_string(value);
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, " %" PRIu32, value);
+    return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::string string_from_single(float value) {

@@ -12,7 +12,8 @@ tools/build_windows.sh -DBUILD_TESTING=ON -DTERVALA_WERROR=ON \
 
 # Statically linked: the programs import only what Windows itself ships.
 shipped='^(GDI32|GLU32|KERNEL32|OPENGL32|USER32|WINMM|msvcrt|ADVAPI32|SHELL32)\.dll$'
-for program in build-windows/tervala.exe build-windows/tervala-report.exe; do
+for program in build-windows/tervala.exe build-windows/tervala-report.exe \
+    build-windows/tools/tervala-to-fftab.exe; do
     imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
     [ -n "$imports" ] || { echo "test_windows: no imports read from $program" >&2; exit 1; }
     if foreign=$(grep -Eiv "$shipped" <<<"$imports"); then

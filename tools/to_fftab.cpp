@@ -30,11 +30,14 @@
 #include "core/command_line.h"
 #include "core/version.h"
 #include "platform/program_arguments.h"
-#include "report/evaluation/result_sets.h"
+#include "report/input/input_patterns.h"
 #include "report/input/nec_output.h"
 #include "report/input/report_files.h"
+#include "report/model/exit_code.h"
 #include "report/model/output_escape.h"
+#include "report/model/report_settings.h"
 #include "report/render/report_output.h"
+#include "report/run/option_table.h"
 #include "text/number_text.h"
 
 namespace {
@@ -173,8 +176,8 @@ int main(int argc, char** argv) {
             "\n"
             "Exit status: 0 written; 2 wrong arguments (or FFTAB names the input); 3 a file "
             "cannot\n"
-            "be read or written (or is not a regular file); 4 no usable pattern; 5 a grid step\n"
-            "or range that is not allowed.\n",
+            "be read (or is not a regular file); 4 no usable pattern; 5 a grid step or range\n"
+            "that is not allowed; 7 the table cannot be written.\n",
             name);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 3;
     }
@@ -188,22 +191,28 @@ int main(int argc, char** argv) {
         const option_argument split = split_option(argv[k]);
         const std::string_view a = split.name;
         if (a == "--efficiency") {
+            // The report's own option, read by its entry of the option table.
             const char* value = split.attached != nullptr ? split.attached
                                 : k + 1 < argc            ? argv[++k]
                                                           : nullptr;
-            char* end = nullptr;
-            const double e = value != nullptr ? std::strtod(value, &end) : 0;
-            if (value == nullptr || end == value || *end != 0 || !(e > 0) || e > 1) {
-                usage_error(name, "--efficiency needs a ratio above 0 and at most 1");
-                return 2;
+            if (value == nullptr) {
+                usage_error(name, "missing value after --efficiency");
+                return code_of(exit_code::arguments);
             }
-            settings.efficiency = e;
+            const option_entry& entry = *find_option("--efficiency");
+            run_request request;
+            std::string why;
+            if (!entry.reader(entry.long_name, value, request, why)) {
+                usage_error(name, why);
+                return code_of(exit_code::arguments);
+            }
+            settings.efficiency = request.given.settings.efficiency;
         } else if (split.attached != nullptr) {
             usage_error(name, std::string(a) + " takes no value");
-            return 2;
+            return code_of(exit_code::arguments);
         } else if (a.size() > 1 && a[0] == '-') {
             usage_error(name, "unknown option " + visible_text(a));
-            return 2;
+            return code_of(exit_code::arguments);
         } else {
             files.emplace_back(a);
         }
@@ -211,7 +220,7 @@ int main(int argc, char** argv) {
     if (files.size() != 2) {
         usage_error(name, files.size() < 2 ? "an input file and a table name are needed"
                                            : "only an input file and a table name are taken");
-        return 2;
+        return code_of(exit_code::arguments);
     }
     const std::string& input = files[0];
     const std::string& output = files[1];
@@ -219,20 +228,21 @@ int main(int argc, char** argv) {
     if (same_file(input, output)) {
         std::fprintf(stderr, "%s: %s is the input itself; it is not replaced\n", name,
                      shown_output.c_str());
-        return 2;
+        return code_of(exit_code::arguments);
     }
     // The first pattern of the input, as the report reads it.
-    report_storage storage;
+    input_storage storage;
     std::optional<std::string> table;
     std::string fault, reason;
-    int fault_code = 0;
+    std::string_view recognised;
+    exit_code fault_code = exit_code::ok;
     const bool read = read_input_patterns(
-        input, settings, storage,
+        input, {settings.efficiency, settings.integration}, storage,
         [&](const input_pattern& in) {
-            if (table || fault_code != 0) return;
-            if (in.status != report_status::ok) {
+            if (table || fault_code != exit_code::ok) return;
+            if (in.status != exit_code::ok) {
                 fault = in.message;
-                fault_code = in.status == report_status::resolution ? 5 : 4;
+                fault_code = in.status;
                 return;
             }
             const std::string note = in.scaled ? " (directivity times the efficiency " +
@@ -240,20 +250,21 @@ int main(int argc, char** argv) {
                                                : std::string();
             table = far_field_table_text(*in.grid, in, input, name, note);
         },
-        reason);
+        reason, recognised);
     if (!read) {
         std::fprintf(stderr, "%s: %s: %s\n", name, shown_input.c_str(), reason.c_str());
-        return 3;
+        return code_of(exit_code::not_found);
     }
     if (!table) {
         std::fprintf(stderr, "%s: %s: %s\n", name, shown_input.c_str(),
-                     fault_code != 0 ? visible_text(fault).c_str() : "no pattern in the file");
-        return fault_code != 0 ? fault_code : 4;
+                     fault_code != exit_code::ok ? visible_text(fault).c_str()
+                                                 : "no pattern in the file");
+        return code_of(fault_code != exit_code::ok ? fault_code : exit_code::malformed);
     }
     if (!write_file_atomically(output, *table, reason)) {
         std::fprintf(stderr, "%s: %s: cannot write: %s\n", name, shown_output.c_str(),
                      reason.c_str());
-        return 3;
+        return code_of(exit_code::output);
     }
-    return 0;
+    return code_of(exit_code::ok);
 }

@@ -42,4 +42,8 @@ const char* audio_failure_text(audio_failure) {
     return "tervala: no audio output\n";
 }
 
+const char* audio_failure_box_text(audio_failure) {
+    return "no audio output";
+}
+
 } // namespace tervala

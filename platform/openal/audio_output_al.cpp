@@ -111,4 +111,26 @@ const char* audio_failure_text(audio_failure failure) {
                  "without sound, set ALSOFT_DRIVERS=null\n";
 }
 
+const char* audio_failure_box_text(audio_failure failure) {
+    return failure == audio_failure::no_device
+               ? "Tervala beeps through the sound device, and no sound output device could be\n"
+                 "opened (OpenAL).\n"
+                 "\n"
+                 "To run Tervala without sound, start it with the environment variable\n"
+                 "ALSOFT_DRIVERS=null, from a terminal:\n"
+                 "\n"
+                 "    ALSOFT_DRIVERS=null tervala\n"
+                 "\n"
+                 "or in a menu entry's command: env ALSOFT_DRIVERS=null tervala"
+               : "Tervala beeps through the sound device, and the sound device opened but cannot\n"
+                 "play (OpenAL could not create an audio context on it).\n"
+                 "\n"
+                 "To run Tervala without sound, start it with the environment variable\n"
+                 "ALSOFT_DRIVERS=null, from a terminal:\n"
+                 "\n"
+                 "    ALSOFT_DRIVERS=null tervala\n"
+                 "\n"
+                 "or in a menu entry's command: env ALSOFT_DRIVERS=null tervala";
+}
+
 } // namespace tervala

@@ -123,6 +123,13 @@ class Pattern:
         return self._handle.format
 
     @property
+    def input_format(self):
+        """The format's name as the result's ``input_format`` gives it ("fftab", "nec2c",
+        "feko_ffe", "hfss_ffd", "openems_nf2ff", "columns"; "arrays" for a pattern made of
+        arrays)."""
+        return self._handle.input_format
+
+    @property
     def name(self):
         """The input's path as given to :func:`read`, or the name given to the constructor."""
         return self._handle.name
@@ -279,6 +286,12 @@ def _sky_table_text(name, sky):
     return "".join("%r %r\n" % (float(e), float(k)) for e, k in zip(elevation, t))
 
 
+def _option_list():
+    """tervala-report's computation options as evaluate takes them, from the report's table."""
+    names = [n[2:].replace("-", "_") for n in _engine.Options.option_names()]
+    return ", ".join(names[:-1]) + " or " + names[-1]
+
+
 _settled = {}  # options settled before, by their arguments: most loops repeat one set
 
 
@@ -293,9 +306,8 @@ def _options(sky, earth, options):
     o = _engine.Options()
     for name, value in options.items():
         if not _engine.Options.is_option("--" + name.replace("_", "-")):
-            raise OptionError("unknown option %s=%r: evaluate takes sky, earth and "
-                              "tervala-report's computation options, '-' written '_'"
-                              % (name, value), name, value)
+            raise OptionError("unknown option %s=%r: evaluate takes sky, earth and %s"
+                              % (name, value, _option_list()), name, value)
         _taken(o, name, value)
     if sky is not None:
         if isinstance(sky, (str, os.PathLike)):

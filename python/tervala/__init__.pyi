@@ -70,6 +70,9 @@ class Pattern:
     def format(self) -> str:
         """What the pattern was read from, in words."""
     @property
+    def input_format(self) -> str:
+        """The format's name as the result's input_format gives it ("arrays" for arrays)."""
+    @property
     def name(self) -> str: ...
     @property
     def notes(self) -> list[str]: ...

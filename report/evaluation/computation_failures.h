@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "report/model/table_report.h"
+#include "report/model/result_set.h"
 
 namespace tervala {
 
 // Each marks `r` as failed in its computation, with the message of that step.
-void fail_average_gain_log(table_report& r);
-void fail_summary_not_finite(table_report& r);
-void fail_total_temperature_log(table_report& r, int32_t alpha);
-void fail_row_not_finite(table_report& r, int32_t alpha);
+void fail_average_gain_log(result_set& r);
+void fail_summary_not_finite(result_set& r);
+void fail_total_temperature_log(result_set& r, int32_t alpha);
+void fail_row_not_finite(result_set& r, int32_t alpha);
 
 } // namespace tervala

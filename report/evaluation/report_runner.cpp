@@ -28,14 +28,14 @@ enum class slot_state { waiting, done, again };
 
 struct slot {
     slot_state state = slot_state::waiting;
-    std::vector<table_report> sets;
+    std::vector<result_set> sets;
 };
 
 // The report of a table that could not get the memory it needs.
-std::vector<table_report> out_of_memory_report(const std::string& name) {
-    std::vector<table_report> sets(1);
+std::vector<result_set> out_of_memory_report(const std::string& name) {
+    std::vector<result_set> sets(1);
     sets[0].name = name;
-    sets[0].status = report_status::out_of_memory;
+    sets[0].status = exit_code::out_of_memory;
     sets[0].message = "not enough memory to report this table";
     return sets;
 }
@@ -65,12 +65,12 @@ class table_run {
     }
 
     // Delivers every table's result sets in order, computing those no worker could.
-    void deliver_all(const std::function<void(table_report&&)>& deliver) {
+    void deliver_all(const std::function<void(result_set&&)>& deliver) {
         for (std::size_t i = 0; i < names_.size(); ++i) {
             std::unique_lock lock(mutex_);
             changed_.wait(lock,
                           [&] { return slots_[i].state != slot_state::waiting || running_ == 0; });
-            std::vector<table_report> sets;
+            std::vector<result_set> sets;
             if (slots_[i].state == slot_state::done) {
                 sets = std::move(slots_[i].sets);
                 slots_[i].sets = {};
@@ -80,7 +80,7 @@ class table_run {
                 lock.unlock();
                 sets = compute_here(i);
             }
-            for (table_report& set : sets)
+            for (result_set& set : sets)
                 deliver(std::move(set));
         }
     }
@@ -108,7 +108,7 @@ class table_run {
                 i = next_++;
             }
             try {
-                std::vector<table_report> sets = make_result_sets(names_[i], settings_, storage);
+                std::vector<result_set> sets = make_result_sets(names_[i], settings_, storage);
                 std::lock_guard lock(mutex_);
                 slots_[i].sets = std::move(sets);
                 slots_[i].state = slot_state::done;
@@ -132,7 +132,7 @@ class table_run {
 
     // Table i on the calling thread; short of memory, once more with all memory of earlier tables
     // and of the workers given back.
-    std::vector<table_report> compute_here(std::size_t i) {
+    std::vector<result_set> compute_here(std::size_t i) {
         use_extended_precision();
         for (bool alone = false;; alone = true) {
             try {
@@ -165,9 +165,8 @@ unsigned all_cores() {
     return n == 0 ? 1 : n;
 }
 
-worker_count run_table_reports(const std::vector<std::string>& names,
-                               const report_settings& settings, unsigned workers,
-                               const std::function<void(table_report&&)>& deliver) {
+worker_count run_result_sets(const std::vector<std::string>& names, const report_settings& settings,
+                             unsigned workers, const std::function<void(result_set&&)>& deliver) {
     const std::size_t count = names.size();
     if (count == 0) return {};
     // More workers than cores compute nothing sooner, and each holds a pattern's memory.

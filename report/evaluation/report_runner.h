@@ -7,7 +7,7 @@
 // Short of resources the run goes on with less: a worker that cannot be started is done without;
 // a worker whose table cannot get its memory frees its own and ends, and the calling thread
 // computes that table again once it is alone. Only a table that cannot get its memory then fails,
-// as report_status::out_of_memory.
+// as exit_code::out_of_memory.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "report/evaluation/result_sets.h"
-#include "report/model/table_report.h"
+#include "report/model/result_set.h"
 
 namespace tervala {
 
@@ -34,8 +34,7 @@ struct worker_count {
 // on the calling thread for each report in the order of `names`, as soon as that report and all
 // before it are done; a file gives one report per result set (one per frequency of a nec2c sweep),
 // delivered in the file's order.
-worker_count run_table_reports(const std::vector<std::string>& names,
-                               const report_settings& settings, unsigned workers,
-                               const std::function<void(table_report&&)>& deliver);
+worker_count run_result_sets(const std::vector<std::string>& names, const report_settings& settings,
+                             unsigned workers, const std::function<void(result_set&&)>& deliver);
 
 } // namespace tervala

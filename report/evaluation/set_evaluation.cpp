@@ -23,7 +23,7 @@ bool finite(double value) {
 }
 
 // The calculator's sky and earth integrals of every tilt on a 1-degree grid.
-void classic_one_degree(const pattern& p, table_report& r, evaluation_storage& s) {
+void classic_one_degree(const pattern& p, result_set& r, evaluation_storage& s) {
     classic_tilt_sums(p, s);
     for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step)
         r.tilts.push_back({alpha,
@@ -41,7 +41,7 @@ void classic_one_degree(const pattern& p, table_report& r, evaluation_storage& s
 // The sky and earth integrals of every tilt by the rule asked for; with a rotated horizon also
 // the sky seen.
 void integrate_tilts(const pattern& p, const report_settings& settings, double facing,
-                     table_report& r, evaluation_storage& s) {
+                     result_set& r, evaluation_storage& s) {
     if (settings.tilt == tilt_rule::rotated) {
         const std::vector<rotated_sums> sums =
             rotated_sky_and_earth(p, s.grid_weight, tilt_step, tilt_last, facing, settings.sky);
@@ -76,15 +76,24 @@ void integrate_tilts(const pattern& p, const report_settings& settings, double f
     } else if (p.whole_step() == 1) {
         classic_one_degree(p, r, s);
     } else {
-        for (int32_t alpha = 0; alpha <= tilt_last; alpha += tilt_step) {
-            const grid_sums sums = grid_sky_and_earth(p, s.grid_weight, alpha);
-            r.tilts.push_back({alpha, sums.sky, sums.earth, 0, {}, 0, 0, 0, {}, 0});
-        }
+        const std::vector<grid_sums> sums =
+            classic_sky_and_earth(p, s.grid_weight, tilt_step, tilt_last);
+        for (std::size_t k = 0; k < sums.size(); ++k)
+            r.tilts.push_back({static_cast<int32_t>(k) * tilt_step,
+                               sums[k].sky,
+                               sums[k].earth,
+                               0,
+                               {},
+                               0,
+                               0,
+                               0,
+                               {},
+                               0});
     }
 }
 
 // G/T of every tilt from its sums, as the rows compute it; nothing where it fails.
-std::vector<double> g_over_t_of(const table_report& r, const std::vector<grid_sums>& sums,
+std::vector<double> g_over_t_of(const result_set& r, const std::vector<grid_sums>& sums,
                                 float t_earth, double t_absorbing) {
     std::vector<double> values;
     const efficiency e = compute_efficiency(sums.front().sky, sums.front().earth, t_absorbing);
@@ -99,7 +108,7 @@ std::vector<double> g_over_t_of(const table_report& r, const std::vector<grid_su
 
 // On a 1-degree grid under the calculator's rule: how far the accurate rule's G/T lies from the
 // rows', when more than 0.05 dB at some tilt.
-std::optional<std::string> rule_difference(const pattern& p, const table_report& r,
+std::optional<std::string> rule_difference(const pattern& p, const result_set& r,
                                            const report_settings& settings, evaluation_storage& s) {
     const std::vector<grid_sums> sums =
         accurate_sky_and_earth(p, s.grid_weight, tilt_step, tilt_last);
@@ -125,7 +134,7 @@ std::optional<std::string> rule_difference(const pattern& p, const table_report&
 }
 
 // The azimuth cut at the maximum's polar angle and the vertical cut through its azimuth.
-void take_cuts(table_report& r, const pattern& p) {
+void take_cuts(result_set& r, const pattern& p) {
     const int32_t n = p.intervals;
     pattern_cut& azimuth = r.azimuth_cut;
     for (int32_t j = 0; j <= 2 * n; ++j) {
@@ -152,11 +161,11 @@ void take_cuts(table_report& r, const pattern& p) {
 }
 
 // T_sys and G/T_sys per row; the rows end where no G/T_sys can be had.
-void apply_system(table_report& r, const receiving_chain& chain) {
+void apply_system(result_set& r, const receiving_chain& chain) {
     r.has_system = true;
     r.system_noise = noise_of_chain(chain);
     if (!finite(r.system_noise.t_behind)) {
-        r.status = report_status::computation;
+        r.status = exit_code::computation;
         r.message = "The receiving system's noise temperature is not a finite number";
         r.tilts.clear();
         r.summary_shown = false;
@@ -166,7 +175,7 @@ void apply_system(table_report& r, const receiving_chain& chain) {
         tilt_result& t = r.tilts[row];
         t.system = system_noise(t.values.t_total, r.system_noise, r.max_gain_db);
         if (t.system.log_failed || !finite(t.system.t_sys) || !finite(t.system.g_over_t_sys)) {
-            r.status = report_status::computation;
+            r.status = exit_code::computation;
             r.message = "The system temperature at alpha = " + std::to_string(t.alpha) +
                         " is not a positive finite number: no G/T_sys";
             r.tilts.resize(row);
@@ -203,9 +212,9 @@ void row_figures(tilt_result& t, float t_earth, double area) {
 
 } // namespace
 
-table_report evaluate_pattern(const std::string& name, const pattern& p,
-                              const report_settings& given, evaluation_storage& storage) {
-    table_report r;
+result_set evaluate_pattern(const std::string& name, const pattern& p, const report_settings& given,
+                            evaluation_storage& storage) {
+    result_set r;
     r.name = name;
     r.grid_step = p.step_deg();
     r.max_gain_db = p.max_gain_db;
@@ -218,7 +227,7 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     const double frequency = given.frequency_mhz > 0 ? given.frequency_mhz : p.frequency_mhz;
     if (given.model == sky_model::itu) {
         if (!(frequency > 0) || frequency > itu_sky_highest_mhz) {
-            r.status = report_status::arguments;
+            r.status = exit_code::arguments;
             r.message = frequency > 0 ? "the ITU sky model reaches up to 350 GHz, not " +
                                             shortest_text(frequency) + " MHz"
                                       : "the ITU sky model needs a frequency, and this input "
@@ -245,7 +254,7 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
         if (r.rotated) {
             facing = r.boresight_azimuth_deg;
         } else if (std::fmod(r.boresight_azimuth_deg, p.step_deg()) != 0) {
-            r.status = report_status::arguments;
+            r.status = exit_code::arguments;
             r.message = "--boresight-azimuth " + shortest_text(r.boresight_azimuth_deg) +
                         " is not on the pattern's " + shortest_text(p.step_deg()) +
                         "-degree grid: the stepped tilt turns by whole grid steps (--tilt "
@@ -334,14 +343,14 @@ table_report evaluate_pattern(const std::string& name, const pattern& p,
     if (settings.system != nullptr) apply_system(r, *settings.system);
     for (tilt_result& t : r.tilts)
         row_figures(t, settings.t_earth, r.has_system ? r.effective_area_m2 : 0);
-    if (r.status == report_status::ok) {
+    if (r.status == exit_code::ok) {
         if (settings.integration == integration_rule::classic && tilted->whole_step() == 1)
             if (auto w = rule_difference(*tilted, r, settings, storage)) r.warnings.push_back(*w);
         for (const auto& w : {undersampled_beam(*tilted), gain_above_one(r.losses.average_gain),
                               facing == 0 ? beam_off_tilt_plane(*tilted) : std::nullopt})
             if (w) r.warnings.push_back(*w);
     }
-    if (r.status == report_status::ok && settings.keep_cuts) take_cuts(r, p);
+    if (r.status == exit_code::ok && settings.keep_cuts) take_cuts(r, p);
     return r;
 }
 

@@ -11,7 +11,7 @@
 #include "analysis/pattern.h"
 #include "analysis/sphere_integral.h"
 #include "report/model/report_settings.h"
-#include "report/model/table_report.h"
+#include "report/model/result_set.h"
 
 namespace tervala {
 
@@ -19,7 +19,7 @@ namespace tervala {
 using evaluation_storage = integration_storage;
 
 // The result of pattern `p` read from input `name`.
-table_report evaluate_pattern(const std::string& name, const pattern& p,
-                              const report_settings& settings, evaluation_storage& storage);
+result_set evaluate_pattern(const std::string& name, const pattern& p,
+                            const report_settings& settings, evaluation_storage& storage);
 
 } // namespace tervala

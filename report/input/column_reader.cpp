@@ -108,7 +108,7 @@ bool layout_of(std::string_view line, layout& l) {
     for (std::string_view w : words) {
         // Between blanks a unit in brackets belongs to the name before it: "Theta [deg]".
         if (l.separator == 0 && !l.names.empty() && (w.starts_with("[") || w.starts_with("(")))
-            l.names.back() += " " + std::string(w);
+            l.names.back().append(" ").append(w);
         else
             l.names.emplace_back(w);
     }

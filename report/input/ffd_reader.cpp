@@ -81,12 +81,17 @@ bool sweep_fault(const sweep& s, double full, std::string& why) {
         return true;
     }
     const double step = std::fabs(s.step());
-    const bool short_allowed = full == last_phi; // phi may stop one step short of 360
-    if (!near(s.low(), 0) ||
-        !(near(s.high(), full) || (short_allowed && near(s.high(), full - step))))
-        why = "runs " + shortest_text(s.start) + " to " + shortest_text(s.stop) +
-              "; expected 0 to " + shortest_text(full) +
-              (short_allowed ? " (or one step short of it)" : "");
+    const bool is_phi = full == last_phi;
+    // Theta 0..180 or -180..180 (folded); phi over 360 degrees from any start (or one step
+    // short), or over 180 where theta's negative half gives the other; the samples' placing
+    // checks that every direction is given.
+    const double span = s.high() - s.low();
+    const bool fits = is_phi ? near(span, full) || near(span, full - step) ||
+                                   near(span, full / 2) || near(span, full / 2 - step)
+                             : near(s.high(), full) && (near(s.low(), 0) || near(s.low(), -full));
+    if (!fits)
+        why = "runs " + shortest_text(s.start) + " to " + shortest_text(s.stop) + "; expected " +
+              (is_phi ? "a span of 360 (or one step short of it)" : "0 or -180 to 180");
     return !why.empty();
 }
 

@@ -132,17 +132,17 @@ enum class nec_phase {
 
 // The better of two patterns of one frequency: a whole one over a failed one, then the finer
 // grid, then the whole sphere over a hemisphere; the first of equals.
-bool better(const nec_set& candidate, const nec_set& best) {
-    if ((candidate.fault == nec_fault::none) != (best.fault == nec_fault::none))
-        return candidate.fault == nec_fault::none;
-    if (candidate.fault != nec_fault::none) return false;
+bool better(const input_set& candidate, const input_set& best) {
+    if ((candidate.fault == input_fault::none) != (best.fault == input_fault::none))
+        return candidate.fault == input_fault::none;
+    if (candidate.fault != input_fault::none) return false;
     if (candidate.grid.intervals != best.grid.intervals)
         return candidate.grid.intervals > best.grid.intervals;
     return !candidate.grid.hemisphere && best.grid.hemisphere;
 }
 
 struct nec_reader::state {
-    std::function<void(nec_set&)> take;
+    input_take take;
     nec_phase phase = nec_phase::banner;
     long lines = 0;
     bool banner = false;
@@ -157,12 +157,12 @@ struct nec_reader::state {
     double efficiency_percent = -1; // the power budget's efficiency at this frequency
     int header_lines = 0;
     // The patterns of the current frequency: the best so far, and how many there were.
-    nec_set best;
+    input_set best;
     int32_t at_frequency = 0;
     // The open pattern: its gains with their directions as they come (the last one given for a
     // direction counts).
     bool in_data = false;
-    nec_fault fault = nec_fault::none;
+    input_fault fault = input_fault::none;
     std::string detail;
     pattern_samples samples;
 
@@ -215,7 +215,7 @@ void nec_reader::state::start_pattern() {
     ++patterns;
     phase = nec_phase::data;
     in_data = false;
-    fault = nec_fault::none;
+    fault = input_fault::none;
     detail.clear();
     samples.clear();
 }
@@ -230,10 +230,10 @@ void nec_reader::state::data_line(std::string_view line) {
     if (angles && !data) {
         // A data line whose total gain is no finite number (nan, inf, 1e999).
         in_data = true;
-        if (fault == nec_fault::none) {
+        if (fault == input_fault::none) {
             detail = "line " + std::to_string(lines) + ": the total gain " + quoted_word(t[4]) +
                      " is not a finite number";
-            fault = nec_fault::incomplete;
+            fault = input_fault::malformed;
         }
         return;
     }
@@ -246,30 +246,30 @@ void nec_reader::state::data_line(std::string_view line) {
         return;
     }
     in_data = true;
-    if (fault != nec_fault::none) return;
+    if (fault != input_fault::none) return;
     if (!in_range(theta_value, last_theta) || !in_range(phi_value, last_phi)) {
         detail = "line " + std::to_string(lines) + ": the direction theta = " + quoted_word(t[0]) +
                  ", phi = " + quoted_word(t[1]) +
                  "; the pattern must cover theta 0..180 and phi 0..360 degrees";
-        fault = nec_fault::not_one_degree;
+        fault = input_fault::grid;
         return;
     }
     if (t[4].size() > 10) {
         detail = "line " + std::to_string(lines) +
                  ": a total gain wider than 10 characters: " + quoted_word(t[4]);
-        fault = nec_fault::incomplete;
+        fault = input_fault::malformed;
         return;
     }
     if (samples.full()) {
         detail = "line " + std::to_string(lines) + ": the radiation pattern " + more_than_a_grid();
-        fault = nec_fault::not_one_degree;
+        fault = input_fault::grid;
         return;
     }
     samples.add(theta_value, phi_value, gain_field_value(t[4]));
 }
 
 void nec_reader::state::finish_pattern() {
-    nec_set set;
+    input_set set;
     set.grid.frequency_mhz = frequency;
     set.grid.title = title;
     set.grid.environment = environment == surroundings::unknown && ground_plane
@@ -281,8 +281,8 @@ void nec_reader::state::finish_pattern() {
     auto keep = [&] {
         if (at_frequency == 1 || better(set, best)) best = std::move(set);
     };
-    if (fault != nec_fault::none || !in_data) {
-        set.fault = in_data ? fault : nec_fault::no_pattern;
+    if (fault != input_fault::none || !in_data) {
+        set.fault = in_data ? fault : input_fault::malformed;
         set.detail = in_data ? detail : "the radiation pattern has no data lines";
         keep();
         return;
@@ -295,8 +295,7 @@ void nec_reader::state::finish_pattern() {
     const grid_check grid = samples.place(set.grid, rules);
     samples.clear();
     if (grid.fault != grid_fault::none) {
-        set.fault =
-            grid.fault == grid_fault::missing ? nec_fault::incomplete : nec_fault::not_one_degree;
+        set.fault = grid.fault == grid_fault::missing ? input_fault::malformed : input_fault::grid;
         set.detail = "the radiation pattern " + grid.detail;
         keep();
         return;
@@ -304,7 +303,7 @@ void nec_reader::state::finish_pattern() {
     if (set.grid.hemisphere && set.grid.environment == surroundings::free_space) {
         const pattern& p = set.grid;
         const std::string step = shortest_text(p.step_deg());
-        set.fault = nec_fault::incomplete;
+        set.fault = input_fault::malformed;
         set.detail = "the radiation pattern covers only theta 0..90, but nec2c computed it in "
                      "free space: the lower half is missing (ask for theta 0..180, e.g. RP 0 " +
                      std::to_string(p.theta_nodes()) + " " + std::to_string(p.phi_nodes()) +
@@ -317,7 +316,7 @@ void nec_reader::state::finish_pattern() {
 
 void nec_reader::state::finish_frequency() {
     if (at_frequency == 0) return;
-    if (at_frequency > 1 && best.fault == nec_fault::none)
+    if (at_frequency > 1 && best.fault == input_fault::none)
         best.grid.notes.push_back(std::to_string(at_frequency) +
                                   " radiation patterns at this frequency: the finest whole one (" +
                                   shortest_text(best.grid.step_deg()) + "-degree grid" +
@@ -327,7 +326,7 @@ void nec_reader::state::finish_frequency() {
     at_frequency = 0;
 }
 
-nec_reader::nec_reader(std::function<void(nec_set&)> take) : state_(std::make_unique<state>()) {
+nec_reader::nec_reader(input_take take) : state_(std::make_unique<state>()) {
     state_->take = std::move(take);
 }
 
@@ -368,14 +367,6 @@ void nec_reader::line(std::string_view text) {
 void nec_reader::end() {
     if (state_->phase == nec_phase::data) state_->finish_pattern();
     state_->finish_frequency();
-}
-
-bool nec_reader::banner() const {
-    return state_->banner;
-}
-
-int32_t nec_reader::patterns() const {
-    return state_->patterns;
 }
 
 } // namespace tervala

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/pattern.h"
+#include "report/input/input_reader.h"
 
 namespace tervala {
 
@@ -29,39 +30,20 @@ bool has_nec_banner(std::string_view bytes);
 // header line of a table, where a CR, LF or Ctrl-Z would end the line or the file.
 std::string printable_text(std::string_view text);
 
-enum class nec_fault {
-    none,
-    no_pattern,     // a radiation pattern without data lines
-    not_one_degree, // an angle outside theta 0..180, phi 0..360, or angles on no grid whose
-                    // step divides 180
-    incomplete,     // directions of the grid missing from the sphere (and from the hemisphere)
-};
-
-// One pattern of the file: the first after each frequency heading (a pattern before any
-// frequency heading counts as one), with the frequency it was computed at.
-struct nec_set {
-    nec_fault fault = nec_fault::none;
-    std::string detail; // what is wrong, on a fault
-    pattern grid;       // the pattern, when there is no fault
-};
-
-// The lines of a nec2c output file, fed in order from its first line. Each complete pattern is
-// handed to `take` (on the feeding thread) and then forgotten.
-class nec_reader {
+// The lines of a nec2c output file, fed in order from its first line. Each complete pattern (the
+// first after each frequency heading; a pattern before any frequency heading counts as one) is
+// handed to `take` (on the feeding thread) with the frequency it was computed at, then
+// forgotten. Directions outside the sphere or on no allowed grid are the grid's fault.
+class nec_reader final : public input_reader {
   public:
-    explicit nec_reader(std::function<void(nec_set&)> take);
-    ~nec_reader();
+    explicit nec_reader(input_take take);
+    ~nec_reader() override;
     nec_reader(const nec_reader&) = delete;
     nec_reader& operator=(const nec_reader&) = delete;
 
-    void line(std::string_view text);
+    void line(std::string_view text) override;
     // The end of the file: a pattern still open is handed over.
-    void end();
-
-    // nec2c's banner stood within the first lines.
-    bool banner() const;
-    // Patterns found so far (handed over, or open).
-    int32_t patterns() const;
+    void end() override;
 
   private:
     struct state;

@@ -32,12 +32,12 @@ const char* const style = "body{font-family:sans-serif;margin:24px;color:#111;ba
 
 } // namespace
 
-std::string html_report(const std::vector<table_report>& reports, const plot_run& run) {
-    std::vector<const table_report*> all;
-    for (const table_report& r : reports)
+std::string html_report(const std::vector<result_set>& reports, const run_conditions& run) {
+    std::vector<const result_set*> all;
+    for (const result_set& r : reports)
         all.push_back(&r);
     const std::vector<std::string> labels = plot_labels(all);
-    const bool system = run.system != nullptr;
+    const bool system = run.settings.system != nullptr;
 
     std::string html;
     html.reserve(64000 + 6000 * reports.size());
@@ -46,7 +46,8 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
                style, "</style>\n</head>\n<body>\n<h1>G/T report</h1>\n<p class=\"conditions\">",
                xml_text(conditions_text(run)), "</p>\n"});
     if (system)
-        put(html, {"<p class=\"conditions\">", xml_text(system_text(*run.system)), "</p>\n"});
+        put(html,
+            {"<p class=\"conditions\">", xml_text(system_text(*run.settings.system)), "</p>\n"});
 
     html += "<h2>Summary</h2>\n<table id=\"summary\">\n<tr><th class=\"name\">Table</th>"
             "<th>Status</th><th>Max gain (dBi)</th><th>Average gain (dBi)</th>";
@@ -57,9 +58,9 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
             put(html, {"<th>G/T_sys at alpha = ", std::to_string(alpha), " (dB/K)</th>"});
     html += "</tr>\n";
     for (std::size_t i = 0; i < reports.size(); ++i) {
-        const table_report& r = reports[i];
+        const result_set& r = reports[i];
         put(html, {"<tr><td class=\"name\">", xml_text(labels[i]), "</td>"});
-        if (r.status != report_status::ok) {
+        if (r.status != exit_code::ok) {
             put(html, {"<td class=\"failed\" colspan=\"", std::to_string(system ? 9 : 6), "\">",
                        status_word(r.status), ": ", xml_text(r.message), "</td></tr>\n"});
             continue;
@@ -91,8 +92,8 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
 
     html += "<h2>Results</h2>\n";
     for (std::size_t i = 0; i < reports.size(); ++i) {
-        const table_report& r = reports[i];
-        if (r.status != report_status::ok) continue;
+        const result_set& r = reports[i];
+        if (r.status != exit_code::ok) continue;
         put(html,
             {"<h3>", xml_text(labels[i]), "</h3>\n<p class=\"note\">Average gain ",
              fixed_text(r.losses.average_gain, 3), " (", fixed_text(r.losses.average_gain_db, 2),
@@ -124,7 +125,7 @@ std::string html_report(const std::vector<table_report>& reports, const plot_run
         for (const std::string& warning : r.warnings)
             put(html, {"<p class=\"note\">Warning: ", xml_text(warning), "</p>\n"});
     }
-    if (run.record != nullptr)
+    if (run.record)
         put(html,
             {"<p class=\"note\">Made by ", xml_text(run.record->generator), " on ",
              run.record->date, ": <code>", xml_text(run.record->command_line()), "</code></p>\n"});

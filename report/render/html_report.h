@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "report/model/table_report.h"
+#include "report/model/result_set.h"
 #include "report/render/svg_plot.h"
 
 namespace tervala {
 
 // Reports that failed appear in the summary with their message; the plot and the tables show
 // the complete ones. Nothing is loaded from elsewhere: styles and the plot are in the page.
-std::string html_report(const std::vector<table_report>& reports, const plot_run& run);
+std::string html_report(const std::vector<result_set>& reports, const run_conditions& run);
 
 } // namespace tervala

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/chain_stages.h"
 #include "analysis/pattern.h"
 #include "text/number_text.h"
 
@@ -31,14 +32,16 @@ report_line varying_sky_line(float horizon, float zenith, float t_earth) {
 
 // What the stages given add, named by them: "LNA", "line", "LNA and receiver", ...
 report_line system_line(const chain_noise& noise, const receiving_chain* chain) {
-    std::vector<std::string> stages;
-    if (chain != nullptr && chain->has_feed) stages.emplace_back("feed");
-    if (chain == nullptr || chain->has_lna) stages.emplace_back("LNA");
-    if (chain == nullptr || chain->has_line) stages.emplace_back("line");
-    if (chain == nullptr || chain->has_receiver) stages.emplace_back("receiver");
+    // Without the chain itself, the stages behind an LNA.
+    receiving_chain behind;
+    behind.has_lna = behind.has_line = behind.has_receiver = true;
+    const std::vector<chain_stage> stages = stages_of(chain != nullptr ? *chain : behind);
     std::string named;
     for (std::size_t k = 0; k < stages.size(); ++k)
-        named += (k == 0 ? "" : k + 1 == stages.size() ? " and " : ", ") + stages[k];
+        named.append(k == 0                   ? ""
+                     : k + 1 == stages.size() ? " and "
+                                              : ", ")
+            .append(stage_name(stages[k]));
     named[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(named[0])));
     return {line_role::conditions,
             {plain(" " + named + " referred to the antenna: "),
@@ -52,7 +55,7 @@ report_line header(bool with_system) {
     return line;
 }
 
-report_line row(const table_report& r, const tilt_result& t) {
+report_line row(const result_set& r, const tilt_result& t) {
     report_line line = tilt_line(t.alpha, t.values, r.losses.t_loss);
     if (r.has_system) {
         line.items.push_back(plain(std::string(4, ' ')));
@@ -65,7 +68,7 @@ report_line row(const table_report& r, const tilt_result& t) {
 
 } // namespace
 
-std::vector<report_line> screen_lines(const table_report& r, const report_settings& settings) {
+std::vector<report_line> screen_lines(const result_set& r, const report_settings& settings) {
     std::vector<report_line> lines;
     if (!r.summary_shown) return lines;
     far_field maximum;

@@ -9,10 +9,10 @@
 
 #include "analysis/results_report.h"
 #include "report/model/report_settings.h"
-#include "report/model/table_report.h"
+#include "report/model/result_set.h"
 
 namespace tervala {
 
-std::vector<report_line> screen_lines(const table_report& r, const report_settings& settings);
+std::vector<report_line> screen_lines(const result_set& r, const report_settings& settings);
 
 } // namespace tervala

@@ -44,27 +44,29 @@ std::string frequency_label(double mhz) {
     return text;
 }
 
-const char* status_word(report_status status) {
+const char* status_word(exit_code status) {
     switch (status) {
-    case report_status::ok:
+    case exit_code::ok:
         return "ok";
-    case report_status::arguments:
+    case exit_code::arguments:
         return "arguments";
-    case report_status::not_found:
+    case exit_code::not_found:
         return "not_found";
-    case report_status::malformed:
+    case exit_code::malformed:
         return "malformed";
-    case report_status::resolution:
+    case exit_code::grid:
         return "resolution";
-    case report_status::computation:
+    case exit_code::computation:
         return "computation";
-    case report_status::out_of_memory:
+    case exit_code::out_of_memory:
         return "out_of_memory";
+    case exit_code::output: // a run's, never a set's
+        break;
     }
     return "unknown";
 }
 
-std::string report_text(const table_report& report, const report_settings& settings) {
+std::string report_text(const result_set& report, const report_settings& settings) {
     std::string text = "FFTab: " + visible_text(report.name);
     if (report.swept) text += ", " + frequency_label(report.frequency_mhz);
     text += "\n";
@@ -84,7 +86,7 @@ std::string csv_header(const output_columns& columns) {
                     "max_elevation_deg,t_sky_k,t_earth_k\n";
 }
 
-std::string csv_rows(const table_report& report, const report_settings& settings,
+std::string csv_rows(const result_set& report, const report_settings& settings,
                      const output_columns& columns) {
     // The fields that are the same on every row of the table, formatted once.
     std::string name = csv_field(report.name) + ",";
@@ -98,8 +100,9 @@ std::string csv_rows(const table_report& report, const report_settings& settings
            {full_precision(report.losses.average_gain), ",",
             full_precision(report.losses.average_gain_db), ",", full_precision(report.max_gain_db),
             ",", shortest_text(report.max_phi), ",", shortest_text(90 - report.max_theta), ","});
+    // Appended, not joined with +: GCC 12 at -O3 warns of overlapping copies in a literal + string.
     const std::string t_sky = full_precision(settings.t_sky),
-                      tail = "," + full_precision(settings.t_earth) + "\n";
+                      tail = std::string(",").append(full_precision(settings.t_earth)).append("\n");
     std::string rows;
     for (const tilt_result& t : report.tilts) {
         append(rows, {name, std::to_string(t.alpha), ",", full_precision(t.values.t_pattern), ",",
@@ -145,32 +148,33 @@ std::string physics_members(const report_settings& s) {
 
 } // namespace
 
-std::string json_begin(float t_sky, float t_earth, const json_run& run) {
-    const std::string physics = run.physics != nullptr ? physics_members(*run.physics) : "";
+std::string json_begin(const run_conditions& run) {
+    const float t_sky = run.settings.t_sky, t_earth = run.settings.t_earth;
+    const std::string physics = physics_members(run.settings);
     std::string j = "{\n  ";
-    if (run.record != nullptr) {
+    if (run.record) {
         append(j, {"\"generator\": ", json_string(run.record->generator), ", \"date\": \"",
                    run.record->date, "\",\n  \"arguments\": ["});
         for (std::size_t k = 0; k < run.record->arguments.size(); ++k)
             append(j, {k == 0 ? "" : ", ", json_string(run.record->arguments[k])});
         j += "],\n  ";
-    } else if (run.sky == nullptr && run.system == nullptr && physics.empty()) {
+    } else if (run.settings.sky == nullptr && run.settings.system == nullptr && physics.empty()) {
         return json_begin(t_sky, t_earth);
     }
-    if (run.physics != nullptr && run.physics->model != sky_model::none) {
+    if (run.sky_model()) {
         j += "\"t_sky_k\": null";
-    } else if (run.sky != nullptr) {
+    } else if (run.settings.sky != nullptr) {
         j += "\"sky_table_k\": [";
-        for (std::size_t k = 0; k < run.sky->t_k.size(); ++k)
-            append(j, {k == 0 ? "[" : ", [", shortest_text(run.sky->elevation_deg[k]), ", ",
-                       full_precision(run.sky->t_k[k]), "]"});
+        for (std::size_t k = 0; k < run.settings.sky->t_k.size(); ++k)
+            append(j, {k == 0 ? "[" : ", [", shortest_text(run.settings.sky->elevation_deg[k]),
+                       ", ", full_precision(run.settings.sky->t_k[k]), "]"});
         j += "]";
     } else {
         j += "\"t_sky_k\": " + full_precision(t_sky);
     }
     j += ",\n  \"t_earth_k\": " + full_precision(t_earth);
-    if (run.system != nullptr) {
-        const receiving_chain& c = *run.system;
+    if (run.settings.system != nullptr) {
+        const receiving_chain& c = *run.settings.system;
         const chain_noise n = noise_of_chain(c);
         j += ",\n  \"receiving_system\": {";
         if (c.has_feed)
@@ -193,7 +197,7 @@ std::string json_begin(float t_sky, float t_earth, const json_run& run) {
     return j + physics + ",\n  \"tables\": [";
 }
 
-std::string json_table(const table_report& report, bool first) {
+std::string json_table(const result_set& report, bool first) {
     std::string j = first ? "\n    {" : ",\n    {";
     append(j, {"\"table\": ", json_string(report.name)});
     // Every set with a frequency records it, a single frequency as well as a sweep's.
@@ -201,10 +205,10 @@ std::string json_table(const table_report& report, bool first) {
         append(j, {", \"frequency_mhz\": ", frequency_number(report.frequency_mhz)});
     append(j, {", \"status\": \"", status_word(report.status),
                "\", \"exit_code\": ", std::to_string(static_cast<int32_t>(report.status))});
-    if (report.status != report_status::ok)
-        append(j, {", \"message\": ", json_string(report.message)});
-    if (report.status == report_status::ok || !report.tilts.empty()) {
-        append(j, {", \"nec2c_output\": ", report.from_nec ? "true" : "false",
+    if (report.status != exit_code::ok) append(j, {", \"message\": ", json_string(report.message)});
+    if (report.status == exit_code::ok || !report.tilts.empty()) {
+        append(j, {", \"input_format\": \"", report.input_format,
+                   "\", \"nec2c_output\": ", report.input_format == "nec2c" ? "true" : "false",
                    ",\n     \"average_gain\": ", json_number(report.losses.average_gain),
                    ", \"average_gain_dbi\": ", json_number(report.losses.average_gain_db),
                    ", \"lossless\": ", report.losses.lossless ? "true" : "false",

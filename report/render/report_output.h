@@ -7,15 +7,15 @@
 #include "analysis/sky_table.h"
 #include "analysis/system_noise.h"
 #include "report/model/report_settings.h"
-#include "report/model/run_record.h"
-#include "report/model/table_report.h"
+#include "report/model/result_set.h"
+#include "report/model/run_conditions.h"
 
 namespace tervala {
 
 // "FFTab: NAME" (control characters of the name shown as \xNN; ", F MHz" after it for one
 // frequency of a sweep), then the summary, the header and the rows as the results screen shows
 // them (a failed computation stops after the complete lines the screen showed before it).
-std::string report_text(const table_report& report, const report_settings& settings);
+std::string report_text(const result_set& report, const report_settings& settings);
 
 // The columns a run adds to the calculator's, the same for every table of the run.
 struct output_columns {
@@ -27,28 +27,20 @@ struct output_columns {
 // CSV (RFC 4180 quoting): one header line, then one row per table and tilt. With a varying sky
 // t_sky_k is, per row, the sky temperature the pattern sees.
 std::string csv_header(const output_columns& columns);
-std::string csv_rows(const table_report& report, const report_settings& settings,
+std::string csv_rows(const result_set& report, const report_settings& settings,
                      const output_columns& columns);
-
-// What the head of a JSON document says about the run besides the two temperatures.
-struct json_run {
-    const sky_profile* sky = nullptr;         // a varying sky: its points instead of t_sky_k
-    const receiving_chain* system = nullptr;  // the stages given
-    const report_settings* physics = nullptr; // the options that differ from the calculator's
-    const run_record* record = nullptr;       // the tool, the date and the arguments
-};
 
 // JSON: json_begin, then json_table for every table (first = true for the first), json_end.
 // Names and messages are written as UTF-8, a byte that is not valid UTF-8 as U+FFFD. A table
 // carries what its result set adds: frequency_mhz for a sweep, grid_step_deg for a coarse grid,
 // t_sky_k per row for a varying sky, t_sys_k and g_over_t_sys_db for a receiving system.
 std::string json_begin(float t_sky, float t_earth);
-std::string json_begin(float t_sky, float t_earth, const json_run& run);
-std::string json_table(const table_report& report, bool first);
+std::string json_begin(const run_conditions& run);
+std::string json_table(const result_set& report, bool first);
 std::string json_end();
 
 // The status word used in CSV and JSON.
-const char* status_word(report_status status);
+const char* status_word(exit_code status);
 
 // A frequency as the text, the plot and the messages show it: "280 MHz", "144.1 MHz".
 std::string frequency_label(double mhz);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "analysis/chain_stages.h"
 #include "analysis/pattern.h"
 #include "report/model/output_escape.h"
 #include "report/render/report_output.h"
@@ -252,8 +253,8 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
 
 // A table's cell of the polar grid: the azimuth cut on a scale of azimuths, the vertical cut on
 // one of elevations, both on the same rings.
-void polar_plot(std::string& svg, double x0, double y0, const table_report& r,
-                std::string_view label, std::size_t index) {
+void polar_plot(std::string& svg, double x0, double y0, const result_set& r, std::string_view label,
+                std::size_t index) {
     // The top ring at the maximum rounded up to 10 dB; the scale stays finite for any gain.
     double top_db = std::ceil(static_cast<double>(r.max_gain_db) / 10) * 10;
     if (!(std::fabs(top_db) < 1e15)) top_db = 0;
@@ -292,10 +293,10 @@ std::string temperature_text(float t) {
 
 } // namespace
 
-std::vector<std::string> plot_labels(const std::vector<const table_report*>& reports) {
+std::vector<std::string> plot_labels(const std::vector<const result_set*>& reports) {
     // The path components of each name, last first.
     std::vector<std::vector<std::string_view>> parts;
-    for (const table_report* r : reports) {
+    for (const result_set* r : reports) {
         std::vector<std::string_view> p;
         std::string_view name = r->name;
         while (!name.empty()) {
@@ -339,48 +340,53 @@ std::vector<std::string> plot_labels(const std::vector<const table_report*>& rep
 std::string system_text(const receiving_chain& c) {
     std::string text;
     char part[120];
-    if (c.has_lna) {
-        std::snprintf(part, sizeof part, "LNA %g dB NF, %g dB gain", c.lna_noise_figure_db,
-                      c.lna_gain_db);
-        text += part;
-    }
-    if (c.has_line) {
-        std::snprintf(part, sizeof part, "%sline %g dB at %g K", text.empty() ? "" : "; ",
-                      c.line_loss_db, c.line_temperature_k);
-        text += part;
-    }
-    if (c.has_receiver) {
-        std::snprintf(part, sizeof part, "%sreceiver %g dB NF", text.empty() ? "" : "; ",
-                      c.receiver_noise_figure_db);
-        text += part;
+    for (const chain_stage stage : stages_of(c)) {
+        switch (stage) {
+        case chain_stage::feed:
+            std::snprintf(part, sizeof part, "feed %g dB at %g K", c.feed_loss_db,
+                          c.feed_temperature_k);
+            break;
+        case chain_stage::lna:
+            std::snprintf(part, sizeof part, "LNA %g dB NF, %g dB gain", c.lna_noise_figure_db,
+                          c.lna_gain_db);
+            break;
+        case chain_stage::line:
+            std::snprintf(part, sizeof part, "line %g dB at %g K", c.line_loss_db,
+                          c.line_temperature_k);
+            break;
+        case chain_stage::receiver:
+            std::snprintf(part, sizeof part, "receiver %g dB NF", c.receiver_noise_figure_db);
+            break;
+        }
+        text.append(text.empty() ? "" : "; ").append(part);
     }
     return "receiving system: " + text;
 }
 
-std::string conditions_text(const plot_run& run) {
+std::string conditions_text(const run_conditions& run) {
     std::string text;
-    if (run.sky_model)
+    if (run.sky_model())
         text = "T_sky by elevation from the ITU-R model at each table's frequency";
-    else if (run.sky != nullptr)
+    else if (run.settings.sky != nullptr)
         text = "T_sky by elevation from " + run.sky_name + " (" +
-               temperature_text(run.sky->t_k.front()) + " at 0° to " +
-               temperature_text(run.sky->t_k.back()) + " at 90°)";
+               temperature_text(run.settings.sky->t_k.front()) + " at 0° to " +
+               temperature_text(run.settings.sky->t_k.back()) + " at 90°)";
     else
-        text = "T_sky = " + temperature_text(run.t_sky);
-    text += ", T_earth = " + temperature_text(run.t_earth);
-    if (run.rotated) text += "; the horizon rotated by alpha (a great circle)";
+        text = "T_sky = " + temperature_text(run.settings.t_sky);
+    text += ", T_earth = " + temperature_text(run.settings.t_earth);
+    if (run.rotated()) text += "; the horizon rotated by alpha (a great circle)";
     return text;
 }
 
-std::string svg_plot(const std::vector<table_report>& reports, const plot_run& run) {
-    std::vector<const table_report*> tables;
-    for (const table_report& r : reports)
-        if (r.status == report_status::ok) tables.push_back(&r);
+std::string svg_plot(const std::vector<result_set>& reports, const run_conditions& run) {
+    std::vector<const result_set*> tables;
+    for (const result_set& r : reports)
+        if (r.status == exit_code::ok) tables.push_back(&r);
     const std::vector<std::string> labels = plot_labels(tables);
-    const bool system = run.system != nullptr;
+    const bool system = run.settings.system != nullptr;
     bool swept = false;
     std::size_t polar_cells = 0;
-    for (const table_report* r : tables) {
+    for (const result_set* r : tables) {
         swept = swept || r->swept;
         if (!r->azimuth_cut.angle_deg.empty()) ++polar_cells;
     }
@@ -391,19 +397,19 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
                              "the tilt alpha"
                            : "G/T and total noise temperature against the tilt alpha of the "
                              "sky/earth boundary") +
-        (run.rotated ? " (horizon rotated)" : "");
+        (run.rotated() ? " (horizon rotated)" : "");
     // The sky by elevation: the sky table's, or the model's of each set.
     std::vector<series> sky_lines;
-    if (run.sky != nullptr && !run.sky_model) {
+    if (run.settings.sky != nullptr && !run.sky_model()) {
         // A table of any size drawn every half degree (its own points where it has fewer).
         series s{"sky_profile", run.sky_name, std::string(line_colour(0)), "", {}, {}};
-        if (run.sky->t_k.size() <= 181) {
-            s.x = run.sky->elevation_deg;
-            s.y.assign(run.sky->t_k.begin(), run.sky->t_k.end());
+        if (run.settings.sky->t_k.size() <= 181) {
+            s.x = run.settings.sky->elevation_deg;
+            s.y.assign(run.settings.sky->t_k.begin(), run.settings.sky->t_k.end());
         } else {
             for (int k = 0; k <= 180; ++k) {
                 s.x.push_back(k / 2.0);
-                s.y.push_back(run.sky->at(k / 2.0));
+                s.y.push_back(run.settings.sky->at(k / 2.0));
             }
         }
         sky_lines.push_back(std::move(s));
@@ -414,7 +420,8 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
                                  std::string(dashes(i)), tables[i]->sky_profile_elevation_deg,
                                  tables[i]->sky_profile_k});
     std::vector<std::string> subtitles = {conditions_text(run)};
-    if (system) subtitles.push_back(system_text(*run.system) + " (T_sys and G/T_sys dotted)");
+    if (system)
+        subtitles.push_back(system_text(*run.settings.system) + " (T_sys and G/T_sys dotted)");
     // Wide enough for the titles, the panels with the legend beside them and the polar plots.
     double legend_width = text_width("Tables", 13);
     for (const std::string& label : labels)
@@ -443,7 +450,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     put(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", number(width, 0),
               "\" height=\"", number(height, 0), "\" viewBox=\"0 0 ", number(width, 0), " ",
               number(height, 0), "\" font-family=\"sans-serif\">\n"});
-    if (run.record != nullptr)
+    if (run.record)
         put(svg, {"<desc>", xml_text(run.record->generator), ", ", run.record->date, ": ",
                   xml_text(run.record->command_line()), "</desc>\n"});
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
@@ -456,7 +463,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
     // Per table the G/T and total temperature lines; with a system the dotted system lines.
     std::vector<series> gt, temperature, frequency;
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        const table_report& r = *tables[i];
+        const result_set& r = *tables[i];
         series g{"g_over_t", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
         series t{"t_total", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
         series gs{"g_over_t_sys",
@@ -502,7 +509,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
         // One line per swept file and tilt: the sets of a file follow one another.
         double f_low = INFINITY, f_high = -INFINITY;
         for (std::size_t i = 0; i < tables.size();) {
-            const table_report& r = *tables[i];
+            const result_set& r = *tables[i];
             std::size_t end = i;
             while (end < tables.size() && tables[end]->name == r.name && tables[end]->swept)
                 ++end;
@@ -521,7 +528,7 @@ std::string svg_plot(const std::vector<table_report>& reports, const plot_run& r
                          {},
                          {}};
                 for (std::size_t k = i; k < end; ++k) {
-                    const table_report& set = *tables[k];
+                    const result_set& set = *tables[k];
                     const std::size_t row = static_cast<std::size_t>(alpha / tilt_step);
                     if (row >= set.tilts.size()) continue;
                     s.x.push_back(set.frequency_mhz);

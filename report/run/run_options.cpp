@@ -3,6 +3,7 @@
 #include "report/run/run_options.h"
 
 #include "report/model/output_escape.h"
+#include "report/run/option_table.h"
 #include "report/run/option_values.h"
 
 namespace tervala {
@@ -124,7 +125,7 @@ constexpr run_option run_option_table[] = {
      }},
 };
 
-const run_option* find_option(std::string_view name) {
+const run_option* find_run_option(std::string_view name) {
     for (const run_option& option : run_option_table)
         if (option.name == name) return &option;
     return nullptr;
@@ -132,13 +133,9 @@ const run_option* find_option(std::string_view name) {
 
 } // namespace
 
-bool is_run_option(std::string_view name) {
-    return find_option(name) != nullptr;
-}
-
 bool take_run_option(std::string_view name, const char* value, run_options& options,
                      std::string& why) {
-    const run_option* option = find_option(name);
+    const run_option* option = find_run_option(name);
     if (option == nullptr) {
         why = "unknown option " + std::string(name);
         return false;
@@ -163,10 +160,16 @@ std::vector<option_clash> option_clashes(const run_options& o) {
         o.settings.integration == integration_rule::classic)
         clashes.push_back({"--integration", "--tilt rotated integrates by the accurate rule; "
                                             "--integration classic is refused with it"});
-    if (o.sky && o.sky_table)
-        clashes.push_back({"--sky-table", "--sky and --sky-table exclude each other"});
-    if (o.settings.model != sky_model::none && (o.sky || o.sky_table))
-        clashes.push_back({"--sky-model", "--sky-model excludes --sky and --sky-table"});
+    // The pairs the option table excludes, each shown beside the option that names the other.
+    std::vector<std::string_view> given;
+    for (const auto& [name, is_given] : {std::pair<std::string_view, bool>{"--sky", o.sky},
+                                         {"--sky-table", o.sky_table},
+                                         {"--sky-model", o.settings.model != sky_model::none}}) {
+        if (!is_given) continue;
+        if (std::string why = excluded_by(name, given); !why.empty())
+            clashes.push_back({name, std::move(why)});
+        given.push_back(name);
+    }
     return clashes;
 }
 

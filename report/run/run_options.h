@@ -24,11 +24,8 @@ struct run_options {
     bool line_loss = false, line_temp = false;
 };
 
-// True for the options that take_run_option takes (each with a value).
-bool is_run_option(std::string_view name);
-
-// Option `name` of is_run_option with its value, checked as the command line checks it. False
-// with the message in `why`.
+// Option `name` (one of the table's computation options) with its value, checked as the command
+// line checks it. False with the message in `why`.
 bool take_run_option(std::string_view name, const char* value, run_options& options,
                      std::string& why);
 

@@ -5,75 +5,49 @@
 #include <emscripten.h>
 
 #include <cstddef>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/web/memory_files.h"
 #include "report/evaluation/result_sets.h"
-#include "report/model/output_escape.h"
-#include "report/render/html_report.h"
-#include "report/render/report_output.h"
-#include "report/render/svg_plot.h"
+#include "report/run/option_table.h"
 #include "report/run/option_values.h"
+#include "report/run/report_run.h"
 #include "report/run/run_options.h"
 
 using namespace tervala;
 
 namespace {
 
-// The options of the next run, as tervala-report's arguments give them.
+// The options of the next run, as tervala-report's arguments give them, read as they come.
 struct page_options {
-    run_options given;
+    run_request request;
+    std::deque<std::string> values; // the values given, which the request points into
     float t_sky = 0;
     float t_earth = 0;
-    std::string sky_name; // a sky table instead of --sky
-    sky_profile profile;
-};
-
-// What a run has computed so far, for the outputs that cover every file.
-struct run_results {
-    report_settings settings;
-    sky_profile profile; // the settings point at it when the sky varies
-    receiving_chain chain;
-    std::string sky_name;
-    report_storage storage;
-    std::vector<table_report> kept;
-    std::size_t last_file = 0; // where the last file's result sets begin in `kept`
-    output_columns columns;
-    std::string json_tables;
-    bool first = true;
+    sky_profile profile; // of --sky-table, read when it is given
 };
 
 // What the page's calls share: one engine per module, the page's own and its worker's.
 struct engine_state {
     page_options options;
-    run_results run;
+    // The run, with what its conditions point at.
+    sky_profile profile;
+    receiving_chain chain;
+    report_storage storage;
+    std::optional<report_run> run;
+    std::string notes;  // the last file's notes
     std::string answer; // the last answer given
 };
 
 engine_state state;
 page_options& options = state.options;
-run_results& run = state.run;
 
 const char* reply(std::string text) {
     state.answer = std::move(text);
     return state.answer.c_str();
-}
-
-// Whether a file has a complete report: without one there is no plot and no page, as on the
-// command line.
-bool any_complete() {
-    for (const table_report& r : run.kept)
-        if (r.status == report_status::ok) return true;
-    return false;
-}
-
-plot_run plot_conditions() {
-    plot_run conditions{run.settings.t_sky, run.settings.t_earth, run.settings.sky,
-                        run.settings.system, run.sky_name};
-    conditions.rotated = run.settings.tilt == tilt_rule::rotated;
-    conditions.sky_model = run.settings.model != sky_model::none;
-    return conditions;
 }
 
 EM_JS(void, tell_read, (double end, double size), {
@@ -102,28 +76,29 @@ EMSCRIPTEN_KEEPALIVE void tervala_clear_options() {
     options = page_options{};
 }
 
-// One option of tervala-report with its value (--sky-table naming a stored file), checked as the
-// command line checks it: empty when it is taken, else why not. Either way it counts as given
-// for tervala_clashes.
+// One option of tervala-report with its value (--sky-table naming a stored file), taken by the
+// option table's reader and checked as the command line checks it: empty when it is taken, else
+// why not. Either way it counts as given for tervala_clashes.
 EMSCRIPTEN_KEEPALIVE const char* tervala_option(const char* option, const char* value) {
     const std::string name = option;
+    const option_entry* entry = find_option(name);
+    if (entry == nullptr || entry->kind != option_kind::computation)
+        return reply("unknown option " + name);
+    // The request keeps the values it is given: they live as long as the options.
+    options.values.emplace_back(value);
+    const char* kept = options.values.back().c_str();
+    run_request& request = options.request;
     std::string why;
-    run_options& given = options.given;
+    if (!entry->reader(entry->long_name, kept, request, why)) return reply(why);
+    // The values the command line checks after the rules between options, checked at once.
     if (name == "--sky") {
-        given.sky = true;
-        read_temperature(value, "Sky", options.t_sky, why);
+        read_temperature(kept, "Sky", options.t_sky, why);
     } else if (name == "--earth") {
-        given.earth = true;
-        read_temperature(value, "Earth", options.t_earth, why);
+        read_temperature(kept, "Earth", options.t_earth, why);
     } else if (name == "--sky-table") {
-        given.sky_table = true;
         int code = 0;
         options.profile = {};
-        if (read_sky_table_file(value, options.profile, why, code)) options.sky_name = value;
-    } else if (is_run_option(name)) {
-        take_run_option(name, value, given, why);
-    } else {
-        why = "unknown option " + name;
+        if (!read_sky_table_file(kept, options.profile, why, code)) request.sky_table = nullptr;
     }
     return reply(why);
 }
@@ -132,7 +107,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervala_option(const char* option, const char* 
 // each, the option it concerns, a tab and why.
 EMSCRIPTEN_KEEPALIVE const char* tervala_clashes() {
     std::string lines;
-    for (const option_clash& clash : option_clashes(options.given))
+    for (const option_clash& clash : option_clashes(options.request.given))
         lines.append(clash.option).append("\t").append(clash.why).append("\n");
     return reply(std::move(lines));
 }
@@ -140,40 +115,28 @@ EMSCRIPTEN_KEEPALIVE const char* tervala_clashes() {
 // Starts a run with the options given, which break no rule: the outputs of the run before are
 // gone.
 EMSCRIPTEN_KEEPALIVE void tervala_begin() {
-    run = run_results{};
-    run.chain = options.given.chain;
-    run.profile = options.profile;
-    run.sky_name = options.sky_name;
-    const bool sky_table = !options.sky_name.empty();
-    report_settings& settings = run.settings;
-    settings = settled_settings(options.given);
-    // A sky table of one temperature is that temperature.
-    settings.t_sky = sky_table ? run.profile.t_k.front() : options.t_sky;
-    settings.t_earth = options.t_earth;
-    settings.sky = sky_table && !run.profile.constant() ? &run.profile : nullptr;
-    const bool system = has_system(run.chain);
-    settings.system = system ? &run.chain : nullptr;
-    settings.keep_cuts = true;
-    run.columns.system = system;
+    state.chain = options.request.given.chain;
+    state.profile = options.profile;
+    state.storage = report_storage{};
+    const bool sky_table = options.request.sky_table != nullptr;
+    state.run.emplace(conditions_of(options.request, options.t_sky, options.t_earth,
+                                    sky_table ? &state.profile : nullptr, state.chain, true),
+                      output_form::text, true, true);
     memory_files::observe_reads(observe);
 }
 
-// The results of stored file `name` as tervala-report's text shows them for that file alone.
+// The results of stored file `name` as tervala-report's text shows them for that file alone;
+// what they should be read with is kept for tervala_file_notes.
 EMSCRIPTEN_KEEPALIVE const char* tervala_report_file(const char* name) {
     std::string text;
-    bool first_in_file = true;
-    run.last_file = run.kept.size();
-    for (table_report& r : make_result_sets(name, run.settings, run.storage)) {
-        if (r.summary_shown) {
-            text.append(first_in_file ? 0 : 1, '\n');
-            text += report_text(r, run.settings);
-            first_in_file = false;
-        }
-        run.json_tables += json_table(r, run.first);
-        run.first = false;
-        run.columns.frequency = run.columns.frequency || r.swept;
-        run.columns.sefd = run.columns.sefd || (r.has_system && r.physics_frequency_mhz > 0);
-        run.kept.push_back(std::move(r));
+    state.notes.clear();
+    report_run& run = *state.run;
+    run.next_file();
+    for (result_set& r : make_result_sets(name, run.conditions().settings, state.storage)) {
+        const set_delivery d = run.add(std::move(r));
+        text += d.text;
+        for (const std::string& note : d.notes)
+            state.notes += note + "\n";
     }
     return reply(std::move(text));
 }
@@ -181,39 +144,25 @@ EMSCRIPTEN_KEEPALIVE const char* tervala_report_file(const char* name) {
 // What the last file's results should be read with, one line each: why a result set has no
 // (complete) report, as tervala-report says it, and the warnings of the complete ones.
 EMSCRIPTEN_KEEPALIVE const char* tervala_file_notes() {
-    std::string notes;
-    for (std::size_t i = run.last_file; i < run.kept.size(); ++i) {
-        const table_report& r = run.kept[i];
-        std::string shown = visible_text(r.name);
-        if (r.swept) shown += ", " + frequency_label(r.frequency_mhz);
-        if (r.status != report_status::ok) notes += shown + ": " + visible_text(r.message) + "\n";
-        for (const std::string& warning : r.warnings)
-            notes += shown + ": warning: " + visible_text(warning) + "\n";
-    }
-    return reply(std::move(notes));
+    return reply(state.notes);
 }
 
 // The run's CSV and JSON as tervala-report --csv and --json write them for every file so far.
 EMSCRIPTEN_KEEPALIVE const char* tervala_csv() {
-    std::string csv = csv_header(run.columns);
-    for (const table_report& r : run.kept)
-        csv += csv_rows(r, run.settings, run.columns);
-    return reply(std::move(csv));
+    return reply(state.run->csv());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tervala_json() {
-    return reply(json_begin(run.settings.t_sky, run.settings.t_earth,
-                            {run.settings.sky, run.settings.system, &run.settings}) +
-                 run.json_tables + json_end());
+    return reply(state.run->json());
 }
 
 // The plot and the page of --plot and --html; empty when no file has a complete report.
 EMSCRIPTEN_KEEPALIVE const char* tervala_svg() {
-    return reply(any_complete() ? svg_plot(run.kept, plot_conditions()) : std::string());
+    return reply(state.run->any_complete() ? state.run->svg() : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tervala_html() {
-    return reply(any_complete() ? html_report(run.kept, plot_conditions()) : std::string());
+    return reply(state.run->any_complete() ? state.run->html() : std::string());
 }
 
 } // extern "C"

@@ -48,7 +48,16 @@ class ProgramOptionsTest(unittest.TestCase):
                 out = run(path, "--help")[1]
                 lines = out.splitlines()
                 first = next(i for i, line in enumerate(lines) if re.match(r" +-", line))
-                block = lines[first:lines.index("", first)]
+                # The options, in groups under headings ("Output:") apart by blank lines.
+                end = first
+                while end < len(lines) and (re.match(r" +-", lines[end]) or lines[end] == "" and
+                                            end + 1 < len(lines) and
+                                            lines[end + 1].endswith(":")
+                                            or lines[end].endswith(":") and
+                                            not lines[end].startswith(" ")):
+                    end += 1
+                block = [line for line in lines[first:end]
+                         if line and not line.endswith(":")]
                 for line in block:
                     self.assertRegex(line, option_line.format("--?[a-z][a-z-]*"))
                 usage = out[:out.index("\n\n")]

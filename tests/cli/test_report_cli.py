@@ -89,7 +89,9 @@ class report_cli(unittest.TestCase):
 
     def test_bad_tables_give_their_message_and_code_and_the_others_still_report(self):
         cases = [  # (table, exit code, text of the message)
-            ("missing.txt", 3, "The FF Table file has not been found!"),
+            ("missing.txt", 3, "The file cannot be read (No such file or directory)"),
+            # A name is no format: a missing .ffe is a missing file.
+            ("missing.ffe", 3, "missing.ffe: The file cannot be read (No such file or directory)"),
             ("tiny.txt", 4, "error 62 at line 314"),
             ("short.txt", 4, "not in accordance with the right format"),
             ("shifted.txt", 4, "not in accordance with the right format"),
@@ -349,7 +351,17 @@ class report_cli(unittest.TestCase):
                 direct = run("--sky", "20", "--earth", "290", "--csv", deck + ".out")
                 table = run("--sky", "20", "--earth", "290", "--csv", converted)
                 self.assertEqual(direct[0], 0)
-                self.assertEqual(direct[1].replace(deck + ".out", converted), table[1])
+                # Field by field the same, but where the direct reading knows the ground: its
+                # hemisphere has no earth at alpha = 0, the table the 1e-19 K of its -999.99 dB
+                # floor below the horizon.
+                direct_lines = direct[1].replace(deck + ".out", converted).split("\n")
+                table_lines = table[1].split("\n")
+                self.assertEqual(len(direct_lines), len(table_lines))
+                for a_line, b_line in zip(direct_lines, table_lines):
+                    for a, b in zip(a_line.split(","), b_line.split(",")):
+                        if a != b:
+                            self.assertEqual(deck, "yagi")
+                            self.assertLessEqual(abs(float(a) - float(b)), 1e-15, (a, b))
         # The dipole radiates broadside: its maximum lies on the horizon.
         doc = json.loads(run("--sky", "20", "--earth", "290", "--json", "dipole.out")[1])
         dipole = doc["tables"][0]

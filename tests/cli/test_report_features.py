@@ -498,6 +498,22 @@ class report_features(unittest.TestCase):
 
     @unittest.skipUnless(shutil.which("chromium") and shutil.which("pdftotext"),
                          "needs Debian's chromium and poppler-utils (tools/install_deps.sh test)")
+    def test_every_output_names_the_feed_stage_of_the_chain(self):
+        cases = [  # (chain options, the text's stages, the plot's and page's heading)
+            (["--feed-loss", "0.5"], "Feed", "receiving system: feed 0.5 dB at 290 K"),
+            (["--feed-loss", "0.5", "--feed-temp", "300", "--lna-nf", "0.6", "--lna-gain", "30"],
+             "Feed and LNA",
+             "receiving system: feed 0.5 dB at 300 K; LNA 0.6 dB NF, 30 dB gain"),
+        ]
+        for chain, stages, heading in cases:
+            with self.subTest(chain=chain):
+                out = ok("--sky", "10", "--earth", "290", *chain, "--plot", "feed.svg", "--html",
+                         "feed.html", "zen.txt")
+                self.assertIn(" %s referred to the antenna: " % stages, out)
+                svg, page = content("feed.svg").decode(), content("feed.html").decode()
+                self.assertIn(heading + " (T_sys and G/T_sys dotted)", svg)
+                self.assertIn(heading + "</p>", page)
+
     def test_the_page_renders_in_headless_chromium(self):
         from PIL import Image
 

@@ -184,17 +184,26 @@ def write_ffe(name, patterns, step, columns="gain", efficiency=1.0, file_format=
         f.write("\n".join(out))
 
 
-def write_ffd(name, patterns, step, separator=" "):
+def write_ffd(name, patterns, step, separator=" ", thetas=(0, 180), phis=(0, 360), scale=None):
     """An HFSS .ffd file: theta and phi start, stop and count, the number of frequencies, then
-    per frequency its line and the fields, theta held while phi runs."""
-    thetas, phis = grid(step)
-    out = [separator.join(["0", "180", str(len(thetas))]),
-           separator.join(["0", "360", str(len(phis))]), "Frequencies %d" % len(patterns)]
+    per frequency its line and the fields, theta held while phi runs. A negative theta is the
+    direction of -theta at phi + 180, where E_theta and E_phi point the other way; `scale`
+    multiplies the fields there."""
+    def sweep(low, high):
+        return [low + k * step for k in range(round((high - low) / step) + 1)]
+    theta_list, phi_list = sweep(*thetas), sweep(*phis)
+    out = [separator.join(["%g" % thetas[0], "%g" % thetas[1], str(len(theta_list))]),
+           separator.join(["%g" % phis[0], "%g" % phis[1], str(len(phi_list))]),
+           "Frequencies %d" % len(patterns)]
     for mhz, p in patterns:
         out.append("Frequency %.10g" % (mhz * 1e6))
-        for theta in thetas:
-            for phi in phis:
-                e_theta, e_phi = p.fields(theta, phi)
+        for theta in theta_list:
+            for phi in phi_list:
+                if theta < 0:
+                    e_theta, e_phi = p.fields(-theta, (phi + 180) % 360)
+                    e_theta, e_phi = -e_theta * (scale or 1), -e_phi * (scale or 1)
+                else:
+                    e_theta, e_phi = p.fields(theta, phi % 360)
                 out.append(separator.join("%.12g" % v for v in (e_theta.real, e_theta.imag,
                                                                  e_phi.real, e_phi.imag)))
     with open(name, "w") as f:
@@ -239,6 +248,10 @@ def hdf5_reported(folder):
         f["x"] = [1.0]
     _, _, err = run("--sky", "1", "--earth", "1", name)
     return "without libhdf5" not in err
+
+
+# The JSON input_format of each writer's files.
+FORMAT_IDS = {"columns": "columns", "ffe": "feko_ffe", "ffd": "hfss_ffd", "nf2ff": "openems_nf2ff"}
 
 
 class report_formats(unittest.TestCase):
@@ -291,6 +304,10 @@ class report_formats(unittest.TestCase):
                 self.assertEqual(rc, 0, err)
                 reference, got = doc["tables"]
                 self.assertEqual(got["grid_step_deg"], step)
+                # Each result names the format its content showed, whatever the file's name.
+                self.assertEqual((reference["input_format"], got["input_format"]),
+                                 ("fftab", FORMAT_IDS[form.split("_")[0]]))
+                self.assertFalse(got["nec2c_output"])
                 # The model first, then the format against its table.
                 self.check_rows(reference, lambda a: model_g_over_t(p, a), 0.02, "table")
                 if efficiency == 1:
@@ -307,6 +324,33 @@ class report_formats(unittest.TestCase):
                     self.assertIn("warning: the file gives", err)
                 if form.startswith("ffd") or form.startswith("nf2ff") or form == "ffe_fields":
                     self.assertAlmostEqual(got["average_gain"], efficiency, delta=1e-6)
+
+    def test_one_pattern_in_every_grid_layout_gives_one_result(self):
+        p = lobe(4)
+        layouts = [  # (name, theta range, phi range, field scale on theta < 0, warned)
+            ("phi_minus_180", (0, 180), (-180, 180), None, False),
+            ("theta_minus_180_half_phi", (-180, 180), (0, 180), None, False),
+            ("theta_minus_180_whole_phi", (-180, 180), (0, 360), None, False),
+            # The negative half 0.1 dB off: the first half given counts, with a warning.
+            ("halves_apart", (-180, 180), (0, 360), 10 ** (0.1 / 20), True),
+        ]
+        write_ffd("layout_reference.ffd", [(146, p)], 5)
+        for name, thetas, phis, scale, warned in layouts:
+            with self.subTest(layout=name):
+                write_ffd(name + ".ffd", [(146, p)], 5, thetas=thetas, phis=phis, scale=scale)
+                rc, doc, err = report_json("--sky", "10", "--earth", "290",
+                                           "layout_reference.ffd", name + ".ffd")
+                self.assertEqual(rc, 0, err)
+                reference, got = doc["tables"]
+                self.assertEqual(got["grid_step_deg"], 5)
+                if not warned:
+                    self.check_rows(got, lambda a: next(r["g_over_t_db"] for r in
+                                                        reference["rows"]
+                                                        if r["alpha_deg"] == a), 0.01, name)
+                disagree = [w for w in got["warnings"] if "disagree" in w]
+                self.assertEqual(len(disagree), 1 if warned else 0, got["warnings"])
+                if warned:
+                    self.assertIn("by up to 0.10 dB", disagree[0])
 
     def test_sweeps_give_one_result_set_per_frequency_in_every_output(self):
         sweep = [(146, lobe(4)), (435, dipole())]
@@ -413,6 +457,8 @@ class report_formats(unittest.TestCase):
         self.assertEqual(rc, 0, err)
         one, fine = doc["tables"]
         self.assertEqual(fine["grid_step_deg"], 2.5)
+        self.assertEqual([(t["input_format"], t["nec2c_output"]) for t in (one, fine)],
+                         [("nec2c", True)] * 2)
         self.assertEqual(fine["max_gain_dbi"], one["max_gain_dbi"])
         for a, b in zip(one["rows"], fine["rows"]):
             self.assertAlmostEqual(a["g_over_t_db"], b["g_over_t_db"], delta=0.01)
@@ -493,9 +539,9 @@ class report_formats(unittest.TestCase):
             ("cut.ffd", "\n".join(ffd[:500]), 4,
              ["HFSS far field: the block of line 4 ends after 496 of its 19 x 37 = 703"]),
             ("range.ffd", replaced(ffd, 0, "0 90 10"), 5,
-             ["line 1: theta runs 0 to 90; expected 0 to 180"]),
+             ["line 1: theta runs 0 to 90; expected 0 or -180 to 180"]),
             ("seven.ffd", replaced(replaced(ffd, 0, "0 175 26").split("\n"), 1, "0 357 52"), 5,
-             ["line 1: theta runs 0 to 175; expected 0 to 180"]),
+             ["line 1: theta runs 0 to 175; expected 0 or -180 to 180"]),
             ("word.ffd", replaced(ffd, 9, "0.1 0.2 abc 0.4"), 4,
              ["line 10: \"abc\"; expected four numbers"]),
             ("three.ffd", replaced(ffd, 9, "0.1 0.2 0.3"), 4,
@@ -516,8 +562,8 @@ class report_formats(unittest.TestCase):
                 "%d,%d,0" % (t, f) for t in range(0, 181, 7) for f in range(0, 361, 7)), 5,
              ["a step of 7 degrees; the step must divide 180"]),
             ("beyond.csv", "theta,phi,gain\n" + "\n".join(
-                "%d,%d,0" % (t, f) for t in range(0, 181, 10) for f in range(-180, 181, 10)), 5,
-             ["covers theta 0..180 and phi -180..180"]),
+                "%d,%d,0" % (t, f) for t in range(0, 181, 10) for f in range(-180, 191, 10)), 5,
+             ["covers theta 0..180 and phi -180..190"]),
         ]
         for name, text, code, words in cases:
             with self.subTest(file=name):

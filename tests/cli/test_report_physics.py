@@ -125,6 +125,20 @@ class report_physics(in_temporary_folder):
                     rows[tilt] = [l for l in p.stdout.splitlines() if l.startswith("       0 ")]
                 self.assertEqual(len(rows["rotated"]), 1)
                 self.assertEqual(rows["rotated"], rows["stepped"])
+        # Under a sky that varies, both look each direction up by its true elevation: at
+        # alpha = 0 and 90, where their boundaries are one, they see the same sky.
+        with open("warm_horizon.sky", "w") as f:
+            f.write("0 120\n5 40.5\n20 12\n90 4\n")
+        for name in ("zen4.txt", "hor6.txt", "yagi_x.out"):
+            with self.subTest(table=name, sky="table"):
+                rows = {}
+                for tilt in ("rotated", "stepped"):
+                    rows[tilt] = run_json("--sky-table", "warm_horizon.sky", "--earth", "290",
+                                          "--tilt", tilt, "--integration", "accurate",
+                                          name)["tables"][0]["rows"]
+                for k in (0, -1):
+                    self.assertAlmostEqual(rows["stepped"][k]["t_pattern_k"],
+                                           rows["rotated"][k]["t_pattern_k"], delta=0.01)
         p = subprocess.run([REPORT, "--sky", "10", "--earth", "290", "--tilt", "rotated",
                             "--integration", "classic", "zen4.txt"], capture_output=True,
                            text=True)

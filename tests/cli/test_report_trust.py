@@ -112,30 +112,52 @@ class report_trust(in_temporary_folder):
         self.assertIn("covers only theta 0..90", err)
         self.assertIn("free space", err)
 
-    def test_a_dipole_over_real_ground_charges_the_ground_at_the_earths_temperature(self):
-        # A lossy horizontal dipole 2 m over average ground: nec2c's power budget gives the
-        # structure's own efficiency.
-        out = nec2c("ground", deck("lossy dipole over ground", "GW 1 21 0 -0.5 2 0 0.5 2 0.001",
-                                   "GE 1\nLD 5 1 0 0 2.0E5\nGN 2 0 0 0 13 0.005\nEX 0 1 11 0 1 0",
-                                   "RP 0 19 73 1000 0 0 5 5"))
-        with open(out) as f:
-            eta_o = float(re.search(r"EFFICIENCY\s*=\s*([0-9.]+)", f.read()).group(1)) / 100
-        self.assertLess(eta_o, 0.99)
-        totals = []
-        for earth in (0, 290, 1000):
-            rc, doc, err = report_json("--sky", "10", "--earth", str(earth), out)
-            self.assertEqual(rc, 0, err)
-            t = doc["tables"][0]
-            eta_t = t["average_gain"]
-            self.assertAlmostEqual(t["structure_efficiency"], eta_o, places=4)
-            self.assertEqual(t["total_efficiency"], eta_t)
-            for row in t["rows"]:
-                expected = (eta_t * row["t_pattern_k"] + (eta_o - eta_t) * earth +
-                            (1 - eta_o) * 290)
-                self.assertAlmostEqual(row["t_total_k"], expected, delta=0.1)
-            totals.append(t["rows"][0]["t_total_k"])
-        # The ground absorbs a good part: the total follows the earth's temperature.
-        self.assertGreater(totals[2] - totals[0], 100)
+    def test_grounds_charge_what_they_absorb_at_the_earths_temperature(self):
+        # Over a ground the upper hemisphere is the whole pattern. A perfect ground absorbs
+        # nothing: the average gain is nec2c's efficiency, and at alpha = 0 the pattern sees the
+        # sky alone. A real ground takes a share, charged at the earth's temperature.
+        vertical = "GW 1 21 0 0 0 0 0 0.5 0.001"
+        perfect, real = "GE 1\nGN 1\nEX 0 1 1 0 1 0", "GE 1\nGN 2 0 0 0 13 0.005\nEX 0 1 11 0 1 0"
+        lossy = "GE 1\nLD 5 1 0 0 2.0E5\n"
+        grounds = [  # (name, wires, ground and source, step, perfect ground)
+            ("vertical_1", vertical, perfect, 1, True),
+            ("vertical_2", vertical, perfect, 2, True),
+            ("vertical_5", vertical, perfect, 5, True),
+            ("lossy_vertical", vertical, lossy + perfect[5:], 2, True),
+            ("lossy_dipole_real", "GW 1 21 0 -0.5 2 0 0.5 2 0.001", lossy + real[5:], 5, False),
+        ]
+        for name, wires, tail, step, perfect_ground in grounds:
+            with self.subTest(ground=name):
+                rp = "RP 0 %d %d 1000 0 0 %d %d" % (90 // step + 1, 360 // step + 1, step, step)
+                out = nec2c(name, deck(name, wires, tail, rp))
+                with open(out) as f:
+                    eta_o = float(re.search(r"EFFICIENCY\s*=\s*([0-9.]+)", f.read()).group(1)) / 100
+                totals = []
+                for earth in (0, 290, 1000):
+                    rc, doc, err = report_json("--sky", "10", "--earth", str(earth), out)
+                    self.assertEqual(rc, 0, err)
+                    t = doc["tables"][0]
+                    self.assertEqual(t["warnings"], [])
+                    eta_t = t["average_gain"]
+                    self.assertAlmostEqual(t["structure_efficiency"], eta_o, places=4)
+                    self.assertEqual(t["total_efficiency"], eta_t)
+                    self.assertGreaterEqual(eta_o - eta_t, -0.002)
+                    for row in t["rows"]:
+                        ground = max(eta_o - eta_t, 0)
+                        expected = (eta_t * row["t_pattern_k"] + ground * earth +
+                                    (1 - eta_o) * 290)
+                        if t["lossless"]:  # an average above 0.999 counts no loss
+                            expected = row["t_pattern_k"]
+                        self.assertAlmostEqual(row["t_total_k"], expected, delta=0.1)
+                    totals.append(t["rows"][0]["t_total_k"])
+                    if perfect_ground:
+                        self.assertAlmostEqual(eta_t, eta_o, delta=0.002)
+                        self.assertAlmostEqual(t["rows"][0]["t_pattern_k"], 10, delta=0.05)
+                if not perfect_ground:
+                    self.assertLess(eta_o, 0.99)
+                    self.assertGreater(eta_o - eta_t, 0.05)
+                    # The ground absorbs a good part: the total follows the earth's temperature.
+                    self.assertGreater(totals[2] - totals[0], 100)
 
     def test_several_patterns_at_one_frequency_use_the_finest_whole_one(self):
         two = nec2c("two", deck("two patterns", DIPOLE, FREE_DIPOLE,

@@ -235,6 +235,41 @@ TEST(calculator_results, decimal_commas_in_ten_and_seven_character_fields_read_a
     }
 }
 
+TEST(calculator_results, cr_lf_tables_show_the_screen_of_their_lf_twins) {
+    // The Windows ZIP ships its example tables with CR LF line ends.
+    enter_table_folder();
+    const std::vector<std::vector<std::string>> patterns{
+        {"--pattern", "zenith", "--exponent", "4", "--efficiency", "0.8"},
+        {"--pattern", "horizon", "--exponent", "6", "--efficiency", "0.7"},
+        {"--pattern", "isotropic"}};
+    calculator_session s;
+    s.enter_temperatures("10", "290");
+    bool first = true;
+    auto screen_of = [&](const std::string& name) {
+        if (!first) {
+            s.press(' ');
+            EXPECT_EQ(s.wait_for_row(file_prompt), 2) << s.page_dump();
+        }
+        first = false;
+        show_table(s, name);
+        std::vector<std::string> rows;
+        for (int row = 1; row <= 23; ++row)
+            rows.push_back(s.row_text(row));
+        return rows;
+    };
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
+        SCOPED_TRACE(patterns[p][1]);
+        const std::string lf = "lf" + std::to_string(p) + ".txt";
+        const std::string cr_lf = "crlf" + std::to_string(p) + ".txt";
+        std::vector<std::string> with_cr_lf = patterns[p];
+        with_cr_lf.push_back("--crlf");
+        generate_table(lf, patterns[p]);
+        generate_table(cr_lf, with_cr_lf);
+        const std::vector<std::string> expected = screen_of(lf);
+        EXPECT_EQ(screen_of(cr_lf), expected);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tables that fail
 

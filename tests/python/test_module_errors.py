@@ -2,6 +2,7 @@
 value and the rule; none crashes the interpreter."""
 import os
 import shutil
+import subprocess
 import tempfile
 import unittest
 
@@ -51,9 +52,10 @@ ARGUMENT_CASES = [
     ("a frequency out of range",
      lambda: tervala.Pattern.from_arrays(THETA, PHI, GAINS, frequency_mhz=-3),
      ["frequency", "-3", "MHz"]),
-    ("an unknown option",
+    ("an unknown option, beside the valid ones",
      lambda: tervala.evaluate(pattern(), sky=20, earth=290, lna_nff=1),
-     ["lna_nff", "1", "unknown option"]),
+     ["lna_nff", "1", "unknown option", "lna_nf,", "feed_loss", "boresight_azimuth",
+      "water_vapour"]),
     ("an option out of range",
      lambda: tervala.evaluate(pattern(), sky=20, earth=290, lna_nf=70, lna_gain=20),
      ["lna_nf=70", "--lna-nf", "0 to 50 dB"]),
@@ -95,7 +97,6 @@ class bad_arguments(unittest.TestCase):
                     self.assertIn(word, str(caught.exception))
 
     def test_the_report_refuses_an_option_with_the_same_words(self):
-        import subprocess
         report = os.environ["TERVALA_REPORT"]
         for option, value in [("lna_nf", 70), ("tilt", "sideways"), ("efficiency", 1.5),
                               ("boresight_azimuth", 400)]:
@@ -134,7 +135,11 @@ class bad_inputs(unittest.TestCase):
             (self.write("binary.bin", "\0\1\2" * 10), 4, None, "not a far-field table"),
             (self.write("columns.txt", "theta phi gain\n" + bad_row), 4,
              2 + rows.splitlines().index("15 30 0"), "columns"),
+            # nec2c's banner but no pattern: read as the table it is not.
+            (self.write("banner.out", "  NUMERICAL ELECTROMAGNETICS CODE (nec2c)\n" * 3), 4, None,
+             "fewer than 14 lines"),
         ]
+        report = os.environ["TERVALA_REPORT"]
         for path, code, line, words in cases:
             with self.subTest(path=os.path.basename(path)):
                 with self.assertRaises(tervala.InputError) as caught:
@@ -143,6 +148,11 @@ class bad_inputs(unittest.TestCase):
                 self.assertIsInstance(e, ValueError)
                 self.assertEqual((e.exit_code, e.line), (code, line))
                 self.assertIn(words, e.message)
+                # Word for word what the report says of the same input.
+                cli = subprocess.run([report, "--sky", "20", "--earth", "290", path],
+                                     capture_output=True, text=True)
+                self.assertEqual(cli.returncode, code)
+                self.assertIn("%s: %s\n" % (path, e.message), cli.stderr)
         # The same rows without the fault are a pattern of the grid they lie on.
         (p,) = tervala.read(self.write("good.txt", "theta phi gain\n" + rows))
         self.assertEqual((p.step_deg, p.format, p.unit), (15, "columns", "gain_dbi"))

@@ -114,7 +114,11 @@ class golden_runs(unittest.TestCase):
                 q = tervala.Pattern.from_arrays(p.theta_deg, phi, gains, name=table)
                 self.assertEqual((q.max_gain_db, q.max_theta_deg, q.max_phi_deg),
                                  (p.max_gain_db, p.max_theta_deg, p.max_phi_deg))
-                self.assertEqual(tervala.evaluate(q, **options).to_json(),
+                # The same set but for what the input was.
+                arrays = tervala.evaluate(q, **options).to_json()
+                self.assertIn('"input_format": "arrays"', arrays)
+                self.assertEqual(arrays.replace('"input_format": "arrays"',
+                                                '"input_format": "fftab"', 1),
                                  tervala.evaluate(p, **options).to_json())
 
 

@@ -65,17 +65,6 @@ class HostWindowTest(unittest.TestCase):
             self.x.close_window(window)
             self.assertEqual(wait_exit(program, 10), 0, f"attempt {attempt}")
 
-    def test_no_audio_device_ends_with_code_111_and_one_line_on_stderr(self):
-        program = self.x.start_program([TERVALA_EXE], ALSOFT_DRIVERS="no_such_driver")
-        code = wait_exit(program, 10)
-        stderr = program.stderr.read()
-        self.assertEqual(code, 111, stderr)
-        lines = [line for line in stderr.splitlines() if line.strip()]
-        self.assertEqual(len(lines), 1, stderr)
-        self.assertIn("audio", lines[0])
-        self.assertIn("ALSOFT_DRIVERS=null", lines[0])
-        self.assertEqual(self.x.windows(), [])
-
     def test_relative_file_names_resolve_against_the_executable_folder(self):
         marker = "probe found " + uuid.uuid4().hex[:8]
         probe = os.path.join(os.path.dirname(TEST_APP_EXE), "relative_probe.txt")

@@ -12,9 +12,9 @@ using namespace tervala;
 
 namespace {
 
-// A value that tells every direction apart.
+// A value that tells every direction apart (at a pole every azimuth is one direction).
 double value_of(double theta, double phi) {
-    return theta * 1000 + phi;
+    return theta * 1000 + (theta == 0 || theta == 180 ? 0 : phi);
 }
 
 struct grid_case {
@@ -27,12 +27,51 @@ struct grid_case {
     int32_t intervals;      // of the placed pattern, when there is no fault
     const char* detail;     // a part of the fault's text
     std::size_t sample = 0; // the sample at fault, for a direction given twice
+    const char* note = "";  // a part of the placed pattern's note; "" for none
 };
 
 void add_grid(pattern_samples& s, double step, double theta_last, double phi_last) {
     for (double theta = 0; theta <= theta_last + 1e-9; theta += step)
         for (double phi = 0; phi <= phi_last + 1e-9; phi += step)
             s.add(theta, phi, value_of(theta, phi));
+}
+
+// The grid again, its angles as single-precision radians turned into degrees in single
+// precision (as a solver that keeps its mesh in floats gives them): off the nodes by up to
+// 3e-5 degrees, so that neighbours lie 0.49997 degrees apart on a half-degree grid.
+std::function<void(pattern_samples&)> single_radians(double step) {
+    return [step](pattern_samples& s) {
+        constexpr double pi = 3.141592653589793;
+        auto through_float = [](double a) {
+            const auto radians = static_cast<float>(a * pi / 180);
+            return static_cast<double>(radians * static_cast<float>(180 / pi));
+        };
+        s.clear();
+        for (int i = 0; i * step <= 180; ++i)
+            for (int j = 0; j * step <= 360; ++j)
+                s.add(through_float(i * step), through_float(j * step),
+                      value_of(i * step, j * step));
+    };
+}
+
+// The grid of `step` in another layout: theta from 0 to 180, then (with `negative_theta`) from
+// -step to -180; phi from phi_from to phi_to. Each value is that of the direction it lands on,
+// the negative half's `disagree` off.
+std::function<void(pattern_samples&)> layout(double step, bool negative_theta, double phi_from,
+                                             double phi_to, double disagree = 0) {
+    return [=](pattern_samples& s) {
+        s.clear();
+        auto row = [&](double theta, double off) {
+            for (double phi = phi_from; phi <= phi_to + 1e-9; phi += step) {
+                const folded_direction d = fold_direction(theta, phi);
+                s.add(theta, phi, value_of(d.theta_deg, d.phi_deg) + off);
+            }
+        };
+        for (double theta = 0; theta <= 180 + 1e-9; theta += step)
+            row(theta, 0);
+        for (double theta = -step; negative_theta && theta >= -180 - 1e-9; theta -= step)
+            row(theta, disagree);
+    };
 }
 
 } // namespace
@@ -138,6 +177,54 @@ TEST(pattern_samples, grids_ranges_and_faults) {
          0,
          "gives theta = 30, phi = 40 twice",
          19 * 37},
+        {"half a degree in single-precision radians",
+         0.5,
+         180,
+         360,
+         {},
+         single_radians(0.5),
+         grid_fault::none,
+         360,
+         ""},
+        {"a quarter degree in single-precision radians",
+         0.25,
+         180,
+         360,
+         {},
+         single_radians(0.25),
+         grid_fault::none,
+         720,
+         ""},
+        {"phi -180..180", 5, 180, 355, {}, layout(5, false, -180, 180), grid_fault::none, 36, ""},
+        {"theta -180..180, phi 0..180",
+         5,
+         180,
+         360,
+         {},
+         layout(5, true, 0, 180),
+         grid_fault::none,
+         36,
+         ""},
+        {"theta -180..180, phi 0..360: the sphere twice",
+         10,
+         180,
+         360,
+         {},
+         layout(10, true, 0, 360),
+         grid_fault::none,
+         18,
+         ""},
+        {"folded halves 0.5 dB apart",
+         10,
+         180,
+         360,
+         {},
+         layout(10, true, 0, 360, 0.5),
+         grid_fault::none,
+         18,
+         "",
+         0,
+         "disagree by up to 0.50 dB"},
         {"a direction twice, the last counting", 10, 180, 360, last,
          [](pattern_samples& s) { s.add(30, 40, value_of(30, 40)); }, grid_fault::none, 18, ""},
     };
@@ -157,6 +244,12 @@ TEST(pattern_samples, grids_ranges_and_faults) {
             continue;
         }
         ASSERT_EQ(p.intervals, c.intervals);
+        if (*c.note == 0) {
+            EXPECT_TRUE(p.notes.empty()) << p.notes.front();
+        } else {
+            ASSERT_EQ(p.notes.size(), 1u);
+            EXPECT_NE(p.notes.front().find(c.note), std::string::npos) << p.notes.front();
+        }
         EXPECT_EQ(p.hemisphere, c.theta_last < 180);
         // Every node holds its own direction's value; phi 360 that of phi 0 when it was not
         // given; below the horizon of a hemisphere, no gain.

@@ -25,8 +25,8 @@ TEST(plot_labels, shortest_distinct_tails_of_the_names) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.names.front());
-        std::vector<table_report> reports(r.names.size());
-        std::vector<const table_report*> pointers;
+        std::vector<result_set> reports(r.names.size());
+        std::vector<const result_set*> pointers;
         for (std::size_t k = 0; k < reports.size(); ++k) {
             reports[k].name = r.names[k];
             pointers.push_back(&reports[k]);
@@ -36,7 +36,7 @@ TEST(plot_labels, shortest_distinct_tails_of_the_names) {
 }
 
 TEST(plot_labels, a_frequency_of_a_sweep_follows_the_name) {
-    std::vector<table_report> reports(2);
+    std::vector<result_set> reports(2);
     reports[0].name = reports[1].name = "runs/sweep.out";
     reports[0].swept = reports[1].swept = true;
     reports[0].frequency_mhz = 144;

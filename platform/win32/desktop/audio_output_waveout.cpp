@@ -106,4 +106,15 @@ const char* audio_failure_text(audio_failure failure) {
                : "tervala: the audio device cannot play (waveOut)\n";
 }
 
+const char* audio_failure_box_text(audio_failure) {
+    // waveOut has no driver that plays nothing: the remedy is a device, real or virtual. The box
+    // wraps its own lines, so only paragraphs are broken here.
+    return "Tervala beeps through the sound device, and this computer has no audio output device "
+           "(waveOut could not open one).\n"
+           "\n"
+           "Connect or enable a sound output device and start Tervala again. On a virtual "
+           "machine, add a sound card to it; over Remote Desktop, let the connection play sound "
+           "on this computer (Local Resources, Remote audio: Play on this computer).";
+}
+
 } // namespace tervala

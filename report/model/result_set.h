@@ -1,29 +1,21 @@
-// The result of one result set of a batch run (a far-field table, or one frequency of a nec2c
-// output): computed once from its pattern, then rendered by every output (the screen's lines as
-// text, CSV, JSON, the plot and the page). Nothing here is text: the renderers make it.
+// The result of one result set of a batch run (a far-field table, or one pattern of another
+// input, such as one frequency of a sweep): computed once from its pattern, then rendered by
+// every output (the screen's lines as text, CSV, JSON, the plot and the page). It holds numbers;
+// the only text is the set's name, its messages and warnings.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/noise_integration.h"
 #include "analysis/system_noise.h"
+#include "report/model/exit_code.h"
 
 namespace tervala {
 
 inline constexpr int32_t tilt_count = tilt_last / tilt_step + 1; // 19 rows
-
-// Outcomes of one table, with the exit code the batch tool returns for them.
-enum class report_status : int32_t {
-    ok = 0,
-    arguments = 2,   // an option that does not fit this input (a turn off its grid, no frequency)
-    not_found = 3,   // the file cannot be opened or read, or is no regular file
-    malformed = 4,   // too short or too large, cut off in the blocks, wrong last line, bad nec2c
-    resolution = 5,  // not a 1-degree table
-    computation = 6, // a logarithm of a non-positive value, or a result that is not finite (no G/T)
-    out_of_memory = 8, // the memory the table needs could not be had, even with no other worker
-};
 
 // A cut through the pattern: gains in dBi at angles in degrees.
 struct pattern_cut {
@@ -45,14 +37,14 @@ struct tilt_result {
     double sefd_jy = 0;         // with a receiving system and a frequency: 2 k T_sys / A_e
 };
 
-struct table_report {
+struct result_set {
     std::string name;
-    report_status status = report_status::ok;
-    std::string message;      // why the set has no (complete) report
-    bool from_nec = false;    // read from a nec2c output file
-    bool swept = false;       // one frequency of a nec2c sweep
-    double frequency_mhz = 0; // its frequency (0 when nec2c gave none)
-    double grid_step = 1;     // the pattern's grid in degrees
+    exit_code status = exit_code::ok;
+    std::string message;                     // why the set has no (complete) report
+    std::string_view input_format = "fftab"; // the format's name in the table of input formats
+    bool swept = false;                      // one frequency of a nec2c sweep
+    double frequency_mhz = 0;                // its frequency (0 when nec2c gave none)
+    double grid_step = 1;                    // the pattern's grid in degrees
     float max_gain_db = 0;
     double max_phi = 0; // the maximum's direction in degrees: whole on whole-degree grids
     double max_theta = 0;
