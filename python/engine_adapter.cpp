@@ -13,6 +13,7 @@
 #include "analysis/pattern_samples.h"
 #include "analysis/portable_math.h"
 #include "analysis/sky_table.h"
+#include "core/constants.h"
 #include "report/evaluation/set_evaluation.h"
 #include "report/input/field_gains.h"
 #include "report/input/input_formats.h"
@@ -75,9 +76,6 @@ struct pattern_stream::state {
 
     void hand(std::shared_ptr<module_pattern> p) {
         p->name = path;
-        p->input_format = format->name;
-        p->format = format->words;
-        p->message_prefix = format->prefix;
         p->frequency_mhz = p->grid.frequency_mhz;
         ready.push_back({std::move(p), std::nullopt});
     }
@@ -110,6 +108,9 @@ void pattern_stream::state::start() {
         auto p = std::make_shared<module_pattern>();
         p->grid = std::move(set.grid);
         p->values = stored_of(set.values);
+        p->input_format = format->name;
+        p->format = format->words;
+        p->message_prefix = format->prefix;
         hand(std::move(p));
     };
     if (format->read_file != nullptr) {
@@ -126,7 +127,6 @@ void pattern_stream::state::start() {
 // A far-field table is read whole, on whatever grid its azimuth labels show.
 void pattern_stream::state::read_table() {
     ended = true;
-    format = &format_entry(format_id::fftab);
     std::string reason;
     const bool whole = read_table_input(
         file, storage,
@@ -134,6 +134,8 @@ void pattern_stream::state::read_table() {
             if (in.status != exit_code::ok) return refuse(in.status, in.message);
             auto p = std::make_shared<module_pattern>();
             p->grid = *in.grid;
+            p->input_format = in.format;
+            p->format = in.source;
             hand(std::move(p));
         },
         reason);
@@ -214,15 +216,14 @@ std::shared_ptr<const module_pattern> pattern_of_fields(const std::vector<double
                                                         const double* e_theta, const double* e_phi,
                                                         double frequency_mhz, bool over_ground,
                                                         std::string name) {
-    // A field of no power is written as nec2c writes no gain.
-    constexpr double no_power_db = -999.99;
+    // A field of no power is written as the readers write it.
     std::vector<double> power_db(theta_deg.size() * phi_deg.size());
     for (std::size_t k = 0; k < power_db.size(); ++k) {
         const double power = e_theta[2 * k] * e_theta[2 * k] +
                              e_theta[2 * k + 1] * e_theta[2 * k + 1] + e_phi[2 * k] * e_phi[2 * k] +
                              e_phi[2 * k + 1] * e_phi[2 * k + 1];
         if (!std::isfinite(power)) throw option_failure{"the fields' power is not finite"};
-        power_db[k] = power > 0 ? 10 * portable::log10(power) : no_power_db;
+        power_db[k] = power > 0 ? 10 * portable::log10(power) : no_gain_db;
     }
     return pattern_of_grid(theta_deg, phi_deg, power_db.data(), stored_values::field_power_db,
                            frequency_mhz, over_ground, std::move(name));

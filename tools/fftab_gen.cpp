@@ -21,14 +21,14 @@
 #include <vector>
 
 #include "core/command_line.h"
+#include "core/constants.h"
 #include "core/version.h"
 #include "platform/output_files.h"
 #include "platform/program_arguments.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double no_gain_db = -999.99; // what modelling programs print for a null
+using tervala::no_gain_db;
 
 enum class pattern_kind { isotropic, zenith, nadir, horizon, constant };
 
@@ -56,7 +56,7 @@ double lobe_db(double cos_psi, double n) {
 }
 
 double total_gain_db(const options& o, int theta, int phi) {
-    double t = theta * pi / 180, p = phi * pi / 180;
+    double t = theta * std::numbers::pi / 180, p = phi * std::numbers::pi / 180;
     double db = 0;
     switch (o.pattern) {
     case pattern_kind::isotropic:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/portable_math.h"
+#include "core/constants.h"
 #include "text/number_text.h"
 
 namespace tervala {
@@ -18,7 +19,6 @@ constexpr double beam_width_steps = 4;
 constexpr double tilt_plane_margin_db = 1;
 constexpr int32_t pole_margin_deg = 10;
 constexpr double most_average_gain = 1.0005;
-constexpr double degree = 3.141592653589793 / 180;
 
 // From node `from` along `gains` (angles `step` apart) in direction `dir`, the distance in degrees
 // at which the gain falls below `level` (linear in dB between nodes); `limit` when it never does.

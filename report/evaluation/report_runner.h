@@ -1,8 +1,9 @@
-// Reports of several tables computed on worker threads and handed back in argument order.
+// The result sets of several input files computed on worker threads and handed back in argument
+// order.
 //
 // Workers run only the pure part (reading the file's bytes, parsing, weights, integration,
-// picture formatting); nothing here touches the runtime's process-wide state (string pools,
-// file table, error state), which serves one program thread only.
+// picture formatting); nothing here touches the calculator's runtime (its file table and error
+// state), which serves one program thread only.
 //
 // Short of resources the run goes on with less: a worker that cannot be started is done without;
 // a worker whose table cannot get its memory frees its own and ends, and the calling thread

@@ -7,6 +7,7 @@
 
 #include "analysis/grid_integration.h"
 #include "analysis/itu_sky.h"
+#include "core/constants.h"
 #include "report/evaluation/computation_failures.h"
 #include "report/evaluation/pattern_checks.h"
 #include "text/number_text.h"
@@ -196,10 +197,6 @@ pattern turned_pattern(const pattern& p, double azimuth) {
     return q;
 }
 
-constexpr double speed_of_light = 299792458; // m/s
-constexpr double boltzmann = 1.380649e-23;   // J/K
-constexpr double jansky = 1e-26;             // W/(m^2 Hz)
-
 // The shares of a row's pattern temperature, and its SEFD with a system and an area.
 void row_figures(tilt_result& t, float t_earth, double area) {
     using ext = long double;
@@ -210,99 +207,97 @@ void row_figures(tilt_result& t, float t_earth, double area) {
     if (area > 0) t.sefd_jy = 2 * boltzmann * t.system.t_sys / area / jansky;
 }
 
-} // namespace
+// With the sky model, the sky of the set's frequency in `model_sky`, which `settings` then
+// point at. False when the model cannot give one (no frequency, or one beyond the model).
+bool take_model_sky(double frequency, const report_settings& given, report_settings& settings,
+                    sky_profile& model_sky, result_set& r) {
+    if (given.model != sky_model::itu) return true;
+    if (!(frequency > 0) || frequency > itu_sky_highest_mhz) {
+        r.status = exit_code::arguments;
+        r.message = frequency > 0 ? "the ITU sky model reaches up to 350 GHz, not " +
+                                        shortest_text(frequency) + " MHz"
+                                  : "the ITU sky model needs a frequency, and this input "
+                                    "gives none: give --frequency MHZ";
+        return false;
+    }
+    model_sky = itu_sky_profile(frequency, given.water_vapour_g_m3);
+    settings.sky = &model_sky;
+    settings.t_sky = model_sky.t_k.front();
+    r.sky_profile_elevation_deg = model_sky.elevation_deg;
+    r.sky_profile_k.assign(model_sky.t_k.begin(), model_sky.t_k.end());
+    return true;
+}
 
-result_set evaluate_pattern(const std::string& name, const pattern& p, const report_settings& given,
-                            evaluation_storage& storage) {
-    result_set r;
-    r.name = name;
-    r.grid_step = p.step_deg();
-    r.max_gain_db = p.max_gain_db;
-    r.max_phi = p.max_phi();
-    r.max_theta = p.max_theta();
-    r.warnings = p.notes;
-    // With the sky model, the sky of this set's frequency.
-    report_settings settings = given;
-    sky_profile model_sky;
-    const double frequency = given.frequency_mhz > 0 ? given.frequency_mhz : p.frequency_mhz;
-    if (given.model == sky_model::itu) {
-        if (!(frequency > 0) || frequency > itu_sky_highest_mhz) {
-            r.status = exit_code::arguments;
-            r.message = frequency > 0 ? "the ITU sky model reaches up to 350 GHz, not " +
-                                            shortest_text(frequency) + " MHz"
-                                      : "the ITU sky model needs a frequency, and this input "
-                                        "gives none: give --frequency MHZ";
-            return r;
-        }
-        model_sky = itu_sky_profile(frequency, given.water_vapour_g_m3);
-        settings.sky = &model_sky;
-        settings.t_sky = model_sky.t_k.front();
-        r.sky_profile_elevation_deg = model_sky.elevation_deg;
-        r.sky_profile_k.assign(model_sky.t_k.begin(), model_sky.t_k.end());
+// The pattern the tilt sees: turned so that the boresight azimuth rises with alpha, into
+// `turned` and `tilted`. A rotated horizon faces any azimuth (`facing`); the stepped tilt turns
+// by whole grid steps, and false says that the azimuth is off the grid.
+bool turn_for_tilt(const pattern& p, const report_settings& settings, result_set& r,
+                   pattern& turned, const pattern*& tilted, double& facing) {
+    if (!settings.turn) return true;
+    r.turned = true;
+    r.boresight_azimuth_deg =
+        settings.turn_to_maximum ? p.max_phi() : settings.boresight_azimuth_deg;
+    if (r.rotated) {
+        facing = r.boresight_azimuth_deg;
+    } else if (std::fmod(r.boresight_azimuth_deg, p.step_deg()) != 0) {
+        r.status = exit_code::arguments;
+        r.message = "--boresight-azimuth " + shortest_text(r.boresight_azimuth_deg) +
+                    " is not on the pattern's " + shortest_text(p.step_deg()) +
+                    "-degree grid: the stepped tilt turns by whole grid steps (--tilt "
+                    "rotated turns by any angle)";
+        return false;
+    } else {
+        turned = turned_pattern(p, r.boresight_azimuth_deg);
+        tilted = &turned;
     }
-    r.varying_sky = settings.sky != nullptr;
-    r.rotated = settings.tilt == tilt_rule::rotated;
-    // The pattern the tilt sees: turned so that the boresight azimuth rises with alpha. A
-    // rotated horizon faces any azimuth; the stepped tilt turns by whole grid steps.
-    pattern turned;
-    const pattern* tilted = &p;
-    double facing = 0;
-    if (settings.turn) {
-        r.turned = true;
-        r.boresight_azimuth_deg =
-            settings.turn_to_maximum ? p.max_phi() : settings.boresight_azimuth_deg;
-        if (r.rotated) {
-            facing = r.boresight_azimuth_deg;
-        } else if (std::fmod(r.boresight_azimuth_deg, p.step_deg()) != 0) {
-            r.status = exit_code::arguments;
-            r.message = "--boresight-azimuth " + shortest_text(r.boresight_azimuth_deg) +
-                        " is not on the pattern's " + shortest_text(p.step_deg()) +
-                        "-degree grid: the stepped tilt turns by whole grid steps (--tilt "
-                        "rotated turns by any angle)";
-            return r;
-        } else {
-            turned = turned_pattern(p, r.boresight_azimuth_deg);
-            tilted = &turned;
-        }
-    }
-    r.physics_frequency_mhz = frequency;
-    if (r.physics_frequency_mhz > 0) {
-        const double wavelength = speed_of_light / (r.physics_frequency_mhz * 1e6);
-        // The gain as a ratio through the cell weight's power of ten (a cell at the horizon
-        // weighs gain x one square degree), which every platform rounds alike.
-        constexpr double square_degree = (3.141592653589793 / 180) * (3.141592653589793 / 180);
-        const double gain = cell_weight_of(static_cast<double>(p.max_gain_db), 90) / square_degree;
-        r.effective_area_m2 = gain * wavelength * wavelength / (4 * 3.141592653589793);
-    }
+    return true;
+}
+
+// The effective area G lambda^2 / 4 pi at `frequency_mhz`.
+double effective_area(const pattern& p, double frequency_mhz) {
+    const double wavelength = speed_of_light / (frequency_mhz * hz_per_mhz);
+    // The gain as a ratio through the cell weight's power of ten (a cell at the horizon
+    // weighs gain x one square degree), which every platform rounds alike.
+    constexpr double square_degree = degree * degree;
+    const double gain = cell_weight_of(static_cast<double>(p.max_gain_db), 90) / square_degree;
+    return gain * wavelength * wavelength / (4 * std::numbers::pi);
+}
+
+// The sums of every tilt and the sky each sees.
+void integrate_with_sky(const pattern& tilted, const report_settings& settings, double facing,
+                        result_set& r, evaluation_storage& storage) {
     // The calculator's rule on a 1-degree grid needs the grid's weights only to be checked
     // against the accurate rule: from its own cell weights, at a fraction of the cost.
-    const bool cells_only = tilted->whole_step() == 1 &&
+    const bool cells_only = tilted.whole_step() == 1 &&
                             settings.integration == integration_rule::classic &&
                             settings.sky == nullptr && !r.rotated;
-    if (!cells_only) grid_weights(*tilted, storage.grid_weight);
-    integrate_tilts(*tilted, settings, facing, r, storage);
-    if (cells_only) grid_weights_from_cells(*tilted, storage.cell_weight, storage.grid_weight);
+    if (!cells_only) grid_weights(tilted, storage.grid_weight);
+    integrate_tilts(tilted, settings, facing, r, storage);
+    if (cells_only) grid_weights_from_cells(tilted, storage.cell_weight, storage.grid_weight);
     if (r.rotated) {
         // The rotated integration gave the sky seen already.
     } else if (settings.sky != nullptr) {
         const std::vector<double> seen =
-            grid_sky_seen(*tilted, storage.grid_weight, tilt_step, tilt_last, *settings.sky);
+            grid_sky_seen(tilted, storage.grid_weight, tilt_step, tilt_last, *settings.sky);
         for (std::size_t k = 0; k < r.tilts.size(); ++k)
             r.tilts[k].t_sky_seen = seen[k];
     } else {
         for (tilt_result& t : r.tilts)
             t.t_sky_seen = settings.t_sky;
     }
+}
 
-    // The calculator's order of failures: the average gain's logarithm, a summary value no
-    // picture shows, then row by row the total temperature's logarithm and the row's values.
+// The summary and the rows from the sums, in the calculator's order of failures: the average
+// gain's logarithm, a summary value no picture shows, then row by row the total temperature's
+// logarithm and the row's values. False where it stops, with the rows complete before it.
+bool compute_rows(const pattern& p, const report_settings& settings, result_set& r) {
     std::vector<tilt_result> tilts = std::move(r.tilts);
     r.tilts.clear();
     r.losses = compute_efficiency(tilts.front().sky_sum, tilts.front().earth_sum,
                                   settings.t_loss_physical);
     if (r.losses.log_failed) {
         fail_average_gain_log(r);
-        return r;
+        return false;
     }
     // Over a ground the pattern's lower half is zero: what the structure radiates and the
     // pattern does not show went into the ground, which is at the earth's temperature.
@@ -323,7 +318,7 @@ result_set evaluate_pattern(const std::string& name, const pattern& p, const rep
     if (!finite(r.losses.average_gain) || !finite(r.losses.average_gain_db) ||
         !finite(r.max_gain_db)) {
         fail_summary_not_finite(r);
-        return r;
+        return false;
     }
     r.summary_shown = true;
     for (tilt_result& t : tilts) {
@@ -331,26 +326,59 @@ result_set evaluate_pattern(const std::string& name, const pattern& p, const rep
                                 r.max_gain_db);
         if (t.values.log_failed) {
             fail_total_temperature_log(r, t.alpha);
-            return r;
+            return false;
         }
         if (!finite(t.values.t_pattern) || !finite(r.losses.t_loss) || !finite(t.values.t_total) ||
             !finite(t.values.g_over_t)) {
             fail_row_not_finite(r, t.alpha);
-            return r;
+            return false;
         }
         r.tilts.push_back(t);
     }
+    return true;
+}
+
+// The receiving system, each row's figures, the warnings and the cuts of a set whose rows are
+// complete.
+void finish_set(const pattern& p, const pattern& tilted, double facing,
+                const report_settings& settings, result_set& r, evaluation_storage& storage) {
     if (settings.system != nullptr) apply_system(r, *settings.system);
     for (tilt_result& t : r.tilts)
         row_figures(t, settings.t_earth, r.has_system ? r.effective_area_m2 : 0);
-    if (r.status == exit_code::ok) {
-        if (settings.integration == integration_rule::classic && tilted->whole_step() == 1)
-            if (auto w = rule_difference(*tilted, r, settings, storage)) r.warnings.push_back(*w);
-        for (const auto& w : {undersampled_beam(*tilted), gain_above_one(r.losses.average_gain),
-                              facing == 0 ? beam_off_tilt_plane(*tilted) : std::nullopt})
-            if (w) r.warnings.push_back(*w);
-    }
-    if (r.status == exit_code::ok && settings.keep_cuts) take_cuts(r, p);
+    if (r.status != exit_code::ok) return;
+    if (settings.integration == integration_rule::classic && tilted.whole_step() == 1)
+        if (auto w = rule_difference(tilted, r, settings, storage)) r.warnings.push_back(*w);
+    for (const auto& w : {undersampled_beam(tilted), gain_above_one(r.losses.average_gain),
+                          facing == 0 ? beam_off_tilt_plane(tilted) : std::nullopt})
+        if (w) r.warnings.push_back(*w);
+    if (settings.keep_cuts) take_cuts(r, p);
+}
+
+} // namespace
+
+result_set evaluate_pattern(const std::string& name, const pattern& p, const report_settings& given,
+                            evaluation_storage& storage) {
+    result_set r;
+    r.name = name;
+    r.grid_step = p.step_deg();
+    r.max_gain_db = p.max_gain_db;
+    r.max_phi = p.max_phi();
+    r.max_theta = p.max_theta();
+    r.warnings = p.notes;
+    report_settings settings = given;
+    sky_profile model_sky;
+    const double frequency = given.frequency_mhz > 0 ? given.frequency_mhz : p.frequency_mhz;
+    if (!take_model_sky(frequency, given, settings, model_sky, r)) return r;
+    r.varying_sky = settings.sky != nullptr;
+    r.rotated = settings.tilt == tilt_rule::rotated;
+    pattern turned;
+    const pattern* tilted = &p;
+    double facing = 0;
+    if (!turn_for_tilt(p, settings, r, turned, tilted, facing)) return r;
+    r.physics_frequency_mhz = frequency;
+    if (frequency > 0) r.effective_area_m2 = effective_area(p, frequency);
+    integrate_with_sky(*tilted, settings, facing, r, storage);
+    if (compute_rows(p, settings, r)) finish_set(p, *tilted, facing, settings, r, storage);
     return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include "analysis/pattern_samples.h"
 #include "analysis/portable_math.h"
+#include "core/constants.h"
 #include "report/input/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/number_text.h"
@@ -16,9 +17,7 @@ namespace tervala {
 
 namespace {
 
-constexpr double hz_per_mhz = 1e6;
-constexpr double no_power_db = -999.99; // a field of no power, as nec2c writes no gain
-constexpr long most_points = 1L << 20;  // far beyond the finest grid's 1441 azimuths
+constexpr long most_points = 1L << 20; // far beyond the finest grid's 1441 azimuths
 constexpr long most_frequencies = 100000;
 
 // The words of a line, separated by blanks, commas or semicolons.
@@ -196,7 +195,7 @@ void ffd_reader::state::data_line() {
     const double power = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
     if (!std::isfinite(power)) return fail(line_tag(lines) + "the field's power is not finite");
     samples.add(theta.at(k / phi.count), phi.at(k % phi.count),
-                power > 0 ? 10 * portable::log10(power) : no_power_db);
+                power > 0 ? 10 * portable::log10(power) : no_gain_db);
     if (data_lines == per_block()) finish_block();
 }
 

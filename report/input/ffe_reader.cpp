@@ -6,6 +6,7 @@
 
 #include "analysis/pattern_samples.h"
 #include "analysis/portable_math.h"
+#include "core/constants.h"
 #include "report/input/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/text_lines.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int head_lines = 64;          // the header block and a solution block's keys
 constexpr long most_header_lines = 100; // #No. of Header Lines beyond this is no real file
-constexpr double hz_per_mhz = 1e6;
-constexpr double no_power_db = -999.99; // a field of no power, as nec2c writes no gain
 
 // The columns a data line is read by.
 enum column : int {
@@ -273,7 +272,7 @@ void ffe_reader::state::data_line(std::string_view t) {
     case pattern_values::field_power_db: {
         const double power = v[re_e_theta] * v[re_e_theta] + v[im_e_theta] * v[im_e_theta] +
                              v[re_e_phi] * v[re_e_phi] + v[im_e_phi] * v[im_e_phi];
-        value = power > 0 ? 10 * portable::log10(power) : no_power_db;
+        value = power > 0 ? 10 * portable::log10(power) : no_gain_db;
         break;
     }
     }

@@ -6,12 +6,11 @@
 
 #include "analysis/portable_math.h"
 #include "analysis/sphere_integral.h"
+#include "core/constants.h"
 
 namespace tervala {
 
 namespace {
-
-constexpr double four_pi = 4 * 3.141592653589793;
 
 std::string efficiency_text(double efficiency) {
     char text[32];
@@ -48,7 +47,7 @@ void make_gains(input_set& set, double efficiency, integration_rule rule,
             set.detail = "the fields have no power to make a pattern of";
             return;
         }
-        shift_gains(p, 10 * portable::log10(efficiency * four_pi / total));
+        shift_gains(p, 10 * portable::log10(efficiency * (4 * std::numbers::pi) / total));
         p.notes.push_back("the file gives fields, not gain: the gains are their directivity "
                           "times the efficiency " +
                           e +

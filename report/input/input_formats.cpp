@@ -36,19 +36,9 @@ constexpr input_format formats[] = {
 
 } // namespace
 
-std::span<const input_format> input_formats() {
-    return formats;
-}
-
 const input_format& format_of(std::string_view head) {
     for (const input_format& format : formats)
         if (format.sniff(head)) return format;
-    return formats[std::size(formats) - 1];
-}
-
-const input_format& format_entry(format_id id) {
-    for (const input_format& format : formats)
-        if (format.id == id) return format;
     return formats[std::size(formats) - 1];
 }
 

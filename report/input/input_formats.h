@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,13 +31,7 @@ struct input_format {
     void (*read_bytes)(std::string_view bytes, const input_take& take);
 };
 
-// Every format, in the order their sniffs are tried.
-std::span<const input_format> input_formats();
-
 // The format of a file whose first bytes (at most head_window of them) are `head`.
 const input_format& format_of(std::string_view head);
-
-// The entry of `id`.
-const input_format& format_entry(format_id id);
 
 } // namespace tervala

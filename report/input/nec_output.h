@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "analysis/pattern.h"
+#include "core/constants.h"
 #include "report/input/input_reader.h"
 
 namespace tervala {
-
-inline constexpr std::string_view no_gain_text = "-999.99";
 
 // nec2c's banner stands within this many first lines of its output.
 inline constexpr int nec_banner_lines = 20;

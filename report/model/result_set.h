@@ -42,8 +42,8 @@ struct result_set {
     exit_code status = exit_code::ok;
     std::string message;                     // why the set has no (complete) report
     std::string_view input_format = "fftab"; // the format's name in the table of input formats
-    bool swept = false;                      // one frequency of a nec2c sweep
-    double frequency_mhz = 0;                // its frequency (0 when nec2c gave none)
+    bool swept = false;                      // one pattern of a file of several (a sweep)
+    double frequency_mhz = 0;                // its frequency (0 when the input gave none)
     double grid_step = 1;                    // the pattern's grid in degrees
     float max_gain_db = 0;
     double max_phi = 0; // the maximum's direction in degrees: whole on whole-degree grids

@@ -11,6 +11,7 @@
 
 #include "analysis/chain_stages.h"
 #include "analysis/pattern.h"
+#include "core/constants.h"
 #include "report/model/output_escape.h"
 #include "report/render/report_output.h"
 #include "text/number_text.h"
@@ -33,7 +34,6 @@ constexpr double polar_range_db = 40; // the centre of a polar plot lies this fa
 constexpr int sweep_tilts[] = {0, 30, 90};
 constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
-constexpr double pi = 3.141592653589793;
 
 // A coordinate or a tick label; a label too wide for fixed notation in exponent form. The same
 // text as printf's "%.*f" and "%.6g", without its multi-precision work: a plot holds thousands.
@@ -221,7 +221,7 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
         return polar_radius * (v - floor_db) / polar_range_db;
     };
     for (int spoke = 0; spoke < 12; ++spoke) {
-        const double a = spoke * 30 * pi / 180;
+        const double a = spoke * 30 * std::numbers::pi / 180;
         const double ex = cx + polar_radius * std::cos(a), ey = cy - polar_radius * std::sin(a);
         put(svg, {"<line x1=\"", number(cx), "\" y1=\"", number(cy), "\" x2=\"", number(ex),
                   "\" y2=\"", number(ey), "\" stroke=\"#e4e4e4\"/>\n"});
@@ -232,7 +232,7 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
         put(svg, {"<circle cx=\"", number(cx), "\" cy=\"", number(cy), "\" r=\"",
                   number(polar_radius * ring / 4), "\" fill=\"none\" stroke=\"#ccc\"/>\n"});
     // Down the gap between the spokes at 240 and 270 degrees, where the labels stack apart.
-    const double label_angle = 255 * pi / 180;
+    const double label_angle = 255 * std::numbers::pi / 180;
     for (int ring = 1; ring <= 4; ++ring) {
         const double rr = polar_radius * ring / 4;
         put(svg, {"<text class=\"ring\" x=\"", number(cx + rr * std::cos(label_angle)), "\" y=\"",
@@ -244,7 +244,7 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
     put(svg, {"<polyline class=\"", css, "\" fill=\"none\" stroke-width=\"2\" stroke=\"", stroke,
               "\"", dash, " points=\""});
     for (std::size_t k = 0; k < c.angle_deg.size(); ++k) {
-        const double a = c.angle_deg[k] * pi / 180, rr = radius(c.gain_db[k]);
+        const double a = c.angle_deg[k] * std::numbers::pi / 180, rr = radius(c.gain_db[k]);
         put(svg,
             {k == 0 ? "" : " ", number(cx + rr * std::cos(a)), ",", number(cy - rr * std::sin(a))});
     }
@@ -378,27 +378,11 @@ std::string conditions_text(const run_conditions& run) {
     return text;
 }
 
-std::string svg_plot(const std::vector<result_set>& reports, const run_conditions& run) {
-    std::vector<const result_set*> tables;
-    for (const result_set& r : reports)
-        if (r.status == exit_code::ok) tables.push_back(&r);
-    const std::vector<std::string> labels = plot_labels(tables);
-    const bool system = run.settings.system != nullptr;
-    bool swept = false;
-    std::size_t polar_cells = 0;
-    for (const result_set* r : tables) {
-        swept = swept || r->swept;
-        if (!r->azimuth_cut.angle_deg.empty()) ++polar_cells;
-    }
-    const bool polar = polar_cells > 0;
+namespace {
 
-    const std::string title =
-        std::string(system ? "G/T and noise temperature, with the receiving system, against "
-                             "the tilt alpha"
-                           : "G/T and total noise temperature against the tilt alpha of the "
-                             "sky/earth boundary") +
-        (run.rotated() ? " (horizon rotated)" : "");
-    // The sky by elevation: the sky table's, or the model's of each set.
+// The sky by elevation: the sky table's, or the model's of each set.
+std::vector<series> sky_series(const std::vector<const result_set*>& tables,
+                               const std::vector<std::string>& labels, const run_conditions& run) {
     std::vector<series> sky_lines;
     if (run.settings.sky != nullptr && !run.sky_model()) {
         // A table of any size drawn every half degree (its own points where it has fewer).
@@ -419,49 +403,47 @@ std::string svg_plot(const std::vector<result_set>& reports, const run_condition
             sky_lines.push_back({"sky_profile", labels[i], std::string(line_colour(i)),
                                  std::string(dashes(i)), tables[i]->sky_profile_elevation_deg,
                                  tables[i]->sky_profile_k});
-    std::vector<std::string> subtitles = {conditions_text(run)};
-    if (system)
-        subtitles.push_back(system_text(*run.settings.system) + " (T_sys and G/T_sys dotted)");
+    return sky_lines;
+}
+
+// Where the parts of the plot go: the size, the header's height, the panels and the polar grid.
+struct plot_layout {
+    double width = 0, height = 0, header = 0, panels = 0, legend_height = 0;
+    double polar_width = 0;
+    std::size_t polar_columns = 1;
+};
+
+plot_layout layout_of(const std::vector<const result_set*>& tables,
+                      const std::vector<std::string>& labels, const std::string& title,
+                      const std::vector<std::string>& subtitles, std::size_t polar_cells,
+                      bool swept, bool sky_panel) {
+    plot_layout l;
     // Wide enough for the titles, the panels with the legend beside them and the polar plots.
     double legend_width = text_width("Tables", 13);
     for (const std::string& label : labels)
         legend_width = std::max(legend_width, 30 + text_width(label, label_size));
-    double width = std::max({left + panel_width + legend_gap + legend_width + 20,
-                             left + text_width(title, title_size) + 20, 960.0});
+    l.width = std::max({left + panel_width + legend_gap + legend_width + 20,
+                        left + text_width(title, title_size) + 20, 960.0});
     for (const std::string& subtitle : subtitles)
-        width = std::max(width, left + text_width(subtitle, subtitle_size) + 20);
+        l.width = std::max(l.width, left + text_width(subtitle, subtitle_size) + 20);
     // The polar plots in a grid of cells, two abreast where there are two or more.
-    double polar_width = polar_cell_width;
+    l.polar_width = polar_cell_width;
     for (const std::string& label : labels)
-        polar_width = std::max(polar_width, 40 + text_width(label, 14));
-    if (polar) width = std::max(width, polar_width * (polar_cells > 1 ? 2 : 1));
-    const std::size_t polar_columns =
-        std::max<std::size_t>(1, static_cast<std::size_t>(width / polar_width));
-    const std::size_t polar_rows = (polar_cells + polar_columns - 1) / polar_columns;
-    const double header = 52 + 18 * static_cast<double>(subtitles.size());
-    const double panels = ((swept ? 3 : 2) + (sky_lines.empty() ? 0 : 1)) * panel_height;
-    const double legend_height = top + 40 + 20 * static_cast<double>(tables.size());
-    const double height = header + std::max(panels, legend_height) +
-                          static_cast<double>(polar_rows) * polar_height + 20;
+        l.polar_width = std::max(l.polar_width, 40 + text_width(label, 14));
+    if (polar_cells > 0) l.width = std::max(l.width, l.polar_width * (polar_cells > 1 ? 2 : 1));
+    l.polar_columns = std::max<std::size_t>(1, static_cast<std::size_t>(l.width / l.polar_width));
+    const std::size_t polar_rows = (polar_cells + l.polar_columns - 1) / l.polar_columns;
+    l.header = 52 + 18 * static_cast<double>(subtitles.size());
+    l.panels = ((swept ? 3 : 2) + (sky_panel ? 1 : 0)) * panel_height;
+    l.legend_height = top + 40 + 20 * static_cast<double>(tables.size());
+    l.height = l.header + std::max(l.panels, l.legend_height) +
+               static_cast<double>(polar_rows) * polar_height + 20;
+    return l;
+}
 
-    std::string svg;
-    svg.reserve(20000 + 3000 * tables.size());
-    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    put(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", number(width, 0),
-              "\" height=\"", number(height, 0), "\" viewBox=\"0 0 ", number(width, 0), " ",
-              number(height, 0), "\" font-family=\"sans-serif\">\n"});
-    if (run.record)
-        put(svg, {"<desc>", xml_text(run.record->generator), ", ", run.record->date, ": ",
-                  xml_text(run.record->command_line()), "</desc>\n"});
-    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-    put(svg, {"<g id=\"title\">\n"});
-    text_at(svg, left, 30, title_size, "", title, true);
-    for (std::size_t k = 0; k < subtitles.size(); ++k)
-        text_at(svg, left, 52 + 18 * static_cast<double>(k), subtitle_size, "", subtitles[k]);
-    svg += "</g>\n";
-
-    // Per table the G/T and total temperature lines; with a system the dotted system lines.
-    std::vector<series> gt, temperature, frequency;
+// Per table the G/T and total temperature lines; with a system the dotted system lines.
+void tilt_series(const std::vector<const result_set*>& tables, bool system, std::vector<series>& gt,
+                 std::vector<series>& temperature) {
     for (std::size_t i = 0; i < tables.size(); ++i) {
         const result_set& r = *tables[i];
         series g{"g_over_t", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
@@ -494,6 +476,137 @@ std::string svg_plot(const std::vector<result_set>& reports, const run_condition
             temperature.push_back(std::move(ts));
         }
     }
+}
+
+// G/T (or G/T_sys) against frequency at three tilts, one line per swept file and tilt: the sets
+// of a file follow one another.
+void frequency_panel(std::string& svg, const std::vector<const result_set*>& tables, bool system,
+                     double y) {
+    std::vector<series> frequency;
+    double f_low = INFINITY, f_high = -INFINITY;
+    for (std::size_t i = 0; i < tables.size();) {
+        const result_set& r = *tables[i];
+        std::size_t end = i;
+        while (end < tables.size() && tables[end]->name == r.name && tables[end]->swept)
+            ++end;
+        if (end == i) {
+            ++i;
+            continue;
+        }
+        for (std::size_t n = 0; n < std::size(sweep_tilts); ++n) {
+            const int alpha = sweep_tilts[n];
+            series s{system ? "g_over_t_sys_frequency" : "g_over_t_frequency",
+                     r.name,
+                     std::string(line_colour(i)),
+                     n == 0   ? ""
+                     : n == 1 ? " stroke-dasharray=\"6 3\""
+                              : " stroke-dasharray=\"2 3\"",
+                     {},
+                     {}};
+            for (std::size_t k = i; k < end; ++k) {
+                const result_set& set = *tables[k];
+                const std::size_t row = static_cast<std::size_t>(alpha / tilt_step);
+                if (row >= set.tilts.size()) continue;
+                s.x.push_back(set.frequency_mhz);
+                s.y.push_back(system ? set.tilts[row].system.g_over_t_sys
+                                     : set.tilts[row].values.g_over_t);
+                f_low = std::min(f_low, set.frequency_mhz);
+                f_high = std::max(f_high, set.frequency_mhz);
+            }
+            s.table += ", alpha = " + std::to_string(alpha);
+            frequency.push_back(std::move(s));
+        }
+        i = end;
+    }
+    if (!std::isfinite(f_low)) f_low = 0, f_high = 1;
+    // With a receiving system, what the system achieves.
+    axes a{"g_over_t_frequency",
+           system ? "G/T_sys against frequency at alpha = 0, 30 and 90 degrees"
+                  : "G/T against frequency at alpha = 0, 30 and 90 degrees",
+           "alpha = 0: solid, 30: dashed, 90: dotted",
+           "frequency (MHz)",
+           system ? "G/T_sys (dB/K)" : "G/T (dB/K)",
+           f_low,
+           f_high,
+           false};
+    panel(svg, 0, y, a, frequency);
+}
+
+// The legend of the tables beside the panels.
+void legend(std::string& svg, const std::vector<std::string>& labels, double header) {
+    svg += "<g id=\"legend\">\n";
+    double lx = left + panel_width + legend_gap, ly = header + top + 10;
+    text_at(svg, lx, ly, 13, "", "Tables", true);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        double y = ly + 20 * static_cast<double>(i + 1);
+        put(svg, {"<line x1=\"", number(lx), "\" y1=\"", number(y - 4), "\" x2=\"", number(lx + 24),
+                  "\" y2=\"", number(y - 4), "\" stroke-width=\"2\" stroke=\"", line_colour(i),
+                  "\"", dashes(i), "/>\n"});
+        text_at(svg, lx + 30, y, label_size, "", labels[i]);
+    }
+    svg += "</g>\n";
+}
+
+// Each table's principal cuts, in a grid of cells below the panels.
+void polar_grid(std::string& svg, const std::vector<const result_set*>& tables,
+                const std::vector<std::string>& labels, const plot_layout& l) {
+    const double py = l.header + std::max(l.panels, l.legend_height);
+    std::size_t cell = 0;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (tables[i]->azimuth_cut.angle_deg.empty()) continue;
+        const double x = l.polar_width * static_cast<double>(cell % l.polar_columns);
+        const double y = py + polar_height * static_cast<double>(cell / l.polar_columns);
+        polar_plot(svg, x, y, *tables[i], labels[i], i);
+        ++cell;
+    }
+}
+
+} // namespace
+
+std::string svg_plot(const std::vector<result_set>& reports, const run_conditions& run) {
+    std::vector<const result_set*> tables;
+    for (const result_set& r : reports)
+        if (r.status == exit_code::ok) tables.push_back(&r);
+    const std::vector<std::string> labels = plot_labels(tables);
+    const bool system = run.settings.system != nullptr;
+    bool swept = false;
+    std::size_t polar_cells = 0;
+    for (const result_set* r : tables) {
+        swept = swept || r->swept;
+        if (!r->azimuth_cut.angle_deg.empty()) ++polar_cells;
+    }
+    const std::string title =
+        std::string(system ? "G/T and noise temperature, with the receiving system, against "
+                             "the tilt alpha"
+                           : "G/T and total noise temperature against the tilt alpha of the "
+                             "sky/earth boundary") +
+        (run.rotated() ? " (horizon rotated)" : "");
+    const std::vector<series> sky_lines = sky_series(tables, labels, run);
+    std::vector<std::string> subtitles = {conditions_text(run)};
+    if (system)
+        subtitles.push_back(system_text(*run.settings.system) + " (T_sys and G/T_sys dotted)");
+    const plot_layout l =
+        layout_of(tables, labels, title, subtitles, polar_cells, swept, !sky_lines.empty());
+    const double header = l.header;
+
+    std::string svg;
+    svg.reserve(20000 + 3000 * tables.size());
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    put(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", number(l.width, 0),
+              "\" height=\"", number(l.height, 0), "\" viewBox=\"0 0 ", number(l.width, 0), " ",
+              number(l.height, 0), "\" font-family=\"sans-serif\">\n"});
+    if (run.record)
+        put(svg, {"<desc>", xml_text(run.record->generator), ", ", run.record->date, ": ",
+                  xml_text(run.record->command_line()), "</desc>\n"});
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+    put(svg, {"<g id=\"title\">\n"});
+    text_at(svg, left, 30, title_size, "", title, true);
+    for (std::size_t k = 0; k < subtitles.size(); ++k)
+        text_at(svg, left, 52 + 18 * static_cast<double>(k), subtitle_size, "", subtitles[k]);
+    svg += "</g>\n";
+
+    std::vector<series> gt, temperature;
+    tilt_series(tables, system, gt, temperature);
     const std::string alpha_label = "tilt of the sky/earth boundary, alpha (degrees)";
     panel(svg, 0, header,
           {"g_over_t", system ? "G/T and G/T_sys against the tilt" : "G/T against the tilt", "",
@@ -505,85 +618,14 @@ std::string svg_plot(const std::vector<result_set>& reports, const run_condition
                   : "Total noise temperature against the tilt",
            "", alpha_label, system ? "T_total and T_sys (K)" : "T_total (K)"},
           temperature);
-    if (swept) {
-        // One line per swept file and tilt: the sets of a file follow one another.
-        double f_low = INFINITY, f_high = -INFINITY;
-        for (std::size_t i = 0; i < tables.size();) {
-            const result_set& r = *tables[i];
-            std::size_t end = i;
-            while (end < tables.size() && tables[end]->name == r.name && tables[end]->swept)
-                ++end;
-            if (end == i) {
-                ++i;
-                continue;
-            }
-            for (std::size_t n = 0; n < std::size(sweep_tilts); ++n) {
-                const int alpha = sweep_tilts[n];
-                series s{system ? "g_over_t_sys_frequency" : "g_over_t_frequency",
-                         r.name,
-                         std::string(line_colour(i)),
-                         n == 0   ? ""
-                         : n == 1 ? " stroke-dasharray=\"6 3\""
-                                  : " stroke-dasharray=\"2 3\"",
-                         {},
-                         {}};
-                for (std::size_t k = i; k < end; ++k) {
-                    const result_set& set = *tables[k];
-                    const std::size_t row = static_cast<std::size_t>(alpha / tilt_step);
-                    if (row >= set.tilts.size()) continue;
-                    s.x.push_back(set.frequency_mhz);
-                    s.y.push_back(system ? set.tilts[row].system.g_over_t_sys
-                                         : set.tilts[row].values.g_over_t);
-                    f_low = std::min(f_low, set.frequency_mhz);
-                    f_high = std::max(f_high, set.frequency_mhz);
-                }
-                s.table += ", alpha = " + std::to_string(alpha);
-                frequency.push_back(std::move(s));
-            }
-            i = end;
-        }
-        if (!std::isfinite(f_low)) f_low = 0, f_high = 1;
-        // With a receiving system, what the system achieves.
-        axes a{"g_over_t_frequency",
-               system ? "G/T_sys against frequency at alpha = 0, 30 and 90 degrees"
-                      : "G/T against frequency at alpha = 0, 30 and 90 degrees",
-               "alpha = 0: solid, 30: dashed, 90: dotted",
-               "frequency (MHz)",
-               system ? "G/T_sys (dB/K)" : "G/T (dB/K)",
-               f_low,
-               f_high,
-               false};
-        panel(svg, 0, header + 2 * panel_height, a, frequency);
-    }
+    if (swept) frequency_panel(svg, tables, system, header + 2 * panel_height);
     if (!sky_lines.empty())
         panel(svg, 0, header + (swept ? 3 : 2) * panel_height,
               {"sky_profile", "Sky temperature by elevation above the boundary", "",
                "elevation (degrees)", "T_sky (K)"},
               sky_lines);
-
-    svg += "<g id=\"legend\">\n";
-    double lx = left + panel_width + legend_gap, ly = header + top + 10;
-    text_at(svg, lx, ly, 13, "", "Tables", true);
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        double y = ly + 20 * static_cast<double>(i + 1);
-        put(svg, {"<line x1=\"", number(lx), "\" y1=\"", number(y - 4), "\" x2=\"", number(lx + 24),
-                  "\" y2=\"", number(y - 4), "\" stroke-width=\"2\" stroke=\"", line_colour(i),
-                  "\"", dashes(i), "/>\n"});
-        text_at(svg, lx + 30, y, label_size, "", labels[i]);
-    }
-    svg += "</g>\n";
-
-    if (polar) {
-        const double py = header + std::max(panels, legend_height);
-        std::size_t cell = 0;
-        for (std::size_t i = 0; i < tables.size(); ++i) {
-            if (tables[i]->azimuth_cut.angle_deg.empty()) continue;
-            const double x = polar_width * static_cast<double>(cell % polar_columns);
-            const double y = py + polar_height * static_cast<double>(cell / polar_columns);
-            polar_plot(svg, x, y, *tables[i], labels[i], i);
-            ++cell;
-        }
-    }
+    legend(svg, labels, header);
+    if (polar_cells > 0) polar_grid(svg, tables, labels, l);
     svg += "</svg>\n";
     return svg;
 }

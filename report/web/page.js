@@ -4,13 +4,12 @@
 "use strict";
 
 // The options, as tervala-report and the address name them: the field's id is the option's
-// name. A new option of the engine is one more row here and its field in the form.
-const optionFields = [
-    "frequency", "efficiency", "loss-temp",
-    "sky", "sky-model", "water-vapour", "earth",
-    "tilt", "boresight-azimuth", "integration",
-    "feed-loss", "feed-temp", "lna-nf", "lna-gain", "line-loss", "line-temp", "rx-nf",
-].map((id) => ({ id, option: "--" + id }));
+// name. The fields are written from the option table (make_page.py), so the page's own list is
+// read from them: every field with a value typed or chosen (the sky table, a file, has its own).
+const optionFields = [...document.querySelectorAll(
+    "div.field input:not([type=file]), div.field select")].map((input) => ({
+    id: input.id, option: "--" + input.id,
+}));
 
 const element = (id) => document.getElementById(id);
 const engineCode = element("engine").textContent;
