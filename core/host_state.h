@@ -10,7 +10,8 @@
 //   the display thread then runs the exit sequence.
 // - close_request: raised by the window's close button; the display thread runs the exit sequence.
 // - stop_now: raised by the exit sequence; the program thread parks at its next look.
-// - program_parked: raised by the program thread once it is parked; the exit sequence waits for it.
+// - program_parked: raised by the program thread once it is parked, with display_wake rung; the
+//   exit sequence waits for it.
 // - trapped: raised by the arithmetic-trap handler; the display thread shows the critical box.
 // - window_lost: raised by whichever thread finds the window system failed for good (the X
 //   server gone); the display thread runs the exit sequence, which then ends with exit code 1.

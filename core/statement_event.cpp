@@ -39,6 +39,7 @@ void statement_event(int32_t line) {
 
 void park_program_thread() {
     host_state.program_parked.store(true);
+    host_state.display_wake.notify(); // the exit sequence waits for this, not for a clock
     host_state.stop_now.wait(false);
     // The exit sequence ends the process soon after; until then the thread only sleeps.
     for (;;)

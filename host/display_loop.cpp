@@ -25,7 +25,6 @@ constexpr int64_t frame_interval_ms = 32; // about 30 frames a second at most
 constexpr int64_t sound_pass_ms = 16;     // while tones play: the device's queue stays fed
 constexpr int64_t idle_look_ms = 250;     // a look when nothing rings: lock keys, signals' requests
 constexpr int64_t rest_after_ms = 1000;   // the sound device may stop after this long unused
-constexpr uint32_t park_poll_ms = 16;
 
 // Opens the sound device; without one the process ends with its exit code. A person who does not
 // see standard error (a desktop start, a GUI program on Windows) is told in a message box first.
@@ -95,9 +94,12 @@ void exit_sequence(runtime& rt) {
     host_state.stop_now.notify_all();
     host_state.event_pending.store(true);
     rt.con.keys.interrupt_wait();
+    // The program thread rings display_wake as it parks: the wait ends then, on a loaded
+    // machine too, rather than at the next look.
     const int64_t deadline = clock_ms() + exit_wait_ms;
-    while (!host_state.program_parked.load() && clock_ms() < deadline)
-        sleep_ms(park_poll_ms);
+    for (int64_t now = clock_ms(); !host_state.program_parked.load() && now < deadline;
+         now = clock_ms())
+        host_state.display_wake.wait_for(std::chrono::milliseconds(deadline - now));
     // A program thread that never parked may still be using its file; the process's end
     // closes it.
     if (host_state.program_parked.load()) rt.file.close_at_end();

@@ -18,6 +18,7 @@
 #include "report/input/field_gains.h"
 #include "report/input/input_formats.h"
 #include "report/input/input_patterns.h"
+#include "report/input/reader_words.h"
 #include "report/input/report_files.h"
 #include "report/model/exit_code.h"
 #include "report/run/option_table.h"
@@ -35,6 +36,8 @@ stored_values stored_of(pattern_values values) {
         return stored_values::directivity_dbi;
     case pattern_values::field_power_db:
         return stored_values::field_power_db;
+    case pattern_values::realized_gain_dbi:
+        return stored_values::realized_gain_dbi;
     case pattern_values::gain_dbi:
         break;
     }
@@ -47,6 +50,8 @@ pattern_values engine_values(stored_values values) {
         return pattern_values::directivity_dbi;
     case stored_values::field_power_db:
         return pattern_values::field_power_db;
+    case stored_values::realized_gain_dbi:
+        return pattern_values::realized_gain_dbi;
     case stored_values::gain_dbi:
         break;
     }
@@ -69,10 +74,11 @@ struct pattern_stream::state {
     std::optional<file_lines> lines;
     std::unique_ptr<input_reader> reader;
     std::deque<handed> ready;
-    bool ended = false;   // the reader has been given the end of the file
-    bool started = false; // the file is open and its format known
-    int handed_out = 0;   // patterns and refusals handed out so far
-    int read = 0;         // patterns and refusals the reader has handed over
+    bool ended = false;     // the reader has been given the end of the file
+    bool started = false;   // the file is open and its format known
+    int handed_out = 0;     // patterns and refusals handed out so far
+    int read = 0;           // patterns and refusals the reader has handed over
+    bool first_line = true; // the next line is the first of a pass over the file
 
     void hand(std::shared_ptr<module_pattern> p) {
         p->name = path;
@@ -102,6 +108,11 @@ void pattern_stream::state::start() {
     // The readers' sets as the report's reader takes them, but left in their own values.
     const input_take take = [this](input_set& set) {
         ++read;
+        if (set.fault == input_fault::none)
+            if (std::string why = frequency_fault(set.grid.frequency_mhz); !why.empty()) {
+                set.fault = input_fault::malformed;
+                set.detail = std::move(why);
+            }
         if (set.fault != input_fault::none)
             return refuse(set.fault == input_fault::grid ? exit_code::grid : exit_code::malformed,
                           std::string(format->prefix) + set.detail);
@@ -145,14 +156,18 @@ void pattern_stream::state::read_table() {
 void pattern_stream::state::pull() {
     while (ready.size() < 2 && !ended) {
         std::string_view line;
-        if (lines->next(line)) {
-            reader->line(line);
+        // A reader stops being fed at its first refusal; a byte order mark before the first
+        // line is passed over.
+        if (!reader->stopped() && lines->next(line)) {
+            reader->line(first_line ? without_bom(line) : line);
+            first_line = false;
             continue;
         }
         if (lines->failed()) unreadable(format->words, lines->reason());
         reader->end();
         if (reader->again()) {
             lines.emplace(file, storage.line_buffer);
+            first_line = true;
             continue;
         }
         ended = true;
@@ -336,7 +351,8 @@ evaluation evaluate(const module_pattern& p, const evaluation_options& options) 
         input_set set;
         set.grid = p.grid;
         set.values = engine_values(p.values);
-        make_gains(set, settings.efficiency, settings.integration, storage);
+        make_gains(set, settings.efficiency, settings.efficiency_given, settings.integration,
+                   storage);
         if (set.fault != input_fault::none)
             throw input_failure{code_of(exit_code::malformed),
                                 std::string(p.message_prefix) + set.detail};

@@ -14,7 +14,7 @@
 namespace tervala::python {
 
 // What the values of a pattern are, in the unit stored.
-enum class stored_values { gain_dbi, directivity_dbi, field_power_db };
+enum class stored_values { gain_dbi, directivity_dbi, field_power_db, realized_gain_dbi };
 
 // One pattern as the module holds it: immutable once made, shared by every Python object that
 // views it, so that threads may evaluate it at once.

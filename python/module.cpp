@@ -45,6 +45,8 @@ const char* unit_of(stored_values values) {
         return "directivity_dbi";
     case stored_values::field_power_db:
         return "field_power_db";
+    case stored_values::realized_gain_dbi:
+        return "realized_gain_dbi";
     case stored_values::gain_dbi:
         break;
     }

@@ -60,7 +60,7 @@ bool tone_stream::tail_is_idle() const {
 }
 
 void tone_stream::update(audio_output& output) {
-    in_flight_ -= std::min(in_flight_, output.take_played_blocks());
+    in_flight_ -= std::min(in_flight_.load(), output.take_played_blocks());
     std::unique_lock lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return;
     for (;;) {

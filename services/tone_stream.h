@@ -39,7 +39,11 @@ class tone_stream {
     void update(audio_output& output);
 
     // Display thread: whether tones wait or play, so that update is wanted every pass.
-    bool active() const { return in_flight_ > 0 || pending_.load(); }
+    bool active() const { return in_flight_.load() > 0 || pending_.load(); }
+
+    // Any thread: every frame of the tones queued so far has been played by the output (the
+    // device has handed back each block), so a wait for a sound ends on it, not on a clock.
+    bool played_out() const { return !pending_.load() && in_flight_.load() == 0; }
 
   private:
     using block = std::vector<int16_t>;
@@ -57,8 +61,10 @@ class tone_stream {
     int64_t last_append_ms_ = 0;       // clock of the last frame appended
     bool pad_next_ = true;             // pad the next tone at its front
     bool flush_pending_ = false;       // a tone's tail has not been completed yet
-    int32_t in_flight_ = 0;            // display thread: blocks queued on the output
     std::atomic<bool> pending_{false}; // a tone's frames have not all reached the output
+    // Blocks queued on the output: written by the display thread only, after pending_ has been
+    // raised for them and before it is lowered, so that played_out reads the two in order.
+    std::atomic<int32_t> in_flight_{0};
 };
 
 // Queues a 783.99 Hz tone of 0.2 s and pauses the program thread for 0.25 s. The tone is queued

@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
                 return code_of(exit_code::arguments);
             }
             settings.efficiency = request.given.settings.efficiency;
+            settings.efficiency_given = true;
         } else if (split.attached != nullptr) {
             usage_error(name, std::string(a) + " takes no value");
             return code_of(exit_code::arguments);
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
     std::string_view recognised;
     exit_code fault_code = exit_code::ok;
     const bool read = read_input_patterns(
-        input, {settings.efficiency, settings.integration}, storage,
+        input, {settings.efficiency, settings.efficiency_given, settings.integration}, storage,
         [&](const input_pattern& in) {
             if (table || fault_code != exit_code::ok) return;
             if (in.status != exit_code::ok) {

@@ -16,7 +16,7 @@ result_set failed(const std::string& name, exit_code status, std::string message
 }
 
 gain_rules rules_of(const report_settings& settings) {
-    return {settings.efficiency, settings.integration};
+    return {settings.efficiency, settings.efficiency_given, settings.integration};
 }
 
 using pattern_reading = std::function<bool(const pattern_take&, std::string&, std::string_view&)>;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "analysis/atmosphere_sky.h"
 #include "analysis/grid_integration.h"
 #include "analysis/itu_sky.h"
 #include "core/constants.h"
@@ -207,20 +208,37 @@ void row_figures(tilt_result& t, float t_earth, double area) {
     if (area > 0) t.sefd_jy = 2 * boltzmann * t.system.t_sys / area / jansky;
 }
 
-// With the sky model, the sky of the set's frequency in `model_sky`, which `settings` then
-// point at. False when the model cannot give one (no frequency, or one beyond the model).
-bool take_model_sky(double frequency, const report_settings& given, report_settings& settings,
-                    sky_profile& model_sky, result_set& r) {
-    if (given.model != sky_model::itu) return true;
-    if (!(frequency > 0) || frequency > itu_sky_highest_mhz) {
+// With a sky model, the sky of the set's frequency in `model_sky` (the line-by-line one under
+// its rain and cloud when `wet`), which `settings` then point at. False when the model cannot
+// give one (no frequency, or one beyond the model).
+bool take_model_sky(double frequency, const report_settings& given, bool wet,
+                    report_settings& settings, sky_profile& model_sky, result_set& r) {
+    if (given.model == sky_model::none) return true;
+    if (!(frequency > 0)) {
         r.status = exit_code::arguments;
-        r.message = frequency > 0 ? "the ITU sky model reaches up to 350 GHz, not " +
-                                        shortest_text(frequency) + " MHz"
-                                  : "the ITU sky model needs a frequency, and this input "
-                                    "gives none: give --frequency MHZ";
+        r.message = "the ITU sky model needs a frequency, and this input gives none: give "
+                    "--frequency MHZ";
         return false;
     }
-    model_sky = itu_sky_profile(frequency, given.water_vapour_g_m3);
+    if (given.model == sky_model::itu) {
+        // A --frequency outside was refused with the options: this is the input's own.
+        if (!atmosphere_frequency_ok(frequency)) {
+            r.status = exit_code::malformed;
+            r.message = "the ITU sky model reaches from 10 MHz to 1,000 GHz, not " +
+                        shortest_text(frequency) + " MHz";
+            return false;
+        }
+        const atmosphere_sky_model& model = *given.atmosphere_model;
+        model_sky = model.profile(model.sky(frequency), wet);
+    } else {
+        if (frequency > itu_sky_highest_mhz) {
+            r.status = exit_code::arguments;
+            r.message = "the ITU sky model itu-annex2 reaches up to 350 GHz, not " +
+                        shortest_text(frequency) + " MHz";
+            return false;
+        }
+        model_sky = itu_sky_profile(frequency, given.water_vapour_g_m3);
+    }
     settings.sky = &model_sky;
     settings.t_sky = model_sky.t_k.front();
     r.sky_profile_elevation_deg = model_sky.elevation_deg;
@@ -354,10 +372,10 @@ void finish_set(const pattern& p, const pattern& tilted, double facing,
     if (settings.keep_cuts) take_cuts(r, p);
 }
 
-} // namespace
-
-result_set evaluate_pattern(const std::string& name, const pattern& p, const report_settings& given,
-                            evaluation_storage& storage) {
+// One evaluation under the clear sky, or (`wet`) under the rain and cloud of the line-by-line
+// sky.
+result_set evaluate_under(const std::string& name, const pattern& p, const report_settings& given,
+                          evaluation_storage& storage, bool wet) {
     result_set r;
     r.name = name;
     r.grid_step = p.step_deg();
@@ -368,7 +386,7 @@ result_set evaluate_pattern(const std::string& name, const pattern& p, const rep
     report_settings settings = given;
     sky_profile model_sky;
     const double frequency = given.frequency_mhz > 0 ? given.frequency_mhz : p.frequency_mhz;
-    if (!take_model_sky(frequency, given, settings, model_sky, r)) return r;
+    if (!take_model_sky(frequency, given, wet, settings, model_sky, r)) return r;
     r.varying_sky = settings.sky != nullptr;
     r.rotated = settings.tilt == tilt_rule::rotated;
     pattern turned;
@@ -379,6 +397,27 @@ result_set evaluate_pattern(const std::string& name, const pattern& p, const rep
     if (frequency > 0) r.effective_area_m2 = effective_area(p, frequency);
     integrate_with_sky(*tilted, settings, facing, r, storage);
     if (compute_rows(p, settings, r)) finish_set(p, *tilted, facing, settings, r, storage);
+    return r;
+}
+
+} // namespace
+
+result_set evaluate_pattern(const std::string& name, const pattern& p, const report_settings& given,
+                            evaluation_storage& storage) {
+    result_set r = evaluate_under(name, p, given, storage, false);
+    const precipitation& rain = given.atmosphere.rain;
+    if (r.status != exit_code::ok || given.model != sky_model::itu || !rain.any()) return r;
+    // The same set again under the rain and cloud: the sky changes, nothing else.
+    report_settings wet_settings = given;
+    wet_settings.keep_cuts = false;
+    result_set wet = evaluate_under(name, p, wet_settings, storage, true);
+    if (wet.status != exit_code::ok) return r;
+    rain_report w;
+    w.rain_rate_mm_h = rain.rain_rate_mm_h;
+    w.cloud_liquid_kg_m2 = rain.cloud_liquid_kg_m2;
+    w.sky_profile_k = std::move(wet.sky_profile_k);
+    w.tilts = std::move(wet.tilts);
+    r.with_rain = std::move(w);
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/pattern_samples.h"
+#include "report/input/input_frequency.h"
 #include "report/input/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/text_lines.h"
@@ -153,13 +154,16 @@ bool is_columns(std::string_view head) {
         split_words(t, l.separator, words);
         double value = 0;
         if (words.size() != l.fields) return false;
-        for (int kind = 0; kind < column_kinds; ++kind)
-            if (l.at[kind] >= 0 &&
-                !decimal_word(words[static_cast<std::size_t>(l.at[kind])], value))
-                return false;
+        // Decimal commas make columns too: the reader names them.
+        for (int kind = 0; kind < column_kinds; ++kind) {
+            if (l.at[kind] < 0) continue;
+            const std::string_view word = words[static_cast<std::size_t>(l.at[kind])];
+            if (!decimal_word(word, value) && !decimal_comma_number(word)) return false;
+        }
         return true;
     }
-    return false;
+    // A header row and nothing after it: columns without rows, which the reader says.
+    return header && !lines.next(line);
 }
 
 struct column_reader::state {
@@ -215,13 +219,23 @@ bool column_reader::state::read_row(std::string_view t, row& r) {
         if (l.at[kind] < 0) continue;
         const std::string_view word = words[static_cast<std::size_t>(l.at[kind])];
         if (!decimal_word(word, r.v[kind])) {
-            fail(line_tag(lines) + "the " + std::string(kind_names[kind]) + " column \"" +
-                 l.names[static_cast<std::size_t>(l.at[kind])] + "\" holds " + shown_word(word) +
-                 "; expected a number");
+            fail(line_tag(lines) + "the " + std::string(kind_names[kind]) + " column " +
+                 shown_word(l.names[static_cast<std::size_t>(l.at[kind])]) + " holds " +
+                 not_a_number(word));
             return false;
         }
     }
-    r.v[frequency] = l.at[frequency] >= 0 ? r.v[frequency] * l.to_mhz : 0;
+    if (l.at[frequency] < 0) {
+        r.v[frequency] = 0;
+        return true;
+    }
+    r.v[frequency] *= l.to_mhz;
+    if (!frequency_allowed(r.v[frequency])) {
+        const std::size_t at = static_cast<std::size_t>(l.at[frequency]);
+        fail(line_tag(lines) + "the frequency column " + shown_word(l.names[at]) + " holds " +
+             shown_word(words[at]) + "; " + frequency_range_text());
+        return false;
+    }
     return true;
 }
 
@@ -339,6 +353,10 @@ bool column_reader::again() {
     ++s.pass;
     s.lines = 0;
     return true;
+}
+
+bool column_reader::stopped() const {
+    return state_->done;
 }
 
 } // namespace tervala

@@ -30,6 +30,7 @@ class column_reader final : public input_reader {
     ~column_reader() override;
     void line(std::string_view text) override;
     void end() override;
+    bool stopped() const override;
     bool again() override;
 
   private:

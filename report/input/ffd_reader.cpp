@@ -8,6 +8,7 @@
 #include "analysis/pattern_samples.h"
 #include "analysis/portable_math.h"
 #include "core/constants.h"
+#include "report/input/input_frequency.h"
 #include "report/input/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/number_text.h"
@@ -17,6 +18,7 @@ namespace tervala {
 
 namespace {
 
+constexpr double no_power_db = no_field_power_db;
 constexpr long most_points = 1L << 20; // far beyond the finest grid's 1441 azimuths
 constexpr long most_frequencies = 100000;
 
@@ -101,13 +103,14 @@ bool is_ffd(std::string_view head) {
     std::string_view line;
     std::vector<std::string_view> words;
     int found = 0;
-    sweep s;
     while (found < 3 && lines.next(line)) {
         words_of(line, words);
         if (words.empty()) continue;
         double v[4];
         double value = 0;
-        if (found < 2 && !sweep_of(words, s)) return false;
+        // The sweep lines are three numbers, whatever their count: a wrong one is refused by
+        // the reader, naming it.
+        if (found < 2 && !(words.size() == 3 && numbers(words, v))) return false;
         if (found == 2 && !keyword_value(words, "Frequencies", value) &&
             !(words.size() == 4 && numbers(words, v)))
             return false;
@@ -228,9 +231,14 @@ void ffd_reader::line(std::string_view text) {
     const std::string at_line = line_tag(s.lines);
     if (s.header < 2) {
         sweep& axis = s.header == 0 ? s.theta : s.phi;
+        const char* const name = s.header == 0 ? "theta" : "phi";
+        double v[3];
+        if (s.words.size() == 3 && numbers(s.words, v) && !sweep_of(s.words, axis))
+            return s.fail(at_line + "the " + name + " sweep's count " + shown_word(s.words[2]) +
+                          "; expected a whole number of points from 2 to " +
+                          std::to_string(most_points));
         if (!sweep_of(s.words, axis))
-            return s.fail(at_line + "expected " + (s.header == 0 ? "theta" : "phi") +
-                          " start, stop (degrees) and count");
+            return s.fail(at_line + "expected " + name + " start, stop (degrees) and count");
         if (++s.header == 2 && !s.check_sweeps()) return;
         return;
     }
@@ -252,6 +260,9 @@ void ffd_reader::line(std::string_view text) {
                                      std::to_string(s.frequencies) + " frequencies of line " +
                                      std::to_string(s.frequencies_line)
                                : std::string("; expected \"Frequency\" and the frequency in Hz")));
+        if (!frequency_allowed(value / hz_per_mhz))
+            return s.fail(at_line + "Frequency " + shown_word(s.words[1]) + " Hz; " +
+                          frequency_range_text());
         if (++s.blocks > s.frequencies)
             return s.fail(at_line + "a frequency beyond the " + std::to_string(s.frequencies) +
                           " of line " + std::to_string(s.frequencies_line));
@@ -281,6 +292,10 @@ void ffd_reader::end() {
                       std::to_string(s.frequencies) + " frequencies of line " +
                       std::to_string(s.frequencies_line));
     if (s.blocks == 0) s.fail("the file has no data lines after its sweep lines");
+}
+
+bool ffd_reader::stopped() const {
+    return state_->done;
 }
 
 } // namespace tervala

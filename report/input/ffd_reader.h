@@ -23,6 +23,7 @@ class ffd_reader final : public input_reader {
     ~ffd_reader() override;
     void line(std::string_view text) override;
     void end() override;
+    bool stopped() const override;
 
   private:
     struct state;

@@ -7,6 +7,7 @@
 #include "analysis/pattern_samples.h"
 #include "analysis/portable_math.h"
 #include "core/constants.h"
+#include "report/input/input_frequency.h"
 #include "report/input/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/text_lines.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int head_lines = 64;          // the header block and a solution block's keys
 constexpr long most_header_lines = 100; // #No. of Header Lines beyond this is no real file
+constexpr double no_power_db = no_field_power_db;
 
 // The columns a data line is read by.
 enum column : int {
@@ -172,6 +174,9 @@ void ffe_reader::state::header_key(std::string_view key, std::string_view value)
         if (!decimal_word(value, hz) || hz < 0)
             return fail(at_line + "#Frequency: " + shown_word(value) +
                         "; expected the frequency in Hz");
+        if (!frequency_allowed(hz / hz_per_mhz))
+            return fail(at_line + "#Frequency: " + shown_word(value) + " Hz; " +
+                        frequency_range_text());
         frequency_hz = hz;
     } else if (equal_without_case(key, "Coordinate System")) {
         if (!equal_without_case(value, "Spherical"))
@@ -181,7 +186,7 @@ void ffe_reader::state::header_key(std::string_view key, std::string_view value)
                equal_without_case(key, "No. of Phi Samples")) {
         long& count = equal_without_case(key, "No. of Theta Samples") ? theta_samples : phi_samples;
         if (!count_value(value, 1L << 30, count))
-            return fail(at_line + "#" + std::string(key) + ": " + shown_word(value) +
+            return fail(at_line + "#" + cut_word(key) + ": " + shown_word(value) +
                         "; expected a whole number of samples");
     } else if (equal_without_case(key, "No. of Header Lines")) {
         if (!count_value(value, most_header_lines, header_pending))
@@ -254,7 +259,7 @@ void ffe_reader::state::data_line(std::string_view t) {
         const std::string_view word = words[static_cast<std::size_t>(at[kind])];
         if (!decimal_word(word, v[kind]))
             return fail(at_line + "column \"" + std::string(column_names[kind]) + "\" holds " +
-                        shown_word(word) + "; expected a number");
+                        not_a_number(word));
     }
     if (++data_lines > theta_samples * phi_samples)
         return fail(at_line + "more data lines than the " + std::to_string(theta_samples) + " x " +
@@ -263,6 +268,7 @@ void ffe_reader::state::data_line(std::string_view t) {
     double value = 0;
     switch (values) {
     case pattern_values::gain_dbi:
+    case pattern_values::realized_gain_dbi: // not in FEKO's columns
         value = at[gain] >= 0 ? v[gain] : power_sum_db(v[gain_theta], v[gain_phi]);
         break;
     case pattern_values::directivity_dbi:
@@ -353,6 +359,10 @@ void ffe_reader::end() {
     if (!s.done && s.handed == 0)
         s.fail("no solution block with data lines; expected #Frequency, #No. of Theta Samples, "
                "#No. of Phi Samples, a column header and data lines");
+}
+
+bool ffe_reader::stopped() const {
+    return state_->done;
 }
 
 } // namespace tervala

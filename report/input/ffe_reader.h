@@ -25,6 +25,7 @@ class ffe_reader final : public input_reader {
     ~ffe_reader() override;
     void line(std::string_view text) override;
     void end() override;
+    bool stopped() const override;
 
   private:
     struct state;

@@ -11,7 +11,9 @@ namespace tervala {
 
 // Makes gains in dBi of the set's values (nothing to do for gains); the maximum is found
 // afresh. A pattern whose fields have no power anywhere becomes a malformed set.
-void make_gains(input_set& set, double efficiency, integration_rule rule,
+// Realised gain is read only when the efficiency is given (`given`): it is rescaled so that its
+// average is the efficiency, and the mismatch it held is stated.
+void make_gains(input_set& set, double efficiency, bool given, integration_rule rule,
                 integration_storage& storage);
 
 } // namespace tervala

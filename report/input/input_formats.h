@@ -15,7 +15,16 @@ namespace tervala {
 // Every format shows itself within its first bytes: far less than this many.
 inline constexpr std::int64_t head_window = 64 << 10;
 
-enum class format_id { fftab, nec2c, feko_ffe, hfss_ffd, openems_nf2ff, columns };
+enum class format_id {
+    fftab,
+    nec2c,
+    feko_ffe,
+    hfss_ffd,
+    cst_export,
+    cst_ffs,
+    openems_nf2ff,
+    columns
+};
 
 struct input_format {
     format_id id;

@@ -9,7 +9,11 @@
 #include "core/runtime_error.h"
 #include "report/input/field_gains.h"
 #include "report/input/input_formats.h"
+#include "report/input/input_frequency.h"
+#include "report/input/reader_words.h"
+#include "report/input/table_damage.h"
 #include "report/model/calculator_lines.h"
+#include "text/number_text.h"
 #include "text/text_lines.h"
 
 namespace tervala {
@@ -18,9 +22,14 @@ namespace {
 
 // A far-field table in memory, on any grid it may have.
 void table_pattern(std::string_view bytes, input_storage& storage, const pattern_take& take) {
+    storage.grid.notes.clear(); // the worker's grid holds the previous table's
     const table_check check = read_table_pattern(bytes, storage.grid);
     input_pattern in;
     if (check.fault == table_fault::none) {
+        // Read as the calculator reads it; what it passes over without a word is said.
+        for (std::string& warning :
+             table_damage(bytes, static_cast<int32_t>(storage.grid.step_deg() + 0.5)))
+            storage.grid.notes.push_back(std::move(warning));
         in.grid = &storage.grid;
         return take(in);
     }
@@ -40,6 +49,11 @@ void table_pattern(std::string_view bytes, input_storage& storage, const pattern
         return take(in);
     }
     in.message = table_fault_message(check.fault);
+    if (check.fault == table_fault::ends_in_blocks) {
+        const int32_t step = table_step(bytes);
+        const std::string stop = table_stop(bytes, is_grid_step(step) ? step : 1);
+        if (!stop.empty()) in.message += " (" + stop + ")";
+    }
     if (check.fault == table_fault::too_short)
         in.message += " (fewer than 14 lines; the calculator reports error " +
                       std::to_string(error_number_of(error_code::input_past_end_of_file)) +
@@ -54,10 +68,15 @@ input_take patterns_to(const input_format& format, const gain_rules& rules, inpu
                        const pattern_take& take, int32_t& handed) {
     return [&format, &rules, &storage, &take, &handed](input_set& set) {
         const bool scaled = set.values != pattern_values::gain_dbi;
+        if (set.fault == input_fault::none && !frequency_fault(set.grid.frequency_mhz).empty()) {
+            set.fault = input_fault::malformed;
+            set.detail = frequency_fault(set.grid.frequency_mhz);
+        }
         if (set.fault == input_fault::none)
-            make_gains(set, rules.efficiency, rules.integration, storage.integration);
+            make_gains(set, rules.efficiency, rules.efficiency_given, rules.integration,
+                       storage.integration);
         input_pattern in;
-        in.frequency_mhz = set.grid.frequency_mhz;
+        in.frequency_mhz = frequency_allowed(set.grid.frequency_mhz) ? set.grid.frequency_mhz : 0;
         in.format = format.name;
         in.source = format.words;
         in.scaled = scaled;
@@ -72,16 +91,20 @@ input_take patterns_to(const input_format& format, const gain_rules& rules, inpu
     };
 }
 
-// The lines of an open file, from its first line each time it is called.
+// The lines of an open file, from its first line each time it is called. The first time, the
+// buffer already holds the file's first `held` bytes. A reader stops being fed at its first
+// refusal; a byte order mark before the first line is passed over.
 struct file_feed {
     input_file& file;
     std::vector<char>& buffer;
     std::string& reason;
+    std::size_t& held;
     bool operator()(input_reader& reader) const {
-        file_lines lines(file, buffer);
+        file_lines lines(file, buffer, held);
+        held = 0;
         std::string_view line;
-        while (lines.next(line))
-            reader.line(line);
+        for (bool first = true; !reader.stopped() && lines.next(line); first = false)
+            reader.line(first ? without_bom(line) : line);
         reason = lines.reason();
         return !lines.failed();
     }
@@ -93,8 +116,8 @@ struct bytes_feed {
     bool operator()(input_reader& reader) const {
         text_lines lines(all);
         std::string_view line;
-        while (lines.next(line))
-            reader.line(line);
+        for (bool first = true; !reader.stopped() && lines.next(line); first = false)
+            reader.line(first ? without_bom(line) : line);
         return true;
     }
 };
@@ -130,7 +153,8 @@ bool read_input_patterns(const std::string& name, const gain_rules& rules, input
         return true;
     }
     if (format.make_reader != nullptr) {
-        const file_feed feed{file, storage.line_buffer, reason};
+        std::size_t held = head.size();
+        const file_feed feed{file, storage.line_buffer, reason, held};
         if (!line_patterns(format, rules, storage, take, feed, handed)) {
             recognised = format.words;
             return false;
@@ -193,6 +217,13 @@ bool read_table_input(input_file& file, input_storage& storage, const pattern_ta
 std::string unreadable_message(std::string_view recognised, const std::string& reason) {
     const std::string what = recognised.empty() ? "file" : std::string(recognised);
     return "The " + what + " cannot be read (" + reason + ")";
+}
+
+// A frequency the input gives (0 for none) that no result may carry: why, or empty. Each reader
+// refuses it at its line; this holds for every format at once.
+std::string frequency_fault(double mhz) {
+    if (mhz == 0 || frequency_allowed(mhz)) return {};
+    return "the frequency " + shortest_text(mhz) + " MHz; " + frequency_range_text();
 }
 
 } // namespace tervala

@@ -41,6 +41,7 @@ using pattern_take = std::function<void(const input_pattern&)>;
 // How readers of directivity and fields make gains.
 struct gain_rules {
     double efficiency = 1;
+    bool efficiency_given = false; // realised gain is read only with it
     integration_rule integration = integration_rule::classic;
 };
 
@@ -63,5 +64,7 @@ bool read_input_head(input_file& file, std::vector<char>& head, std::string& rea
 bool read_table_input(input_file& file, input_storage& storage, const pattern_take& take,
                       std::string& reason);
 std::string unreadable_message(std::string_view recognised, const std::string& reason);
+// A frequency an input gives (0 for none) that no result may carry: why, or empty.
+std::string frequency_fault(double mhz);
 
 } // namespace tervala

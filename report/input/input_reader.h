@@ -16,10 +16,15 @@ namespace tervala {
 
 // What a pattern's values are.
 enum class pattern_values {
-    gain_dbi,        // gains in dBi
-    directivity_dbi, // directivity in dBi: the efficiency makes gains of them
-    field_power_db,  // 10 log10(|E_theta|^2 + |E_phi|^2) in any unit: normalised to directivity
+    gain_dbi,          // gains in dBi
+    directivity_dbi,   // directivity in dBi: the efficiency makes gains of them
+    field_power_db,    // 10 log10(|E_theta|^2 + |E_phi|^2) in any unit: normalised to directivity
+    realized_gain_dbi, // gain with the port's mismatch in dBi: rescaled to the efficiency given
 };
+
+// A direction whose field has no power, in a pattern of field_power_db: the text form of zero,
+// as nec2c writes no gain. It stays no power when the fields are made gains.
+inline constexpr double no_field_power_db = -999.99;
 
 enum class input_fault {
     none,
@@ -59,6 +64,8 @@ class input_reader {
     virtual void end() = 0;
     // After end(): the reader wants the file's lines once more from the first.
     virtual bool again() { return false; }
+    // The reader has refused the file: its further lines are not wanted, and need not be read.
+    virtual bool stopped() const { return false; }
 };
 
 using input_take = std::function<void(input_set&)>;

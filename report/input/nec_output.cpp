@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "analysis/pattern_samples.h"
+#include "analysis/portable_math.h"
 #include "analysis/table_reader.h"
+#include "report/input/reader_words.h"
 #include "text/decimal_word.h"
 #include "text/number_text.h"
 #include "text/text_lines.h"
@@ -19,7 +21,6 @@ namespace {
 constexpr std::string_view banner_text = "NUMERICAL ELECTROMAGNETICS CODE";
 constexpr int pattern_header_lines = 8;  // from the heading to the THETA PHI column header
 constexpr std::size_t title_limit = 200; // a deck comment is one card: far less than this
-constexpr std::size_t quoted_limit = 24; // a word of the file quoted in a message
 
 // Up to `count` blank-separated words from the start of the line; how many were found. Only the
 // words needed are looked at, however long the line.
@@ -67,8 +68,7 @@ bool in_range(double value, int high) {
 
 // A word of the file for a message: cut short, control characters as '?'.
 std::string quoted_word(std::string_view word) {
-    std::string text = printable_text(word.substr(0, quoted_limit));
-    return word.size() > quoted_limit ? text + "..." : text;
+    return cut_word(word);
 }
 
 // The text cut to at most `limit` bytes, not inside a UTF-8 sequence.
@@ -156,6 +156,7 @@ struct nec_reader::state {
     surroundings environment = surroundings::unknown;
     double efficiency_percent = -1; // the power budget's efficiency at this frequency
     int header_lines = 0;
+    bool directive = false; // the pattern's heading lists directive gains, not power gains
     // The patterns of the current frequency: the best so far, and how many there were.
     input_set best;
     int32_t at_frequency = 0;
@@ -171,7 +172,34 @@ struct nec_reader::state {
     void start_pattern();
     void finish_pattern();
     void finish_frequency();
+    bool directive_to_power(input_set& set) const;
 };
+
+// Directive gains leave out what the structure loses: nec2c's own efficiency from its power
+// budget makes power gains of them. False when the budget says nothing is radiated.
+bool nec_reader::state::directive_to_power(input_set& set) const {
+    pattern& p = set.grid;
+    if (efficiency_percent < 0) {
+        p.notes.push_back("nec2c lists directive gains and prints no power budget to scale "
+                          "them by: they are counted as power gains, as of an antenna without "
+                          "loss");
+        return true;
+    }
+    if (!(efficiency_percent > 0)) {
+        set.fault = input_fault::malformed;
+        set.detail = "nec2c lists directive gains, and its power budget gives an efficiency of 0";
+        return false;
+    }
+    const double no_gain = gain_field_value(no_gain_text);
+    const double shift_db = 10 * portable::log10(efficiency_percent / 100);
+    for (double& g : p.gain_db)
+        if (g != no_gain) g += shift_db;
+    p.find_maximum();
+    p.notes.push_back("nec2c lists directive gains: they are scaled by nec2c's efficiency of " +
+                      shortest_text(efficiency_percent) +
+                      " % from its power budget to make power gains");
+    return true;
+}
 
 void nec_reader::state::scan(std::string_view line) {
     if (patterns == 0) {
@@ -208,6 +236,7 @@ void nec_reader::state::scan(std::string_view line) {
     if (is_heading(line, "RADIATION PATTERNS")) {
         phase = nec_phase::header;
         header_lines = 0;
+        directive = false;
     }
 }
 
@@ -300,6 +329,10 @@ void nec_reader::state::finish_pattern() {
         keep();
         return;
     }
+    if (directive && !directive_to_power(set)) {
+        keep();
+        return;
+    }
     if (set.grid.hemisphere && set.grid.environment == surroundings::free_space) {
         const pattern& p = set.grid;
         const std::string step = shortest_text(p.step_deg());
@@ -353,6 +386,9 @@ void nec_reader::line(std::string_view text) {
             s.start_pattern();
             return;
         }
+        // The heading above the columns names the gains: "POWER GAINS" or "DIRECTIVE GAINS"
+        // (the RP card's gain-type digit).
+        if (text.find("DIRECTIVE GAINS") != std::string_view::npos) s.directive = true;
         if (++s.header_lines > pattern_header_lines) s.phase = nec_phase::scanning;
         s.scan(text);
         return;

@@ -3,11 +3,13 @@
 
 #include <cctype>
 
+#include "text/decimal_word.h"
+
 namespace tervala {
 
 namespace {
 
-constexpr std::size_t shown_limit = 24; // a word of the file quoted in a message
+constexpr std::size_t shown_limit = 60; // code points of a word of the file in a message
 
 bool blank(char c) {
     return c == ' ' || c == '\t';
@@ -71,11 +73,41 @@ bool equal_without_case(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string cut_word(std::string_view word) {
+    std::string text;
+    std::size_t points = 0;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        const auto c = static_cast<unsigned char>(word[k]);
+        // A byte that begins a code point (not 10xxxxxx) past the limit ends the text there.
+        if ((c & 0xC0) != 0x80 && points++ == shown_limit) return text + "\xE2\x80\xA6"; // "…"
+        text += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
+    return text;
+}
+
 std::string shown_word(std::string_view word) {
-    std::string text(word.substr(0, shown_limit));
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return "\"" + text + (word.size() > shown_limit ? "...\"" : "\"");
+    return "\"" + cut_word(word) + "\"";
+}
+
+bool decimal_comma_number(std::string_view word) {
+    // One comma where a number has its point: a spreadsheet of a locale with decimal commas.
+    const std::size_t comma = word.find(',');
+    if (comma == std::string_view::npos || word.find(',', comma + 1) != std::string_view::npos)
+        return false;
+    std::string pointed(word);
+    pointed[comma] = '.';
+    double value = 0;
+    return decimal_word(pointed, value);
+}
+
+std::string not_a_number(std::string_view word) {
+    if (decimal_comma_number(word))
+        return shown_word(word) + ", a number with a decimal comma; expected a decimal point";
+    return shown_word(word) + "; expected a number";
+}
+
+std::string_view without_bom(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
 }
 
 std::string line_tag(long line) {

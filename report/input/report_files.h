@@ -77,6 +77,10 @@ class file_lines {
     static constexpr std::size_t longest_line = std::size_t{16} << 20;
 
     file_lines(input_file& file, std::vector<char>& buffer) : file_(file), buffer_(buffer) {}
+    // The same, where `buffer` already holds the file's first `held` bytes (read to tell its
+    // format): they are not read again, so a file refused early costs no more than those.
+    file_lines(input_file& file, std::vector<char>& buffer, std::size_t held)
+        : file_(file), buffer_(buffer), offset_(static_cast<std::int64_t>(held)), end_(held) {}
     // The next line, or false at the end of the text or on a read error (then failed()).
     bool next(std::string_view& line);
     bool failed() const { return !reason_.empty(); }

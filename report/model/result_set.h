@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,15 @@ struct tilt_result {
     double earth_fraction = 0;  // the share of the pattern below the boundary
     system_values system;       // with a receiving system
     double sefd_jy = 0;         // with a receiving system and a frequency: 2 k T_sys / A_e
+};
+
+// The set once more under the rain and cloud of the line-by-line sky: its sky (at the clear
+// sky's elevations) and its rows.
+struct rain_report {
+    double rain_rate_mm_h = 0;
+    double cloud_liquid_kg_m2 = 0;
+    std::vector<double> sky_profile_k;
+    std::vector<tilt_result> tilts;
 };
 
 struct result_set {
@@ -74,6 +84,8 @@ struct result_set {
     double effective_area_m2 = 0;     // with a frequency: G lambda^2 / 4 pi
     // The sky by elevation that the set saw, when it came from a model.
     std::vector<double> sky_profile_elevation_deg, sky_profile_k;
+    // With rain or cloud given to the line-by-line sky (the set's own rows stay clear-sky).
+    std::optional<rain_report> with_rain;
 };
 
 } // namespace tervala

@@ -99,6 +99,21 @@ std::vector<report_line> screen_lines(const result_set& r, const report_settings
     lines.push_back(header(r.has_system));
     for (const tilt_result& t : r.tilts)
         lines.push_back(row(r, t));
+    // The same rows under the rain and cloud given, headed by them.
+    if (r.with_rain) {
+        const rain_report& w = *r.with_rain;
+        lines.push_back(
+            {line_role::conditions,
+             {plain(" With rain " + shortest_text(w.rain_rate_mm_h) + " mm/h and cloud " +
+                    shortest_text(w.cloud_liquid_kg_m2) + " kg/m2:")}});
+        lines.push_back(varying_sky_line(static_cast<float>(w.sky_profile_k.front()),
+                                         static_cast<float>(w.sky_profile_k.back()),
+                                         settings.t_earth));
+        if (r.has_system) lines.push_back(system_line(r.system_noise, settings.system));
+        lines.push_back(header(r.has_system));
+        for (const tilt_result& t : w.tilts)
+            lines.push_back(row(r, t));
+    }
     for (const std::string& warning : r.warnings)
         lines.push_back({line_role::conditions, {plain(" Warning: " + warning)}});
     return lines;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/pattern.h"
+#include "analysis/standard_atmosphere.h"
 #include "report/model/output_escape.h"
 #include "report/render/report_lines.h"
 #include "text/number_text.h"
@@ -128,6 +129,49 @@ std::string json_begin(float t_sky, float t_earth) {
 
 namespace {
 
+// The line-by-line sky's conditions: the name and the sea-level water vapour always, the rest
+// where they differ from the defaults.
+std::string line_by_line_members(const sky_conditions& c) {
+    constexpr const char* profile_names[] = {"global",
+                                             "low-latitude",
+                                             "mid-latitude-summer",
+                                             "mid-latitude-winter",
+                                             "high-latitude-summer",
+                                             "high-latitude-winter"};
+    atmosphere_settings reference;
+    reference.profile = c.air.profile;
+    const double vapour = c.air.water_vapour_g_m3
+                              ? *c.air.water_vapour_g_m3
+                              : standard_atmosphere(reference).reference_at(0).water_vapour_g_m3;
+    std::string j =
+        ",\n  \"sky_model\": {\"name\": \"itu\", \"water_vapour_g_m3\": " + shortest_text(vapour);
+    if (!c.atmosphere)
+        j += ", \"atmosphere\": \"none\"";
+    else if (c.air.profile != reference_atmosphere::global)
+        j += ", \"atmosphere\": \"" + std::string(profile_names[static_cast<int>(c.air.profile)]) +
+             "\"";
+    if (c.air.site_height_km != 0)
+        j += ", \"site_height_m\": " + shortest_text(c.air.site_height_km * 1000);
+    if (c.air.surface_temperature_k)
+        j += ", \"surface_temperature_k\": " + shortest_text(*c.air.surface_temperature_k);
+    if (c.air.surface_pressure_hpa)
+        j += ", \"surface_pressure_hpa\": " + shortest_text(*c.air.surface_pressure_hpa);
+    if (c.galactic.temperature_k) {
+        j += ", \"galactic_temp_k\": " + shortest_text(*c.galactic.temperature_k);
+        if (c.galactic.reference_mhz > 0)
+            j += ", \"galactic_reference_mhz\": " + shortest_text(c.galactic.reference_mhz) +
+                 ", \"spectral_index\": " + shortest_text(c.galactic.spectral_index);
+    }
+    if (c.rain.rain_rate_mm_h > 0)
+        j += ", \"rain_rate_mm_h\": " + shortest_text(c.rain.rain_rate_mm_h) +
+             ", \"rain_polarisation_tau_deg\": " + shortest_text(c.rain.polarisation_tau_deg);
+    if (c.rain.rain_height_km)
+        j += ", \"rain_height_km\": " + shortest_text(*c.rain.rain_height_km);
+    if (c.rain.cloud_liquid_kg_m2 > 0)
+        j += ", \"cloud_liquid_kg_m2\": " + shortest_text(c.rain.cloud_liquid_kg_m2);
+    return j + "}";
+}
+
 // The run's options that differ from the calculator's, each as a member of the head.
 std::string physics_members(const report_settings& s) {
     std::string j;
@@ -140,9 +184,10 @@ std::string physics_members(const report_settings& s) {
     if (s.t_loss_physical != loss_reference_k)
         j += ",\n  \"loss_temperature_k\": " + shortest_text(s.t_loss_physical);
     if (s.frequency_mhz > 0) j += ",\n  \"frequency_mhz\": " + shortest_text(s.frequency_mhz);
-    if (s.model == sky_model::itu)
-        j += ",\n  \"sky_model\": {\"name\": \"itu\", \"water_vapour_g_m3\": " +
+    if (s.model == sky_model::itu_annex2)
+        j += ",\n  \"sky_model\": {\"name\": \"itu-annex2\", \"water_vapour_g_m3\": " +
              shortest_text(s.water_vapour_g_m3) + "}";
+    if (s.model == sky_model::itu) j += line_by_line_members(s.atmosphere);
     return j;
 }
 
@@ -197,6 +242,29 @@ std::string json_begin(const run_conditions& run) {
     return j + physics + ",\n  \"tables\": [";
 }
 
+// The rows of a set (its own, or those under rain), each on a line opened by `indent`.
+std::string json_rows(const result_set& report, const std::vector<tilt_result>& tilts,
+                      const char* indent) {
+    std::string j;
+    for (std::size_t k = 0; k < tilts.size(); ++k) {
+        const tilt_result& t = tilts[k];
+        append(j, {k == 0 ? "" : ",", indent, "{\"alpha_deg\": ", std::to_string(t.alpha)});
+        if (report.varying_sky) append(j, {", \"t_sky_k\": ", json_number(t.t_sky_seen)});
+        append(j, {", \"t_pattern_k\": ", json_number(t.values.t_pattern),
+                   ", \"t_total_k\": ", json_number(t.values.t_total)});
+        if (report.has_system) append(j, {", \"t_sys_k\": ", json_number(t.system.t_sys)});
+        append(j, {", \"g_over_t_db\": ", json_number(t.values.g_over_t)});
+        if (report.has_system)
+            append(j, {", \"g_over_t_sys_db\": ", json_number(t.system.g_over_t_sys)});
+        append(j, {", \"t_pattern_sky_k\": ", json_number(t.t_pattern_sky),
+                   ", \"t_pattern_earth_k\": ", json_number(t.t_pattern_earth),
+                   ", \"earth_fraction\": ", json_number(t.earth_fraction)});
+        if (t.sefd_jy > 0) append(j, {", \"sefd_jy\": ", json_number(t.sefd_jy)});
+        j += "}";
+    }
+    return j;
+}
+
 std::string json_table(const result_set& report, bool first) {
     std::string j = first ? "\n    {" : ",\n    {";
     append(j, {"\"table\": ", json_string(report.name)});
@@ -234,25 +302,18 @@ std::string json_table(const result_set& report, bool first) {
             append(j,
                    {",\n     \"structure_efficiency\": ", json_number(report.structure_efficiency),
                     ", \"total_efficiency\": ", json_number(report.losses.average_gain)});
-        j += ",\n     \"rows\": [";
-        for (std::size_t k = 0; k < report.tilts.size(); ++k) {
-            const tilt_result& t = report.tilts[k];
-            append(j, {k == 0 ? "\n      " : ",\n      ",
-                       "{\"alpha_deg\": ", std::to_string(t.alpha)});
-            if (report.varying_sky) append(j, {", \"t_sky_k\": ", json_number(t.t_sky_seen)});
-            append(j, {", \"t_pattern_k\": ", json_number(t.values.t_pattern),
-                       ", \"t_total_k\": ", json_number(t.values.t_total)});
-            if (report.has_system) append(j, {", \"t_sys_k\": ", json_number(t.system.t_sys)});
-            append(j, {", \"g_over_t_db\": ", json_number(t.values.g_over_t)});
-            if (report.has_system)
-                append(j, {", \"g_over_t_sys_db\": ", json_number(t.system.g_over_t_sys)});
-            append(j, {", \"t_pattern_sky_k\": ", json_number(t.t_pattern_sky),
-                       ", \"t_pattern_earth_k\": ", json_number(t.t_pattern_earth),
-                       ", \"earth_fraction\": ", json_number(t.earth_fraction)});
-            if (t.sefd_jy > 0) append(j, {", \"sefd_jy\": ", json_number(t.sefd_jy)});
-            j += "}";
+        j += ",\n     \"rows\": [" + json_rows(report, report.tilts, "\n      ") + "]";
+        if (report.with_rain) {
+            const rain_report& w = *report.with_rain;
+            append(j,
+                   {",\n     \"with_rain\": {\"rain_rate_mm_h\": ", shortest_text(w.rain_rate_mm_h),
+                    ", \"cloud_liquid_kg_m2\": ", shortest_text(w.cloud_liquid_kg_m2),
+                    ",\n       \"sky_profile_k\": ["});
+            for (std::size_t k = 0; k < w.sky_profile_k.size(); ++k)
+                append(j, {k == 0 ? "[" : ", [", shortest_text(report.sky_profile_elevation_deg[k]),
+                           ", ", json_number(w.sky_profile_k[k]), "]"});
+            j += "],\n       \"rows\": [" + json_rows(report, w.tilts, "\n        ") + "]}";
         }
-        j += "]";
     }
     j += ",\n     \"warnings\": [";
     for (std::size_t k = 0; k < report.warnings.size(); ++k)

@@ -13,18 +13,62 @@ OPTION("--sky", 0, "K", "K", "Noise sphere", "the sky temperature in kelvin", ""
 OPTION("--sky-table", 0, "FILE", "", "Noise sphere",
        "the sky temperature by elevation, from a file", "", "", "or a sky table by elevation", "",
        "", "", "file", computation, "--sky", take_sky_table)
-OPTION("--sky-model", 0, "itu", "", "Noise sphere",
-       "the sky from ITU-R models at the table's frequency", "", "itu", "or the sky from a model",
-       "", "", "",
-       "=none: T_sky or a sky table|itu=ITU-R: galactic and cosmic noise through oxygen and water "
-       "vapour, at the frequency",
+OPTION("--sky-model", 0, "MODEL", "", "Noise sphere",
+       "the sky at the table's frequency: itu or itu-annex2", "", "itu or itu-annex2",
+       "or the sky from a model", "", "", "",
+       "=none: T_sky or a sky table|itu=ITU-R: galactic and cosmic noise line by line through a "
+       "layered, refracting atmosphere, at the frequency|itu-annex2=ITU-R P.676 Annex 2: the "
+       "approximate gases at sea level, up to 350 GHz",
        computation, "--sky --sky-table", take_run_value)
 OPTION("--water-vapour", 0, "G_M3", "g/m^3", "Noise sphere",
-       "surface water vapour for --sky-model itu", "7.5", "0 to 50", "Surface water vapour density",
-       "(for the ITU-R sky)", "g/m³", "7.5", "", computation, "", take_run_value)
+       "sea-level water vapour for the sky model", "7.5", "0 to 50",
+       "Sea-level water vapour density", "(for the ITU-R sky)", "g/m³", "7.5", "", computation, "",
+       take_run_value)
 OPTION("--earth", 0, "K", "K", "Noise sphere", "the earth temperature in kelvin", "",
        "0 to 9999999", "Earth temperature T<sub>earth</sub>", "", "K", "", "", computation, "",
        take_earth)
+// The line-by-line sky's conditions: each is refused without --sky-model itu.
+OPTION("--atmosphere", 0, "NAME", "", "ITU-R sky", "the P.835 reference atmosphere for itu",
+       "global",
+       "global, low-latitude, mid-latitude-summer, mid-latitude-winter, high-latitude-summer, "
+       "high-latitude-winter or none",
+       "Reference atmosphere", "(ITU-R P.835)", "", "",
+       "=global|low-latitude=low latitude|mid-latitude-summer=mid latitude, summer|"
+       "mid-latitude-winter=mid latitude, winter|high-latitude-summer=high latitude, summer|"
+       "high-latitude-winter=high latitude, winter|none=none: no air, only the background",
+       computation, "", take_run_value)
+OPTION("--site-height", 0, "M", "m", "ITU-R sky", "the site's height above sea level", "0",
+       "-500 to 9000", "Site height", "(above sea level)", "m", "0", "", computation, "",
+       take_run_value)
+OPTION("--surface-temperature", 0, "K", "K", "ITU-R sky", "the air temperature at the site", "",
+       "180 to 340", "Air temperature at the site", "(instead of the atmosphere’s)", "K", "", "",
+       computation, "", take_run_value)
+OPTION("--surface-pressure", 0, "HPA", "hPa", "ITU-R sky", "the air pressure at the site", "",
+       "300 to 1100", "Air pressure at the site", "(instead of the atmosphere’s)", "hPa", "", "",
+       computation, "", take_run_value)
+OPTION("--galactic-temp", 0, "K", "K", "ITU-R sky", "the galactic noise instead of ITU-R P.372's",
+       "", "0 to 100000000", "Galactic noise temperature", "(instead of ITU-R P.372’s)", "K", "",
+       "", computation, "", take_run_value)
+OPTION("--galactic-reference-mhz", 0, "F", "MHz", "ITU-R sky",
+       "--galactic-temp's frequency: scaled as (f/F)^beta", "", "1 to 10000000",
+       "Frequency of that galactic noise", "(scaled as (f/F)<sup>β</sup>)", "MHz", "", "",
+       computation, "", take_run_value)
+OPTION("--spectral-index", 0, "BETA", "", "ITU-R sky", "beta of that scaling", "-2.55", "-10 to 0",
+       "Spectral index β", "", "", "-2.55", "", computation, "", take_run_value)
+OPTION("--rain-rate", 0, "MM_H", "mm/h", "ITU-R sky", "R_0.01 for itu: adds rows under rain", "",
+       "0 to 300", "Rain rate R<sub>0.01</sub>", "(adds the rows under rain)", "mm/h", "", "",
+       computation, "", take_run_value)
+OPTION("--rain-polarisation", 0, "POL", "", "ITU-R sky",
+       "the rain's polarisation: circular, horizontal, vertical or TAU_DEG", "circular",
+       "circular, horizontal, vertical or -90 to 90 degrees", "Rain polarisation",
+       "(circular, horizontal, vertical or the tilt τ in degrees)", "", "circular", "", computation,
+       "", take_run_value)
+OPTION("--rain-height", 0, "KM", "km", "ITU-R sky", "the rain height h_R above sea level", "",
+       "0 to 10", "Rain height h<sub>R</sub>", "(above sea level; else ITU-R P.839’s)", "km", "",
+       "", computation, "", take_run_value)
+OPTION("--cloud-liquid", 0, "KG_M2", "kg/m^2", "ITU-R sky",
+       "the cloud's liquid water for itu: adds rows", "", "0 to 10", "Cloud liquid water",
+       "(adds the rows under cloud)", "kg/m²", "", "", computation, "", take_run_value)
 OPTION("--frequency", 0, "MHZ", "MHz", "Antenna", "the frequency for the sky model, A_e and SEFD",
        "", "0.001 to 10000000", "Frequency",
        "(instead of the file’s; for the sky model, A<sub>e</sub> and SEFD)", "MHz", "", "",

@@ -2,9 +2,14 @@
 // rules between them.
 #include "report/run/run_options.h"
 
+#include <utility>
+
+#include "analysis/rain_attenuation.h"
+#include "report/input/input_frequency.h"
 #include "report/model/output_escape.h"
 #include "report/run/option_table.h"
 #include "report/run/option_values.h"
+#include "text/number_text.h"
 
 namespace tervala {
 
@@ -31,6 +36,21 @@ bool one_of(std::string_view text, const char* option, const char* first, Rule f
         return false;
     }
     return true;
+}
+
+// The names of the reference atmospheres of ITU-R P.835-6.
+constexpr std::pair<std::string_view, reference_atmosphere> atmosphere_names[] = {
+    {"global", reference_atmosphere::global},
+    {"low-latitude", reference_atmosphere::low_latitude},
+    {"mid-latitude-summer", reference_atmosphere::mid_latitude_summer},
+    {"mid-latitude-winter", reference_atmosphere::mid_latitude_winter},
+    {"high-latitude-summer", reference_atmosphere::high_latitude_summer},
+    {"high-latitude-winter", reference_atmosphere::high_latitude_winter},
+};
+
+// Notes the first option that needs the line-by-line sky model.
+void line_by_line(run_options& o, std::string_view option) {
+    if (o.atmosphere_option.empty()) o.atmosphere_option = option;
 }
 
 struct run_option {
@@ -97,21 +117,125 @@ constexpr run_option run_option_table[] = {
      }},
     {"--frequency",
      [](const char* v, run_options& o, std::string& why) {
-         return read_in_range(v, "--frequency", "MHz", 1e-3, 1e7, o.settings.frequency_mhz, why);
+         return read_in_range(v, "--frequency", "MHz", lowest_frequency_mhz, highest_frequency_mhz,
+                              o.settings.frequency_mhz, why);
      }},
     {"--sky-model",
      [](const char* v, run_options& o, std::string& why) {
-         if (std::string_view(v) != "itu") {
-             why = "--sky-model is itu: " + visible_text(v);
-             return false;
-         }
-         o.settings.model = sky_model::itu;
-         return true;
+         return one_of(v, "--sky-model", "itu", sky_model::itu, "itu-annex2", sky_model::itu_annex2,
+                       o.settings.model, why);
      }},
     {"--water-vapour",
      [](const char* v, run_options& o, std::string& why) {
-         return read_in_range(v, "--water-vapour", "g/m^3", 0, 50, o.settings.water_vapour_g_m3,
-                              why);
+         if (!read_in_range(v, "--water-vapour", "g/m^3", 0, 50, o.settings.water_vapour_g_m3, why))
+             return false;
+         o.settings.atmosphere.air.water_vapour_g_m3 = o.settings.water_vapour_g_m3;
+         return true;
+     }},
+    {"--atmosphere",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--atmosphere");
+         const std::string_view name = v;
+         if (name == "none") {
+             o.settings.atmosphere.atmosphere = false;
+             return true;
+         }
+         for (const auto& [text, profile] : atmosphere_names) {
+             if (name == text) {
+                 o.settings.atmosphere.air.profile = profile;
+                 return true;
+             }
+         }
+         why = "--atmosphere is global, low-latitude, mid-latitude-summer, mid-latitude-winter, "
+               "high-latitude-summer, high-latitude-winter or none: " +
+               visible_text(v);
+         return false;
+     }},
+    {"--site-height",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--site-height");
+         double metres = 0;
+         if (!read_in_range(v, "--site-height", "m", -500, 9000, metres, why)) return false;
+         o.settings.atmosphere.air.site_height_km = metres / 1000;
+         return true;
+     }},
+    {"--surface-temperature",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--surface-temperature");
+         double k = 0;
+         if (!read_in_range(v, "--surface-temperature", "K", 180, 340, k, why)) return false;
+         o.settings.atmosphere.air.surface_temperature_k = k;
+         return true;
+     }},
+    {"--surface-pressure",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--surface-pressure");
+         double hpa = 0;
+         if (!read_in_range(v, "--surface-pressure", "hPa", 300, 1100, hpa, why)) return false;
+         o.settings.atmosphere.air.surface_pressure_hpa = hpa;
+         return true;
+     }},
+    {"--galactic-temp",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--galactic-temp");
+         o.galactic_temp = true;
+         double k = 0;
+         if (!read_in_range(v, "--galactic-temp", "K", 0, 1e8, k, why)) return false;
+         o.settings.atmosphere.galactic.temperature_k = k;
+         return true;
+     }},
+    {"--galactic-reference-mhz",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--galactic-reference-mhz");
+         o.galactic_scale = true;
+         return read_in_range(v, "--galactic-reference-mhz", "MHz", 1, 1e7,
+                              o.settings.atmosphere.galactic.reference_mhz, why);
+     }},
+    {"--spectral-index",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--spectral-index");
+         o.galactic_scale = true;
+         return read_in_range(v, "--spectral-index", "", -10, 0,
+                              o.settings.atmosphere.galactic.spectral_index, why);
+     }},
+    {"--rain-rate",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--rain-rate");
+         return read_in_range(v, "--rain-rate", "mm/h", 0, 300,
+                              o.settings.atmosphere.rain.rain_rate_mm_h, why);
+     }},
+    {"--rain-polarisation",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--rain-polarisation");
+         double& tau = o.settings.atmosphere.rain.polarisation_tau_deg;
+         const std::string_view name = v;
+         if (name == "circular") {
+             tau = circular_polarisation_tau_deg;
+         } else if (name == "horizontal") {
+             tau = 0;
+         } else if (name == "vertical") {
+             tau = 90;
+         } else if (!read_in_range(v, "--rain-polarisation", "degrees", -90, 90, tau, why)) {
+             why = "--rain-polarisation is circular, horizontal, vertical or a tilt in degrees "
+                   "(-90 to 90): " +
+                   visible_text(v);
+             return false;
+         }
+         return true;
+     }},
+    {"--rain-height",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--rain-height");
+         double km = 0;
+         if (!read_in_range(v, "--rain-height", "km", 0, 10, km, why)) return false;
+         o.settings.atmosphere.rain.rain_height_km = km;
+         return true;
+     }},
+    {"--cloud-liquid",
+     [](const char* v, run_options& o, std::string& why) {
+         line_by_line(o, "--cloud-liquid");
+         return read_in_range(v, "--cloud-liquid", "kg/m^2", 0, 10,
+                              o.settings.atmosphere.rain.cloud_liquid_kg_m2, why);
      }},
     {"--integration",
      [](const char* v, run_options& o, std::string& why) {
@@ -121,6 +245,7 @@ constexpr run_option run_option_table[] = {
      }},
     {"--efficiency",
      [](const char* v, run_options& o, std::string& why) {
+         o.settings.efficiency_given = true;
          return read_fraction(v, "--efficiency", o.settings.efficiency, why);
      }},
 };
@@ -170,12 +295,26 @@ std::vector<option_clash> option_clashes(const run_options& o) {
             clashes.push_back({name, std::move(why)});
         given.push_back(name);
     }
+    if (!o.atmosphere_option.empty() && o.settings.model != sky_model::itu)
+        clashes.push_back(
+            {o.atmosphere_option, std::string(o.atmosphere_option) + " needs --sky-model itu"});
+    if (o.galactic_scale && !o.galactic_temp)
+        clashes.push_back({"--galactic-reference-mhz",
+                           "--galactic-reference-mhz and --spectral-index scale --galactic-temp"});
+    const double f = o.settings.frequency_mhz;
+    if (o.settings.model == sky_model::itu && f > 0 && !atmosphere_frequency_ok(f))
+        clashes.push_back({"--frequency", "the ITU sky model reaches from 10 MHz to 1,000 GHz, "
+                                          "not " +
+                                              shortest_text(f) + " MHz"});
     return clashes;
 }
 
 report_settings settled_settings(const run_options& options) {
     report_settings settings = options.settings;
     if (settings.tilt == tilt_rule::rotated) settings.integration = integration_rule::accurate;
+    // The layers, their lines and the rays of every elevation: once for the whole run.
+    if (settings.model == sky_model::itu)
+        settings.atmosphere_model = std::make_shared<atmosphere_sky_model>(settings.atmosphere);
     return settings;
 }
 

@@ -22,6 +22,9 @@ struct run_options {
     bool feed_loss = false, feed_temp = false;
     bool lna_nf = false, lna_gain = false;
     bool line_loss = false, line_temp = false;
+    // The first option given that only the line-by-line sky model takes; empty for none.
+    std::string_view atmosphere_option;
+    bool galactic_temp = false, galactic_scale = false;
 };
 
 // Option `name` (one of the table's computation options) with its value, checked as the command

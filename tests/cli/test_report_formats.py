@@ -10,6 +10,7 @@ import json
 import math
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -210,6 +211,73 @@ def write_ffd(name, patterns, step, separator=" ", thetas=(0, 180), phis=(0, 360
         f.write("\n".join(out) + "\n")
 
 
+CST_HEADERS = {  # the total's column and the components' after it, as CST names them
+    "dir": ("Abs(Dir.)[dBi   ]", "Abs(Theta)[dBi   ]  Phase(Theta)[deg.]  Abs(Phi  )[dBi   ]  "
+            "Phase(Phi  )[deg.]  Ax.Ratio[dB    ]"),
+    "gain": ("Abs(Gain)[dBi   ]", "Abs(Horiz)[dBi   ]  Phase(Horiz)[deg.]  Abs(Verti)[dBi   ]  "
+             "Phase(Verti)[deg.]  Ax.Ratio[dB    ]"),
+    "realized": ("Abs(Realized Gain)[dBi   ]", "Abs(Left )[dBi   ]  Phase(Left )[deg.]  "
+                 "Abs(Right)[dBi   ]  Phase(Right)[deg.]  Ax.Ratio[dB    ]"),
+    "field": ("Abs(V   )[V     ]", "Abs(Theta)[V     ]  Phase(Theta)[deg.]  Abs(Phi  )[V     ]  "
+              "Phase(Phi  )[deg.]  Ax.Ratio[      ]"),
+}
+
+
+def write_cst(name, p, step, total="dir", scale_db=0.0):
+    """CST's far-field ASCII export: the header of names with units in brackets, a line of
+    dashes, then per direction theta, phi, the total and five component columns (phi held while
+    theta runs). Totals in dB are the gain plus `scale_db`."""
+    thetas, phis = grid(step)
+    header = "Theta [deg.]  Phi   [deg.]  %s  %s    " % CST_HEADERS[total]
+    out = [header, "-" * len(header)]
+    for phi in phis:
+        for theta in thetas:
+            e_theta, e_phi = p.fields(theta, phi)
+            if total == "field":
+                value = math.sqrt(abs(e_theta) ** 2 + abs(e_phi) ** 2)
+                parts = [abs(e_theta), cmath.phase(e_theta), abs(e_phi), cmath.phase(e_phi)]
+            else:
+                g = gain_db(p, theta, phi)
+                value = g + scale_db if g != NO_GAIN else NO_GAIN
+                parts = [value, 0.0, value, 90.0]
+            out.append("%12.3f%16.3f%20.6e" % (theta, phi, value) +
+                       "".join("%20.6e" % v for v in parts + [0.0]))
+    with open(name, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def write_ffs(name, patterns, step, efficiency=1.0):
+    """A CST farfield source file: its heading blocks, radiated, accepted and stimulated power
+    and the frequency per frequency, then per frequency the sample counts and one line per
+    direction (phi 0 to one step short of 360, theta running) of E_theta and E_phi as peak
+    amplitudes r E in V, scaled so that 4 pi U / P_rad is the pattern's directivity. A radiated
+    power above the accepted (efficiency above 1) is the solver's rounding."""
+    z0, p_rad = 376.730313668, 1e-2
+    scale = math.sqrt(2 * z0 * p_rad / (4 * math.pi))
+    thetas, phis = grid(step)
+    out = ["// CST Farfield Source File", " ", "// Version:", "3.0 ", "", "// Data Type",
+           "Farfield ", "", "// #Frequencies", "%d " % len(patterns), "", "// Position",
+           "0.000000e+00 0.000000e+00 0.000000e+00", "", "// zAxis",
+           "0.000000e+00 0.000000e+00 1.000000e+00", "", "// xAxis",
+           "1.000000e+00 0.000000e+00 0.000000e+00", "",
+           "// Radiated/Accepted/Stimulated Power , Frequency "]
+    for mhz, _ in patterns:
+        out += ["%e " % v for v in (p_rad, p_rad / efficiency, 1.02 * p_rad / efficiency,
+                                    mhz * 1e6)]
+    out.append("")
+    for _, p in patterns:
+        out += ["", "// >> Total #phi samples, total #theta samples",
+                "%d %d" % (len(phis) - 1, len(thetas)), "",
+                "// >> Phi, Theta, Re(E_Theta), Im(E_Theta), Re(E_Phi), Im(E_Phi): "]
+        for phi in phis[:-1]:
+            for theta in thetas:
+                e_theta, e_phi = (e * scale for e in p.fields(theta, phi))
+                out.append("%8.3f %8.3f %14.6e %14.6e %14.6e %14.6e" % (
+                    phi, theta, e_theta.real, e_theta.imag, e_phi.real, e_phi.imag))
+    with open(name, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
 def write_nf2ff(name, patterns, step, phi_short=True):
     """openEMS nf2ff results: /Mesh/theta and /Mesh/phi in radians (single precision), the
     attributes Frequency and Prad of /nf2ff, and per frequency n the fields
@@ -251,7 +319,8 @@ def hdf5_reported(folder):
 
 
 # The JSON input_format of each writer's files.
-FORMAT_IDS = {"columns": "columns", "ffe": "feko_ffe", "ffd": "hfss_ffd", "nf2ff": "openems_nf2ff"}
+FORMAT_IDS = {"columns": "columns", "ffe": "feko_ffe", "ffd": "hfss_ffd", "nf2ff": "openems_nf2ff",
+              "cst": "cst_export", "ffs": "cst_ffs"}
 
 
 class report_formats(unittest.TestCase):
@@ -291,6 +360,15 @@ class report_formats(unittest.TestCase):
             ("ffd", 2, lambda n, p, s: write_ffd(n, [(146, p)], s), 1.0),
             ("ffd_lossy", 5, lambda n, p, s: write_ffd(n, [(146, p)], s, ","), 0.7),
             ("nf2ff", 3, lambda n, p, s: write_nf2ff(n, [(146, p)], s), 1.0),
+            ("cst_dir", 5, lambda n, p, s: write_cst(n, p, s, "dir"), 1.0),
+            ("cst_dir_lossy", 5, lambda n, p, s: write_cst(n, p, s, "dir"), 0.6),
+            ("cst_gain", 5, lambda n, p, s: write_cst(n, p, s, "gain"), 1.0),
+            ("cst_field", 5, lambda n, p, s: write_cst(n, p, s, "field"), 1.0),
+            # Realised gain 0.5 dB below the gain (a mismatch), read with the efficiency.
+            ("cst_realized", 5, lambda n, p, s: write_cst(n, p, s, "realized", -0.5), 0.95),
+            ("ffs", 5, lambda n, p, s: write_ffs(n, [(146, p)], s, 0.8), 0.8),
+            # P_rad/P_acc = 1.005: the solver's rounding, taken as no loss.
+            ("ffs_rounding", 5, lambda n, p, s: write_ffs(n, [(146, p)], s, 1.005), 1.0),
         ]
         for (kind, p), (form, step, writer, efficiency) in (
                 (a, b) for a in patterns.items() for b in writers):
@@ -317,13 +395,20 @@ class report_formats(unittest.TestCase):
                 self.check_rows(got, lambda a: model_g_over_t(p, a, efficiency), 0.02, form)
                 self.assertAlmostEqual(got["max_gain_dbi"],
                                        10 * math.log10(p.peak * efficiency), delta=0.01)
-                if form != "columns" and form != "ffe_gain":
+                if form not in ("columns", "ffe_gain", "cst_gain"):
                     # Directivity and fields: the efficiency is stated, and for fields the
                     # average gain is that efficiency.
                     self.assertTrue(any("efficiency" in w for w in got["warnings"]), got)
                     self.assertIn("warning: the file gives", err)
-                if form.startswith("ffd") or form.startswith("nf2ff") or form == "ffe_fields":
+                if form.startswith(("ffd", "nf2ff", "cst_field", "cst_realized")) or \
+                        form == "ffe_fields":
                     self.assertAlmostEqual(got["average_gain"], efficiency, delta=1e-6)
+                if form == "cst_realized":
+                    # The mismatch removed: 1 - average realised gain / efficiency.
+                    held = [float(re.search(r"1 - average/E = ([-0-9.e]+)", w).group(1))
+                            for w in got["warnings"] if "mismatch it held" in w]
+                    self.assertEqual(len(held), 1, got["warnings"])
+                    self.assertAlmostEqual(held[0], 1 - 10 ** -0.05 / efficiency, delta=1e-3)
 
     def test_one_pattern_in_every_grid_layout_gives_one_result(self):
         p = lobe(4)
@@ -508,6 +593,7 @@ class report_formats(unittest.TestCase):
         write_ffe("good.ffe", [(146, p)], 10)
         write_ffd("good.ffd", [(146, p)], 10)
         write_columns("good.csv", [(0, p)], 10, shuffle=False)
+        write_cst("good.cst", p, 10, "realized")
         ffe, ffd, cols = (text_of(n).split("\n") for n in ("good.ffe", "good.ffd", "good.csv"))
         first = next(k for k, l in enumerate(ffe) if l and not l.startswith(("#", "*")))
 
@@ -564,10 +650,96 @@ class report_formats(unittest.TestCase):
             ("beyond.csv", "theta,phi,gain\n" + "\n".join(
                 "%d,%d,0" % (t, f) for t in range(0, 181, 10) for f in range(-180, 191, 10)), 5,
              ["covers theta 0..180 and phi -180..190"]),
+            # Frequencies that overflow, are negative or lie below what --frequency takes.
+            ("overflow.csv", "theta,phi,gain,f_ghz\n" + "\n".join(
+                l + ",1e306" for l in cols[1:] if l), 4,
+             ['line 2: the frequency column "f_ghz" holds "1e306"; expected a frequency from']),
+            ("negative.csv", "theta,phi,gain,frequency\n" + "\n".join(
+                l + ",-146" for l in cols[1:] if l), 4,
+             ['line 2: the frequency column "frequency" holds "-146"']),
+            ("overflow.ffd", replaced(ffd, 3, "Frequency 1e306"), 4,
+             ['line 4: Frequency "1e306" Hz; expected a frequency from']),
+            ("hertz.ffe", "\n".join(l.replace("#Frequency:   1.46000000E+08", "#Frequency: 1")
+                                     for l in ffe), 4,
+             ['#Frequency: "1" Hz; expected a frequency from 0.001 to 1e7 MHz']),
+            # CST's realised gain holds the port's mismatch: not read without the efficiency.
+            ("realized.cst", text_of("good.cst"), 4,
+             ["CST far field: the file gives realised gain", "export Abs(Gain)"]),
+            # HFSS sweep counts that are no count are named, as HFSS's.
+            *[("count%d.ffd" % k, replaced(ffd, 0, "0 180 " + count), 4,
+               ['HFSS far field: line 1: the theta sweep\'s count "%s"; expected a whole number '
+                'of points' % count]) for k, count in enumerate(("0", "-19", "18.5", "1e9"))],
+            # A byte order mark is passed over; a header without rows, decimal commas and a
+            # name longer than a message quotes are said as such.
+            *[("bom." + n.split(".")[1], ("\ufeff" + text_of(n)).encode(), 0, [])
+              for n in ("good.ffe", "good.ffd", "good.csv")],
+            ("header.csv", "theta,phi,gain_dbi\n", 4, ["columns: no rows after the header"]),
+            ("comma.csv", "theta;phi;gain\n" + "\n".join(
+                l.replace(",", ";").replace(".", ",") for l in cols[1:] if l), 4,
+             ['line 2: the gain column "gain" holds "', 'a number with a decimal comma; '
+              'expected a decimal point']),
+            ("longname.csv", ("theta,phi," + "\u00e9" * 30000 + "gain\n0,0,0\n10,0,x\n")
+             .encode(), 4, ['line 3: the gain column "' + "\u00e9" * 60 + '\u2026" holds "x"']),
         ]
         for name, text, code, words in cases:
             with self.subTest(file=name):
                 self.malformed(name, text, code, words)
+        # A file at 1 Hz under the ITU sky is refused like --frequency 0.000001, and no output
+        # carries a number that is not one.
+        for form in (["--json"], ["--csv"], ["--plot", "hertz.svg"]):
+            with self.subTest(form=form):
+                p_run = subprocess.run([REPORT, "--sky-model", "itu", "--earth", "290", *form,
+                                        "hertz.ffe"], capture_output=True, text=True)
+                self.assertEqual(p_run.returncode, 4, p_run.stderr)
+                self.assertIn("expected a frequency from", p_run.stderr)
+                plotted = os.path.exists("hertz.svg") and "--plot" in form
+                written = p_run.stdout + (text_of("hertz.svg") if plotted else "")
+                self.assertNotRegex(written.lower(), r"\binf\b|nan")
+
+    def test_fields_without_power_are_refused_and_weak_fields_kept(self):
+        # Fields of no power (all zero, or so weak that their power is below the doubles) are
+        # no pattern; fields 10^-100 of the lobe's, whose zeros below the horizon stay zeros,
+        # give the lobe's G/T.
+        class scaled:
+            def __init__(self, p, factor):
+                self.p, self.factor, self.peak = p, factor, p.peak
+
+            def fields(self, theta, phi):
+                return tuple(e * self.factor for e in self.p.fields(theta, phi))
+
+        p = lobe(4)
+        writers = [("ffe", lambda n, q: write_ffe(n, [(146, q)], 5, "fields")),
+                   ("ffd", lambda n, q: write_ffd(n, [(146, q)], 5))]
+        if h5py is not None and self.hdf5:
+            writers.append(("h5", lambda n, q: write_nf2ff(n, [(146, q)], 5)))
+        for suffix, write in writers:
+            for factor in (0.0, 1e-170):
+                with self.subTest(format=suffix, factor=factor):
+                    name = "nopower.%s" % suffix
+                    write(name, scaled(p, factor))
+                    rc, out, err = run("--sky", "10", "--earth", "290", name)
+                    self.assertEqual(rc, 4, err)
+                    self.assertIn("the fields carry no power", err)
+                    rc = subprocess.run([CONVERT, name, "nopower.txt"], capture_output=True,
+                                        text=True)
+                    self.assertEqual(rc.returncode, 4, rc.stderr)
+                    self.assertIn("the fields carry no power", rc.stderr)
+            with self.subTest(format=suffix, factor=1e-100):
+                write("weak." + suffix, scaled(p, 1e-100))
+                rc, doc, err = report_json("weak." + suffix)
+                self.assertEqual(rc, 0, err)
+                self.check_rows(doc["tables"][0], lambda a: model_g_over_t(p, a), 0.02, suffix)
+
+    def test_the_line_by_line_sky_refuses_an_input_frequency_outside_its_range(self):
+        # 2,000 GHz and 5 MHz: the input's own frequency is at fault (exit 4); a sweep's other
+        # frequency still gets its report.
+        write_ffe("far.ffe", [(146, lobe(4)), (2e6, lobe(4)), (5, lobe(4))], 10)
+        rc, out, err = run("--sky-model", "itu", "--earth", "290", "--json", "far.ffe")
+        self.assertEqual(rc, 4, err)
+        doc = json.loads(out)
+        self.assertEqual([t["exit_code"] for t in doc["tables"]], [0, 4, 4])
+        self.assertIn("reaches from 10 MHz to 1,000 GHz, not 2e+06 MHz", err)
+        self.assertIn("reaches from 10 MHz to 1,000 GHz, not 5 MHz", err)
 
     def test_malformed_nf2ff_files_name_the_hdf5_object(self):
         self.need_hdf5()

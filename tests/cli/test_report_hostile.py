@@ -15,10 +15,17 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
+try:
+    import h5py
+except ImportError:  # the nf2ff cases need it to write their files
+    h5py = None
+
 REPORT = os.environ["TERVALA_REPORT"]
 GEN = os.environ["TERVALA_FFTAB_GEN"]
+TO_FFTAB = os.environ["TERVALA_TO_FFTAB"]
 DATA = os.environ["TERVALA_TEST_DATA_DIR"]
 SIGNAL_AT_FSYNC = os.environ["TERVALA_SIGNAL_AT_FSYNC_LIB"]
+FAIL_ALLOCATION = os.environ["TERVALA_FAIL_ALLOCATION_LIB"]
 ADDRESS_SPACE = 1 << 30
 SVG = "{http://www.w3.org/2000/svg}"
 OUT_OF_MEMORY = "not enough memory to report this table"
@@ -103,6 +110,68 @@ def first_pattern_line(nec_output):
     return heading + 6
 
 
+def write_nf2ff(name, edit=None):
+    """openEMS nf2ff results of an isotropic antenna on a 10-degree grid (/Mesh/theta and
+    /Mesh/phi in radians, the attributes Frequency and Prad of /nf2ff, the fields phi by theta);
+    `edit(f)` then changes the open file."""
+    thetas = [k * 10 for k in range(19)]
+    phis = [k * 10 for k in range(36)]
+    with h5py.File(name, "w") as f:
+        f["Mesh/theta"] = [t * 3.141592653589793 / 180 for t in thetas]
+        f["Mesh/phi"] = [p * 3.141592653589793 / 180 for p in phis]
+        for component, value in (("E_theta", 1.0), ("E_phi", 0.0)):
+            for part in ("real", "imag"):
+                f["nf2ff/%s/FD/f0_%s" % (component, part)] = [
+                    [value if part == "real" else 0.0] * len(thetas)] * len(phis)
+        f["nf2ff"].attrs["Frequency"] = [146e6]
+        f["nf2ff"].attrs["Prad"] = [1e-3]
+        if edit is not None:
+            edit(f)
+
+
+def nf2ff_read(name):
+    """Whether this build reads HDF5 files (a build without libhdf5 says it does not)."""
+    p = subprocess.run([REPORT, "--sky", "1", "--earth", "1", name], capture_output=True)
+    return "without libhdf5" not in p.stderr.decode()
+
+
+def replaced(path, make):
+    """An edit of an nf2ff file: the dataset at `path` made anew by make(f, path)."""
+    def edit(f):
+        del f[path]
+        make(f, path)
+    return edit
+
+
+def virtual(f, path):
+    layout = h5py.VirtualLayout(shape=(19,), dtype="f8")
+    layout[:] = h5py.VirtualSource("good.h5", "Mesh/theta", shape=(19,))
+    f.create_virtual_dataset(path, layout)
+
+
+def hostile_nf2ff_files():
+    """nf2ff files that would make libhdf5 read other files: (name, text of the message)."""
+    write_nf2ff("good.h5")
+    passwd = os.path.getsize("/etc/passwd")
+    files = [
+        ("fifo_link.h5", lambda f, p: f.__setitem__(p, h5py.ExternalLink("fifo", p)),
+         "the HDF5 dataset /Mesh/theta is a link to another file"),
+        ("other_file.h5", lambda f, p: f.__setitem__(p, h5py.ExternalLink("good.h5", p)),
+         "the HDF5 dataset /Mesh/theta is a link to another file"),
+        # A link inside the file to a group that is a link outside it.
+        ("soft_link.h5", lambda f, p: (f.__setitem__("/away", h5py.ExternalLink("fifo", "/x")),
+                                       f.__setitem__(p, h5py.SoftLink("/away/theta"))),
+         "the HDF5 dataset /Mesh/theta leads through a link to another file (fifo, /x)"),
+        ("raw_elsewhere.h5", lambda f, p: f.create_dataset(
+            p, shape=(passwd // 8,), dtype="f8", external=[("/etc/passwd", 0, passwd // 8 * 8)]),
+         "the HDF5 dataset /Mesh/theta keeps its values in files outside this one"),
+        ("virtual.h5", virtual, "the HDF5 dataset /Mesh/theta is a virtual dataset"),
+    ]
+    for name, make, _ in files:
+        write_nf2ff(name, replaced("Mesh/theta", make))
+    return [(name, message) for name, _, message in files]
+
+
 class hostile_input(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -133,6 +202,11 @@ class hostile_input(unittest.TestCase):
         # A table named like a plot.
         shutil.copy("iso.txt", "table.svg")
         os.mkfifo("fifo")
+        cls.nf2ff = []
+        if h5py is not None:
+            write_nf2ff("probe.h5")
+            if nf2ff_read("probe.h5"):
+                cls.nf2ff = hostile_nf2ff_files()
         sparse("gigabyte.txt", 1 << 30)
         sparse("near_cap_a.txt", 63 << 20)
         sparse("near_cap_b.txt", 63 << 20)
@@ -167,18 +241,53 @@ class hostile_input(unittest.TestCase):
             (["huge_gain.txt"], 6, "error 5 at line 471"),
             (["long_line.out"], 0, ""),
             (["quotes_nec.txt"], 0, ""),
+            # nf2ff files that lead elsewhere (a FIFO, /etc/passwd, another nf2ff file): read
+            # alone, while a good nf2ff file of the same run is still reported.
+            *(([name], 4, message) for name, message in self.nf2ff),
         ]
+        good = ["good.h5"] if self.nf2ff else []
         for bad, code, message in cases:
             with self.subTest(tables=bad):
-                tables = ["iso.txt", *bad, "zen.txt"]
+                tables = ["iso.txt", *bad, *good, "zen.txt"]
                 rc, out, err = run("--sky", "50", "--earth", "290", "--jobs", "2", *tables)
                 self.assertEqual(rc, code, err)
                 self.assertIn(message, err)
                 shown = [l[7:] for l in out.splitlines() if l.startswith("FFTab: ")]
-                self.assertEqual(shown, tables if code == 0 else ["iso.txt", "zen.txt"])
+                self.assertEqual(shown, tables if code == 0 else ["iso.txt", *good, "zen.txt"])
                 # No column left blank, no number that is not one.
                 self.assertNotIn("nan", out.lower())
                 self.assertNotIn("inf", out.lower())
+
+    def test_the_converter_reads_an_nf2ff_file_alone(self):
+        if not self.nf2ff:
+            self.skipTest("no h5py, or this build reads no HDF5 files")
+        for name, message in self.nf2ff:
+            with self.subTest(file=name):
+                p = subprocess.run([TO_FFTAB, name, "shared/out.txt"], capture_output=True,
+                                   timeout=HANG_SECONDS)
+                self.assertEqual(p.returncode, 4, p.stderr)
+                self.assertIn(message, p.stderr.decode())
+                self.assertFalse(os.path.exists("shared/out.txt"))
+
+    def test_a_failing_small_allocation_inside_libhdf5_is_no_crash(self):
+        # libhdf5 makes its state per thread that calls it (1848 bytes for the error stack) and
+        # writes through the pointer unchecked; once its first thread has it, every later
+        # allocation of that size fails.
+        if not self.nf2ff:
+            self.skipTest("no h5py, or this build reads no HDF5 files")
+        env = dict(os.environ, LD_PRELOAD=FAIL_ALLOCATION, TERVALA_FAIL_ALLOCATION="1848")
+        cases = [  # (workers, tables)
+            ("1", ["good.h5", "iso.txt", "good.h5"]),
+            ("2", ["good.h5", "good.h5", "iso.txt", "good.h5", "zen.txt", "good.h5"]),
+        ]
+        for jobs, tables in cases:
+            with self.subTest(jobs=jobs, tables=len(tables)):
+                rc, out, err = run_limited("--sky", "50", "--earth", "290", "--jobs", jobs,
+                                           *tables, env=env)
+                self.assertIn(rc, (0, 8), err)  # never a signal
+                failed = [t for t in tables if f"tervala-report: {t}: {OUT_OF_MEMORY}" in err]
+                self.assertEqual(len(reported(out)) + len(failed), len(tables), err)
+                self.assertEqual(rc, 8 if failed else 0, err)
 
     def test_non_finite_results_are_failures_in_every_form(self):
         rc, csv_text, _ = run("--sky", "50", "--earth", "290", "--csv", "huge_gain.txt",
@@ -200,6 +309,33 @@ class hostile_input(unittest.TestCase):
         quoting, plain = json.loads(out)["tables"]
         self.assertFalse(quoting["nec2c_output"])
         self.assertEqual(quoting["rows"], plain["rows"])
+
+    def test_a_refused_file_is_not_read_past_its_refusal(self):
+        # A FEKO file refused at line 6, alone and with a 256 MiB tail: the tail costs at most
+        # 1 MiB of reading, counted by the kernel (rchar) when the run has ended.
+        head = (b"##File Type: Far field\n##File Format: 3\n#Frequency: 1e8\n"
+                b"#No. of Theta Samples: 19\n#No. of Phi Samples: 37\n"
+                b"#Coordinate System: Cartesian\n")
+        write("refused.ffe", head)
+        shutil.copy("refused.ffe", "refused_tail.ffe")
+        with open("refused_tail.ffe", "r+b") as f:
+            f.truncate(len(head) + (256 << 20))
+
+        def bytes_read(table):
+            p = subprocess.Popen([REPORT, "--sky", "50", "--earth", "290", "--jobs", "1", table],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                 preexec_fn=limited)
+            err = p.stderr.read().decode()
+            p.stderr.close()
+            os.waitid(os.P_PID, p.pid, os.WEXITED | os.WNOWAIT)  # ended, not yet reaped
+            with open("/proc/%d/io" % p.pid) as f:
+                rchar = int(next(l for l in f if l.startswith("rchar:")).split()[1])
+            p.wait(timeout=HANG_SECONDS)
+            self.assertEqual(p.returncode, 4, err)
+            self.assertIn("line 6: #Coordinate System", err)
+            return rchar
+
+        self.assertLessEqual(bytes_read("refused_tail.ffe") - bytes_read("refused.ffe"), 1 << 20)
 
     def test_an_output_never_replaces_an_input(self):
         cases = [  # (plot, tables, text of the message)
@@ -296,6 +432,13 @@ class hostile_input(unittest.TestCase):
                     self.assertRegex(err, r"^tervala-report: [1-%d] of %d workers could not be "
                                           r"started \(Resource temporarily unavailable\); the "
                                           r"run went on with fewer\n$" % (wanted, wanted))
+        # Nor the thread that alone reads HDF5 files: those files go without, as without memory.
+        if self.nf2ff and os.geteuid() == 0:
+            tables = ["iso.txt", "good.h5", "zen.txt"]
+            rc, out, err = run_limited("--sky", "50", "--earth", "290", "--jobs", "1", *tables,
+                                       processes=1)
+            self.assertEqual((rc, reported(out)), (8, ["iso.txt", "zen.txt"]), err)
+            self.assertIn(f"tervala-report: good.h5: {OUT_OF_MEMORY}\n", err)
 
     def test_a_signal_while_an_output_is_written_leaves_no_temporary_file(self):
         outputs = [("--plot", "shared/kept.svg"), ("--html", "shared/kept.html")]

@@ -192,6 +192,76 @@ class report_physics(in_temporary_folder):
         self.assertEqual(p.returncode, 2)
         self.assertIn("needs a frequency", p.stderr)
 
+    def test_the_line_by_line_sky_and_its_conditions(self):
+        # 60 GHz is opaque: the horizon is the air at the ground (288.15 K, 1.4 K less as a
+        # noise temperature); the approximate model stops at T_atm = 1.12 Ts - 50 = 272.7 K.
+        def horizon(*options):
+            doc = run_json("--earth", "290", "--frequency", "60000", *options, "zen4.txt")
+            return doc, doc["tables"][0]["sky_profile_k"][0][1]
+
+        doc, line_by_line = horizon("--sky-model", "itu")
+        self.assertEqual(doc["sky_model"], {"name": "itu", "water_vapour_g_m3": 7.5})
+        self.assertAlmostEqual(line_by_line, 286.7, delta=0.5)
+        doc, annex2 = horizon("--sky-model", "itu-annex2")
+        self.assertEqual(doc["sky_model"], {"name": "itu-annex2", "water_vapour_g_m3": 7.5})
+        self.assertAlmostEqual(annex2, 272.7, delta=0.5)
+        # The site's own air sets it; a warmer site, a warmer horizon.
+        doc, warm = horizon("--sky-model", "itu", "--surface-temperature", "300",
+                            "--site-height", "500")
+        self.assertEqual(doc["sky_model"]["surface_temperature_k"], 300)
+        self.assertEqual(doc["sky_model"]["site_height_m"], 500)
+        self.assertAlmostEqual(warm, 298.6, delta=0.5)
+        # Without the atmosphere and with a galactic temperature of its own, the zenith is that
+        # temperature scaled from its reference frequency, plus the background.
+        doc = run_json("--sky-model", "itu", "--atmosphere", "none", "--galactic-temp", "100",
+                       "--galactic-reference-mhz", "100", "--spectral-index", "-2.5",
+                       "--frequency", "200", "--earth", "290", "zen4.txt")
+        self.assertAlmostEqual(doc["tables"][0]["sky_profile_k"][-1][1],
+                               100 * 2 ** -2.5 + 2.725, delta=0.01)
+        # Refusals: a frequency outside 10 MHz to 1,000 GHz, an option of the line-by-line model
+        # with another sky, a scaling without its temperature, an atmosphere it does not know.
+        for options, words in [
+                (["--sky-model", "itu", "--frequency", "1000001"], "10 MHz to 1,000 GHz"),
+                (["--sky-model", "itu", "--frequency", "9"], "10 MHz to 1,000 GHz"),
+                (["--sky", "10", "--site-height", "100"], "--site-height needs --sky-model itu"),
+                (["--sky-model", "itu-annex2", "--atmosphere", "low-latitude"],
+                 "--atmosphere needs --sky-model itu"),
+                (["--sky-model", "itu", "--spectral-index", "-2"], "scale --galactic-temp"),
+                (["--sky-model", "itu", "--atmosphere", "tropical"], "--atmosphere is global")]:
+            with self.subTest(options=options):
+                p = subprocess.run([REPORT, *options, "--earth", "290", "zen4.txt"],
+                                   capture_output=True, text=True)
+                self.assertEqual(p.returncode, 2)
+                self.assertIn(words, p.stderr)
+
+    def test_rain_and_cloud_add_rows_and_leave_the_clear_ones(self):
+        options = ["--sky-model", "itu", "--earth", "290", "--frequency", "12000"]
+        clear = run_json(*options, "zen4.txt")["tables"][0]
+        self.assertNotIn("with_rain", clear)
+        doc = run_json(*options, "--rain-rate", "25", "--cloud-liquid", "0.5", "zen4.txt")
+        self.assertEqual(doc["sky_model"]["rain_rate_mm_h"], 25)
+        self.assertEqual(doc["sky_model"]["rain_polarisation_tau_deg"], 45)
+        table = doc["tables"][0]
+        self.assertEqual((table["rows"], table["sky_profile_k"]),
+                         (clear["rows"], clear["sky_profile_k"]))
+        wet = table["with_rain"]
+        self.assertEqual((wet["rain_rate_mm_h"], wet["cloud_liquid_kg_m2"]), (25, 0.5))
+        self.assertEqual([p[0] for p in wet["sky_profile_k"]],
+                         [p[0] for p in clear["sky_profile_k"]])
+        # Rain at every elevation adds tens of kelvin at 12 GHz; never above the air's 288 K.
+        for dry, rainy in zip(clear["sky_profile_k"], wet["sky_profile_k"]):
+            self.assertTrue(dry[1] + 50 < rainy[1] < 288.15, (dry, rainy))
+        for dry, rainy in zip(clear["rows"], wet["rows"]):
+            self.assertEqual(dry["alpha_deg"], rainy["alpha_deg"])
+            self.assertLess(rainy["g_over_t_db"], dry["g_over_t_db"])
+        # The text shows the same rows in a second block headed by the rain and cloud.
+        text = subprocess.run([REPORT, *options, "--rain-rate", "25", "--cloud-liquid", "0.5",
+                               "zen4.txt"], capture_output=True, text=True, check=True).stdout
+        lines = text.splitlines()
+        heading = lines.index(" With rain 25 mm/h and cloud 0.5 kg/m2:")
+        self.assertEqual(len(lines) - heading, 1 + 2 + 19)
+        self.assertTrue(lines[heading + 3].startswith("       0 "))
+
     def test_feed_loss_loss_temperature_effective_area_and_sefd(self):
         k_boltzmann, jansky = 1.380649e-23, 1e-26
 

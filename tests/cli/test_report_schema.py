@@ -39,6 +39,17 @@ RUNS = [  # (what, arguments before the inputs, inputs)
     ("sky model at a frequency", ["--sky-model", "itu", "--water-vapour", "10", "--frequency",
                                   "1420", "--earth", "290", *SYSTEM, "--integration", "accurate"],
      ["zenith.txt", "sweep.out"]),
+    ("line-by-line sky in its own conditions",
+     ["--sky-model", "itu", "--atmosphere", "mid-latitude-summer", "--site-height", "350",
+      "--surface-temperature", "300", "--surface-pressure", "980", "--galactic-temp", "30",
+      "--galactic-reference-mhz", "408", "--spectral-index", "-2.6", "--frequency", "144",
+      "--earth", "290"], ["zenith.txt"]),
+    ("line-by-line sky under rain and cloud",
+     ["--sky-model", "itu", "--rain-rate", "25", "--rain-polarisation", "vertical",
+      "--rain-height", "3", "--cloud-liquid", "0.5", "--frequency", "12000", "--earth", "290",
+      *SYSTEM], ["zenith.txt"]),
+    ("approximate sky model", ["--sky-model", "itu-annex2", "--frequency", "1420", "--earth",
+                               "290"], ["zenith.txt"]),
     ("no G/T", ["--sky", "0", "--earth", "0"], ["iso.txt"]),
 ]
 

@@ -159,6 +159,73 @@ class report_trust(in_temporary_folder):
                     # The ground absorbs a good part: the total follows the earth's temperature.
                     self.assertGreater(totals[2] - totals[0], 100)
 
+    def test_nec2c_directive_gains_are_scaled_by_nec2cs_efficiency(self):
+        # A lossy dipole (30 ohms in its middle segment) with the RP card's gain-type digit set
+        # to power gains and to directive gains: the same antenna, the same temperatures.
+        lossy = "GE 0\nLD 0 1 6 6 30 0 0\nEX 0 1 6 0 1 0"
+        results = {}
+        for kind, xnda in (("power", 1000), ("directive", 1010)):
+            out = nec2c(kind, deck("lossy dipole", DIPOLE, lossy,
+                                   "RP 0 37 73 %d 0 0 5 5" % xnda))
+            rc, doc, err = report_json("--sky", "10", "--earth", "290", out)
+            self.assertEqual(rc, 0, err)
+            results[kind] = doc["tables"][0]
+            _, text, err = run("--sky", "10", "--earth", "290", out)
+            # Said in the set's warnings, the text's notes and on stderr, for directive gains.
+            said = [any("directive gains" in w for w in results[kind]["warnings"]),
+                    "scaled by nec2c's efficiency" in text, "scaled by nec2c's efficiency" in err]
+            self.assertEqual(said, [kind == "directive"] * 3)
+        with open("power.out") as f:
+            eta_o = float(re.search(r"EFFICIENCY\s*=\s*([0-9.]+)", f.read()).group(1)) / 100
+        self.assertLess(eta_o, 0.9)
+        self.assertAlmostEqual(results["directive"]["average_gain"], eta_o, delta=0.01)
+        for power, directive in zip(results["power"]["rows"], results["directive"]["rows"]):
+            self.assertAlmostEqual(directive["t_total_k"], power["t_total_k"], delta=0.1)
+
+    def test_damaged_table_lines_are_warned_and_read_as_the_calculator_reads_them(self):
+        # An isotropic table (0 dBi everywhere, on a 5-degree grid: blocks of 3 + 73 lines):
+        # a gain field of words reads as 0 dBi and a wrong azimuth label is passed over, so the
+        # rows stay the clean table's; each kind warns once, naming its first line.
+        with open(self.table("clean.txt", "--pattern", "isotropic", "--step", "5")) as f:
+            lines = f.read().split("\n")
+
+        def damaged(name, edits):
+            copy = list(lines)
+            for number, edit in edits:
+                copy[number - 1] = edit(copy[number - 1])
+            with open(name, "w") as f:
+                f.write("\n".join(copy))
+            return name
+
+        words = lambda line: "abc def oops!"
+        label = lambda line: "  7" + line[3:]
+        cases = [  # (table, warnings' words)
+            ("clean.txt", []),
+            (damaged("words.txt", [(20, words), (300, words)]),
+             ["line 20: a gain field that is no number", "(and 1 more such lines)",
+              "line 20: the azimuth label \"abc\" stands where theta 180 has azimuth 35"]),
+            (damaged("label.txt", [(100, label)]),
+             ["line 100: the azimuth label \"7\" stands where theta 175 has azimuth 55"]),
+        ]
+        _, clean, _ = report_json("--sky", "20", "--earth", "290", "clean.txt")
+        for name, expected in cases:
+            with self.subTest(table=name):
+                rc, doc, err = report_json("--sky", "20", "--earth", "290", name)
+                self.assertEqual(rc, 0, err)
+                warnings = " | ".join(doc["tables"][0]["warnings"])
+                for word in expected:
+                    self.assertIn(word, warnings)
+                self.assertEqual(len(doc["tables"][0]["warnings"]), 0 if not expected else
+                                 1 + (name == "words.txt"))
+                self.assertEqual(doc["tables"][0]["rows"], clean["tables"][0]["rows"])
+        # A table cut short names the line where it stops.
+        with open("cut.txt", "w") as f:
+            f.write("\n".join(lines[:500]))
+        rc, _, err = run("--sky", "20", "--earth", "290", "cut.txt")
+        self.assertEqual(rc, 4, err)
+        self.assertIn("the table stops at line 500, after data lines of the theta block of 150 "
+                      "degrees", err)
+
     def test_several_patterns_at_one_frequency_use_the_finest_whole_one(self):
         two = nec2c("two", deck("two patterns", DIPOLE, FREE_DIPOLE,
                                 "RP 0 37 73 1000 0 0 5 5\nRP 0 61 121 1000 0 0 3 3"))

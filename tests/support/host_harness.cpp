@@ -52,6 +52,7 @@ void program_thread_body(program_logic& logic, runtime& rt) {
     } catch (const process_ended&) {
         host_state.program_parked.store(true);
         host_state.close_request.store(true);
+        host_state.display_wake.notify();
         program_returned.store(true);
     }
 }

@@ -137,7 +137,9 @@ TEST_F(tone_stream_test, at_most_four_blocks_in_flight) {
     const tone_buffer tone = make_tone(783.99, 0.6, 1.0);
     ASSERT_GT(tone.tone_bytes, 6 * block_bytes);
     ASSERT_LT(tone.tone_bytes, 7 * block_bytes);
+    EXPECT_TRUE(stream.played_out());
     stream.queue_tone(tone);
+    EXPECT_FALSE(stream.played_out());
 
     stream.update(device);
     EXPECT_EQ(device.block_count(), 4u);
@@ -152,6 +154,13 @@ TEST_F(tone_stream_test, at_most_four_blocks_in_flight) {
     stream.update(device);
     EXPECT_EQ(device.block_count(), 7u);
     EXPECT_EQ(device.most_in_flight(), 4);
+    // Every frame handed over, but the last block still plays.
+    device.finish(6);
+    stream.update(device);
+    EXPECT_FALSE(stream.played_out());
+    device.finish(7);
+    stream.update(device);
+    EXPECT_TRUE(stream.played_out());
 
     const samples expected = converted(tone);
     const samples all = device.samples();
