@@ -12,6 +12,7 @@
 #include "fuzz_input.h"
 #include "report/render/report_lines.h"
 #include "report/render/report_output.h"
+#include "report/render/set_conditions.h"
 #include "report_fuzz_support.h"
 
 using namespace tervala;
@@ -246,22 +247,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     report_settings settings;
     settings.t_sky = t_sky;
     settings.t_earth = t_earth;
+    run_conditions run;
+    run.settings = settings;
     std::string json = json_begin(t_sky, t_earth), csv = csv_header({});
     std::size_t rows = 0;
     for (std::size_t k = 0; k < reports.size(); ++k) {
         const result_set& r = reports[k];
         json += json_table(r, k == 0);
-        csv += csv_rows(r, settings, {});
+        csv += csv_rows(r, run, {});
         rows += r.tilts.size();
 
         // Text: the FFTab line and one line per report line, nothing that splits or colours one.
-        const std::string text = report_text(r, settings);
+        const std::string text = report_text(r, run);
         FUZZ_CHECK(text.rfind("FFTab: ", 0) == 0);
         std::size_t breaks = 0;
         for (std::size_t at = text.find('\n'); at != std::string::npos;
              at = text.find('\n', at + 1))
             ++breaks;
-        FUZZ_CHECK(breaks == 1 + screen_lines(r, settings).size());
+        FUZZ_CHECK(breaks ==
+                   (states_conditions(r, run) ? 2 : 1) + screen_lines(r, settings).size());
         const std::string_view first_line(text.data(), text.find('\n'));
         for (const char c : first_line)
             FUZZ_CHECK(static_cast<uint8_t>(c) >= 0x20 && c != 0x7F);

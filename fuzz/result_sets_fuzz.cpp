@@ -135,15 +135,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(r.swept == (sets.size() > 1));
         // Unedited, only a noise sphere at 0 K everywhere leaves a lossless pattern no G/T.
         if (!changed && r.status != exit_code::ok)
-            FUZZ_CHECK(r.status == exit_code::computation && coldest == 0 &&
-                       settings.t_earth == 0);
+            FUZZ_CHECK(r.status == exit_code::computation && coldest == 0 && settings.t_earth == 0);
         FUZZ_CHECK((r.status == exit_code::ok) == r.message.empty());
         FUZZ_CHECK(r.tilts.size() <= static_cast<std::size_t>(tilt_count));
         for (const tilt_result& t : r.tilts)
             FUZZ_CHECK(std::isfinite(t.values.t_total) && std::isfinite(t.values.g_over_t));
         if (r.status != exit_code::ok) continue;
         FUZZ_CHECK(r.tilts.size() == static_cast<std::size_t>(tilt_count));
-        FUZZ_CHECK(shown.size() == static_cast<std::size_t>(tilt_count) + 4 +
+        // A varying sky puts T_earth on a line of its own.
+        const bool varying = !r.sky_profile_k.empty() || (r.varying_sky && settings.sky != nullptr);
+        FUZZ_CHECK(shown.size() == static_cast<std::size_t>(tilt_count) + 4 + (varying ? 1 : 0) +
                                        (settings.system != nullptr ? 1 : 0) + r.warnings.size());
         if (settings.sky != nullptr) {
             FUZZ_CHECK(r.varying_sky);

@@ -16,12 +16,14 @@
 #include "core/version.h"
 #include "platform/program_arguments.h"
 #include "platform/signals.h"
+#include "platform/standard_error.h"
 #include "report/evaluation/report_runner.h"
 #include "report/input/report_files.h"
 #include "report/model/exit_code.h"
 #include "report/model/output_escape.h"
 #include "report/run/option_table.h"
 #include "report/run/option_values.h"
+#include "report/run/progress_line.h"
 #include "report/run/report_run.h"
 #include "report/run/run_options.h"
 
@@ -261,6 +263,9 @@ int answer(const std::string& text) {
     return out.close() ? 0 : code_of(exit_code::output);
 }
 
+// How long a run goes before it shows its progress.
+constexpr long progress_delay_ms = 1000;
+
 // Computes every table on the workers and writes what the run gives as it comes: the streamed
 // output, the messages and warnings, then the plot and the page. The code of the first failing
 // table in argument order, else of a failure of the run itself (8 before 7).
@@ -272,9 +277,12 @@ int run_tables(const run_request& request, report_run& run) {
     };
     checked_stdout out;
     out.write(run.begin());
+    progress_line progress(request.inputs, standard_error_is_terminal(), progress_delay_ms);
     auto deliver = [&](result_set&& r) {
         if (r.status != exit_code::ok && exit_status == 0) exit_status = code_of(r.status);
+        progress.arrived(r.name);
         const set_delivery d = run.add(std::move(r));
+        if (!d.notes.empty()) progress.erase();
         for (const std::string& note : d.notes)
             std::fprintf(stderr, "tervala-report: %s\n", note.c_str());
         out.write(d.text);
@@ -293,6 +301,7 @@ int run_tables(const run_request& request, report_run& run) {
                 if (exit_status == 0) exit_status = code_of(exit_code::out_of_memory);
             }
         });
+    progress.finish();
     if (workers.started < workers.wanted) {
         std::fprintf(stderr,
                      "tervala-report: %u of %u workers could not be started (%s); the run went on "

@@ -9,6 +9,7 @@
 #include "analysis/pattern.h"
 #include "report/model/output_escape.h"
 #include "report/render/report_output.h"
+#include "report/render/set_conditions.h"
 #include "text/number_text.h"
 
 namespace tervala {
@@ -29,7 +30,6 @@ const char* const style = "body{font-family:sans-serif;margin:24px;color:#111;ba
                           "th{background:#eef}td.name,th.name{text-align:left}"
                           "tr.highlight td{color:#c00}td.failed{color:#c00;text-align:left}"
                           ".plot svg{max-width:100%;height:auto}.note{color:#444}";
-
 
 // The summary: a row per set, its failure or its gains and G/T at the summary's tilts.
 void summary_table(std::string& html, const std::vector<result_set>& reports,
@@ -117,6 +117,7 @@ std::string html_report(const std::vector<result_set>& reports, const run_condit
     put(html, {"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<title>Tervala G/T report</title>\n<style>",
                style, "</style>\n</head>\n<body>\n<h1>G/T report</h1>\n<p class=\"conditions\">",
+               xml_text("Conditions: " + conditions_of_run(reports, run)), "<br>",
                xml_text(conditions_text(run)), "</p>\n"});
     if (system)
         put(html,

@@ -20,14 +20,18 @@ report_item plain(std::string text) {
 // Where the summary's maximum line holds its azimuth and its elevation.
 constexpr std::size_t angle_items[2] = {3, 5};
 
-// The temperature line of the summary for a sky that varies: its values at elevation 0 and 90,
-// the earth's where the calculator shows it.
-report_line varying_sky_line(float horizon, float zenith, float t_earth) {
-    return {line_role::conditions,
-            {plain(" "), plain(" T_sky = "), picture_single(picture::temperature, horizon),
-             plain(" to "), picture_single(picture::temperature, zenith), plain(" K"),
-             plain(std::string(14, ' ')), plain(" T_earth = "),
-             picture_single(picture::temperature, t_earth), plain(" K")}};
+// The temperature lines of the summary for a sky that varies: its values at elevation 0 and 90,
+// said so, then the earth's in the calculator's column on a line of its own (both on one would
+// pass 80 columns).
+void varying_sky_lines(std::vector<report_line>& lines, float horizon, float zenith,
+                       float t_earth) {
+    lines.push_back({line_role::conditions,
+                     {plain(" "), plain(" T_sky = "), picture_single(picture::temperature, horizon),
+                      plain(" to "), picture_single(picture::temperature, zenith),
+                      plain(" K (horizon to zenith)")}});
+    lines.push_back({line_role::conditions,
+                     {plain(std::string(54, ' ')), plain(" T_earth = "),
+                      picture_single(picture::temperature, t_earth), plain(" K")}});
 }
 
 // What the stages given add, named by them: "LNA", "line", "LNA and receiver", ...
@@ -87,12 +91,11 @@ std::vector<report_line> screen_lines(const result_set& r, const report_settings
     lines.push_back(summary[1]);
     // The sky the set saw: the model's at its frequency, or the run's table.
     if (!r.sky_profile_k.empty())
-        lines.push_back(varying_sky_line(static_cast<float>(r.sky_profile_k.front()),
-                                         static_cast<float>(r.sky_profile_k.back()),
-                                         settings.t_earth));
+        varying_sky_lines(lines, static_cast<float>(r.sky_profile_k.front()),
+                          static_cast<float>(r.sky_profile_k.back()), settings.t_earth);
     else if (r.varying_sky && settings.sky != nullptr)
-        lines.push_back(varying_sky_line(settings.sky->t_k.front(), settings.sky->t_k.back(),
-                                         settings.t_earth));
+        varying_sky_lines(lines, settings.sky->t_k.front(), settings.sky->t_k.back(),
+                          settings.t_earth);
     else
         lines.push_back(summary[2]);
     if (r.has_system) lines.push_back(system_line(r.system_noise, settings.system));
@@ -106,9 +109,8 @@ std::vector<report_line> screen_lines(const result_set& r, const report_settings
             {line_role::conditions,
              {plain(" With rain " + shortest_text(w.rain_rate_mm_h) + " mm/h and cloud " +
                     shortest_text(w.cloud_liquid_kg_m2) + " kg/m2:")}});
-        lines.push_back(varying_sky_line(static_cast<float>(w.sky_profile_k.front()),
-                                         static_cast<float>(w.sky_profile_k.back()),
-                                         settings.t_earth));
+        varying_sky_lines(lines, static_cast<float>(w.sky_profile_k.front()),
+                          static_cast<float>(w.sky_profile_k.back()), settings.t_earth);
         if (r.has_system) lines.push_back(system_line(r.system_noise, settings.system));
         lines.push_back(header(r.has_system));
         for (const tilt_result& t : w.tilts)

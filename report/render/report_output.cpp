@@ -11,6 +11,7 @@
 #include "analysis/standard_atmosphere.h"
 #include "report/model/output_escape.h"
 #include "report/render/report_lines.h"
+#include "report/render/set_conditions.h"
 #include "text/number_text.h"
 
 namespace tervala {
@@ -67,11 +68,13 @@ const char* status_word(exit_code status) {
     return "unknown";
 }
 
-std::string report_text(const result_set& report, const report_settings& settings) {
+std::string report_text(const result_set& report, const run_conditions& run) {
     std::string text = "FFTab: " + visible_text(report.name);
     if (report.swept) text += ", " + frequency_label(report.frequency_mhz);
     text += "\n";
-    for (const report_line& line : screen_lines(report, settings))
+    if (states_conditions(report, run))
+        text.append("Conditions: ").append(conditions_of_set(report, run)).append("\n");
+    for (const report_line& line : screen_lines(report, run.settings))
         text += line.text() + "\n";
     return text;
 }
@@ -83,18 +86,22 @@ std::string csv_header(const output_columns& columns) {
     if (columns.system) header += "t_sys_k,g_over_t_sys_db,";
     header += "t_pattern_sky_k,t_pattern_earth_k,earth_fraction,";
     if (columns.sefd) header += "sefd_jy,";
-    return header + "average_gain,average_gain_dbi,max_gain_dbi,max_azimuth_deg,"
-                    "max_elevation_deg,t_sky_k,t_earth_k\n";
+    return header +
+           "average_gain,average_gain_dbi,max_gain_dbi,max_azimuth_deg,"
+           "max_elevation_deg,t_sky_k,t_earth_k" +
+           (columns.conditions ? ",sky,tilt,integration\n" : "\n");
 }
 
-std::string csv_rows(const result_set& report, const report_settings& settings,
+std::string csv_rows(const result_set& report, const run_conditions& run,
                      const output_columns& columns) {
+    const report_settings& settings = run.settings;
     // The fields that are the same on every row of the table, formatted once.
     std::string name = csv_field(report.name) + ",";
-    if (columns.frequency)
-        name += (report.swept && report.frequency_mhz > 0 ? shortest_text(report.frequency_mhz)
-                                                          : std::string()) +
-                ",";
+    // With the conditions every set's known frequency; without them only a sweep's.
+    const double mhz = columns.conditions ? known_frequency_mhz(report)
+                       : report.swept     ? report.frequency_mhz
+                                          : 0;
+    if (columns.frequency) name += (mhz > 0 ? shortest_text(mhz) : std::string()) + ",";
     const std::string t_loss = full_precision(report.losses.t_loss);
     std::string table;
     append(table,
@@ -102,8 +109,16 @@ std::string csv_rows(const result_set& report, const report_settings& settings,
             full_precision(report.losses.average_gain_db), ",", full_precision(report.max_gain_db),
             ",", shortest_text(report.max_phi), ",", shortest_text(90 - report.max_theta), ","});
     // Appended, not joined with +: GCC 12 at -O3 warns of overlapping copies in a literal + string.
-    const std::string t_sky = full_precision(settings.t_sky),
-                      tail = std::string(",").append(full_precision(settings.t_earth)).append("\n");
+    std::string tail = std::string(",").append(full_precision(settings.t_earth));
+    if (columns.conditions)
+        tail.append(",")
+            .append(csv_field(sky_source(run)))
+            .append(",")
+            .append(tilt_name(settings.tilt))
+            .append(",")
+            .append(integration_name(settings.integration));
+    tail += "\n";
+    const std::string t_sky = full_precision(settings.t_sky);
     std::string rows;
     for (const tilt_result& t : report.tilts) {
         append(rows, {name, std::to_string(t.alpha), ",", full_precision(t.values.t_pattern), ",",

@@ -14,6 +14,7 @@
 #include "core/constants.h"
 #include "report/model/output_escape.h"
 #include "report/render/report_output.h"
+#include "report/render/set_conditions.h"
 #include "text/number_text.h"
 
 namespace tervala {
@@ -27,11 +28,19 @@ constexpr double title_size = 18, subtitle_size = 13, label_size = 12;
 constexpr double glyph_width = 0.62;
 constexpr double marker_radius = 3;
 // A table's cell of the polar grid: its two cuts side by side, each on its own angle scale.
-constexpr double polar_radius = 95, polar_margin = 36;
+// 165 px of radius: a diagram a report can print at a readable size.
+constexpr double polar_radius = 165, polar_margin = 36;
 constexpr double diagram_width = 2 * (polar_radius + polar_margin);
-constexpr double polar_cell_width = 2 * diagram_width + 40, polar_height = 350;
+constexpr double polar_cell_width = 2 * diagram_width + 40, polar_height = 520;
+constexpr double polar_label_size = 11;
+// The minimum span of a G/T axis: a flat curve stays flat instead of filling the panel.
+constexpr double g_over_t_min_span_db = 1;
 constexpr double polar_range_db = 40; // the centre of a polar plot lies this far below its top
 constexpr int sweep_tilts[] = {0, 30, 90};
+constexpr std::string_view vertical_cut_dash = " stroke-dasharray=\"10 4\"";
+// The frequencies of a sweep told apart by their dashes as well as their colours.
+constexpr std::string_view sweep_dashes[] = {
+    "", " stroke-dasharray=\"8 3\"", " stroke-dasharray=\"2 3\"", " stroke-dasharray=\"8 3 2 3\""};
 constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e",
                                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"};
 
@@ -111,6 +120,16 @@ std::string_view dashes(std::size_t i) {
     return i >= std::size(palette) ? " stroke-dasharray=\"6 3\"" : "";
 }
 
+// A table's dashes: a sweep's frequencies each their own (with their own colours), other
+// tables solid until the palette wraps.
+std::string_view table_dash(const std::vector<const result_set*>& tables, std::size_t i) {
+    if (!tables[i]->swept) return dashes(i);
+    std::size_t k = 0;
+    while (k < i && tables[i - k - 1]->swept && tables[i - k - 1]->name == tables[i]->name)
+        ++k;
+    return sweep_dashes[k % std::size(sweep_dashes)];
+}
+
 void text_at(std::string& svg, double x, double y, double size, std::string_view anchor,
              std::string_view text, bool bold = false) {
     put(svg, {"<text x=\"", number(x), "\" y=\"", number(y), "\" font-size=\"", number(size, 0),
@@ -128,6 +147,7 @@ struct axes {
     std::string id, title, note, x_label, y_label;
     double x_low = 0, x_high = 90; // the x range (fixed for alpha)
     bool x_fixed = true;           // ticks every 5, labelled every 10 (alpha)
+    double min_span = 0;           // the y axis spans at least this much
 };
 
 void panel(std::string& svg, double x0, double y0, const axes& a,
@@ -137,6 +157,10 @@ void panel(std::string& svg, double x0, double y0, const axes& a,
         for (std::size_t k = 0; k < s.y.size(); ++k)
             if (std::isfinite(s.y[k])) low = std::min(low, s.y[k]), high = std::max(high, s.y[k]);
     if (!std::isfinite(low)) low = 0, high = 1;
+    if (high - low < a.min_span) {
+        const double middle = low / 2 + high / 2;
+        low = middle - a.min_span / 2, high = middle + a.min_span / 2;
+    }
     ticks yt = nice_ticks(low, high);
     ticks xt = nice_ticks(x_low, x_high);
     if (!a.x_fixed) x_low = xt.first * xt.step, x_high = (xt.first + xt.count - 1) * xt.step;
@@ -209,9 +233,9 @@ int elevation_of(int angle) {
     return angle - 360;
 }
 
-// One polar diagram: rings every 10 dB down from `top_db` (labelled between two spokes, on a
-// white halo so that no line runs through them), spokes every 30 degrees labelled by `spoke`,
-// and the cut's line.
+// One polar diagram: rings every 10 dB down from `top_db` (labelled on a scale below the
+// diagram, where no trace can run), spokes every 30 degrees labelled by `spoke`, and the cut's
+// line.
 void polar_diagram(std::string& svg, double cx, double cy, double top_db, const pattern_cut& c,
                    std::string_view css, std::string_view stroke, std::string_view dash,
                    const std::function<std::string(int)>& spoke_label) {
@@ -226,21 +250,27 @@ void polar_diagram(std::string& svg, double cx, double cy, double top_db, const 
         put(svg, {"<line x1=\"", number(cx), "\" y1=\"", number(cy), "\" x2=\"", number(ex),
                   "\" y2=\"", number(ey), "\" stroke=\"#e4e4e4\"/>\n"});
         text_at(svg, cx + (polar_radius + 16) * std::cos(a),
-                cy - (polar_radius + 16) * std::sin(a) + 4, 10, "middle", spoke_label(spoke * 30));
+                cy - (polar_radius + 16) * std::sin(a) + 4, polar_label_size, "middle",
+                spoke_label(spoke * 30));
     }
     for (int ring = 1; ring <= 4; ++ring)
         put(svg, {"<circle cx=\"", number(cx), "\" cy=\"", number(cy), "\" r=\"",
                   number(polar_radius * ring / 4), "\" fill=\"none\" stroke=\"#ccc\"/>\n"});
-    // Down the gap between the spokes at 240 and 270 degrees, where the labels stack apart.
-    const double label_angle = 255 * std::numbers::pi / 180;
+    // The ring scale: each ring's level under the point where it crosses the horizontal axis,
+    // below the circle and its spoke labels.
+    const double scale_y = cy + polar_radius + 44;
+    put(svg,
+        {"<line x1=\"", number(cx), "\" y1=\"", number(scale_y - 14), "\" x2=\"",
+         number(cx + polar_radius), "\" y2=\"", number(scale_y - 14), "\" stroke=\"#999\"/>\n"});
     for (int ring = 1; ring <= 4; ++ring) {
-        const double rr = polar_radius * ring / 4;
-        put(svg, {"<text class=\"ring\" x=\"", number(cx + rr * std::cos(label_angle)), "\" y=\"",
-                  number(cy - rr * std::sin(label_angle) + 3),
-                  "\" font-size=\"9\" text-anchor=\"middle\" stroke=\"#fff\" stroke-width=\"3\" "
-                  "paint-order=\"stroke\">",
-                  number(floor_db + polar_range_db * ring / 4, 0), " dBi</text>\n"});
+        const double x = cx + polar_radius * ring / 4;
+        put(svg, {"<line x1=\"", number(x), "\" y1=\"", number(scale_y - 18), "\" x2=\"", number(x),
+                  "\" y2=\"", number(scale_y - 10), "\" stroke=\"#999\"/>\n"});
+        put(svg, {"<text class=\"ring\" x=\"", number(x), "\" y=\"", number(scale_y),
+                  "\" font-size=\"", number(polar_label_size, 0), "\" text-anchor=\"middle\">",
+                  number(floor_db + polar_range_db * ring / 4, 0), "</text>\n"});
     }
+    text_at(svg, cx + polar_radius + 16, scale_y, polar_label_size, "", "dBi");
     put(svg, {"<polyline class=\"", css, "\" fill=\"none\" stroke-width=\"2\" stroke=\"", stroke,
               "\"", dash, " points=\""});
     for (std::size_t k = 0; k < c.angle_deg.size(); ++k) {
@@ -270,18 +300,19 @@ void polar_plot(std::string& svg, double x0, double y0, const result_set& r, std
     const std::string_view main_colour = line_colour(index);
     polar_diagram(svg, left_cx, cy, top_db, r.azimuth_cut, "azimuth_cut", main_colour, "",
                   [](int angle) { return std::to_string(angle) + "°"; });
-    polar_diagram(svg, right_cx, cy, top_db, r.vertical_cut, "vertical_cut", "#444",
-                  " stroke-dasharray=\"5 3\"",
+    polar_diagram(svg, right_cx, cy, top_db, r.vertical_cut, "vertical_cut", main_colour,
+                  vertical_cut_dash,
                   [](int angle) { return std::to_string(elevation_of(angle)) + "°"; });
-    const double ky = cy + polar_radius + 44;
+    const double ky = cy + polar_radius + 70;
     std::snprintf(line, sizeof line, "azimuth cut at elevation %s°",
                   shortest_text(90 - r.max_theta).c_str());
     text_at(svg, left_cx, ky, 11, "middle", line);
-    text_at(svg, left_cx, ky + 15, 10, "middle", "angle: azimuth");
+    text_at(svg, left_cx, ky + 16, polar_label_size, "middle", "angle: azimuth");
     std::snprintf(line, sizeof line, "vertical cut through azimuth %s°",
                   shortest_text(r.max_phi).c_str());
     text_at(svg, right_cx, ky, 11, "middle", line);
-    text_at(svg, right_cx, ky + 15, 10, "middle", "angle: elevation toward it, 90° = zenith");
+    text_at(svg, right_cx, ky + 16, polar_label_size, "middle",
+            "angle: elevation toward it, 90° = zenith");
     svg += "</g>\n";
 }
 
@@ -401,8 +432,8 @@ std::vector<series> sky_series(const std::vector<const result_set*>& tables,
     for (std::size_t i = 0; i < tables.size(); ++i)
         if (!tables[i]->sky_profile_k.empty())
             sky_lines.push_back({"sky_profile", labels[i], std::string(line_colour(i)),
-                                 std::string(dashes(i)), tables[i]->sky_profile_elevation_deg,
-                                 tables[i]->sky_profile_k});
+                                 std::string(table_dash(tables, i)),
+                                 tables[i]->sky_profile_elevation_deg, tables[i]->sky_profile_k});
     return sky_lines;
 }
 
@@ -435,7 +466,7 @@ plot_layout layout_of(const std::vector<const result_set*>& tables,
     const std::size_t polar_rows = (polar_cells + l.polar_columns - 1) / l.polar_columns;
     l.header = 52 + 18 * static_cast<double>(subtitles.size());
     l.panels = ((swept ? 3 : 2) + (sky_panel ? 1 : 0)) * panel_height;
-    l.legend_height = top + 40 + 20 * static_cast<double>(tables.size());
+    l.legend_height = top + 40 + 20 * static_cast<double>(tables.size() + 5);
     l.height = l.header + std::max(l.panels, l.legend_height) +
                static_cast<double>(polar_rows) * polar_height + 20;
     return l;
@@ -446,8 +477,9 @@ void tilt_series(const std::vector<const result_set*>& tables, bool system, std:
                  std::vector<series>& temperature) {
     for (std::size_t i = 0; i < tables.size(); ++i) {
         const result_set& r = *tables[i];
-        series g{"g_over_t", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
-        series t{"t_total", r.name, std::string(line_colour(i)), std::string(dashes(i)), {}, {}};
+        const std::string dash(table_dash(tables, i));
+        series g{"g_over_t", r.name, std::string(line_colour(i)), dash, {}, {}};
+        series t{"t_total", r.name, std::string(line_colour(i)), dash, {}, {}};
         series gs{"g_over_t_sys",
                   r.name,
                   std::string(line_colour(i)),
@@ -528,22 +560,32 @@ void frequency_panel(std::string& svg, const std::vector<const result_set*>& tab
            system ? "G/T_sys (dB/K)" : "G/T (dB/K)",
            f_low,
            f_high,
-           false};
+           false,
+           g_over_t_min_span_db};
     panel(svg, 0, y, a, frequency);
 }
 
-// The legend of the tables beside the panels.
-void legend(std::string& svg, const std::vector<std::string>& labels, double header) {
+// The legend beside the panels: each table's colour and dashes, then every other line style.
+void legend(std::string& svg, const std::vector<const result_set*>& tables,
+            const std::vector<std::string>& labels, bool system, double header) {
     svg += "<g id=\"legend\">\n";
     double lx = left + panel_width + legend_gap, ly = header + top + 10;
-    text_at(svg, lx, ly, 13, "", "Tables", true);
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        double y = ly + 20 * static_cast<double>(i + 1);
+    auto entry = [&](double y, std::string_view colour, std::string_view dash,
+                     std::string_view label) {
         put(svg, {"<line x1=\"", number(lx), "\" y1=\"", number(y - 4), "\" x2=\"", number(lx + 24),
-                  "\" y2=\"", number(y - 4), "\" stroke-width=\"2\" stroke=\"", line_colour(i),
-                  "\"", dashes(i), "/>\n"});
-        text_at(svg, lx + 30, y, label_size, "", labels[i]);
-    }
+                  "\" y2=\"", number(y - 4), "\" stroke-width=\"2\" stroke=\"", colour, "\"", dash,
+                  "/>\n"});
+        text_at(svg, lx + 30, y, label_size, "", label);
+    };
+    text_at(svg, lx, ly, 13, "", "Tables", true);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        entry(ly + 20 * static_cast<double>(i + 1), line_colour(i), table_dash(tables, i),
+              labels[i]);
+    double y = ly + 20 * static_cast<double>(labels.size() + 2);
+    text_at(svg, lx, y, 13, "", "Line styles", true);
+    if (system) entry(y += 20, "#000", " stroke-dasharray=\"2 3\"", "T_sys, G/T_sys");
+    entry(y += 20, "#000", "", "polar: azimuth cut");
+    entry(y + 20, "#000", vertical_cut_dash, "polar: vertical cut");
     svg += "</g>\n";
 }
 
@@ -582,7 +624,8 @@ std::string svg_plot(const std::vector<result_set>& reports, const run_condition
                              "sky/earth boundary") +
         (run.rotated() ? " (horizon rotated)" : "");
     const std::vector<series> sky_lines = sky_series(tables, labels, run);
-    std::vector<std::string> subtitles = {conditions_text(run)};
+    std::vector<std::string> subtitles = {"Conditions: " + conditions_of_run(reports, run),
+                                          conditions_text(run)};
     if (system)
         subtitles.push_back(system_text(*run.settings.system) + " (T_sys and G/T_sys dotted)");
     const plot_layout l =
@@ -610,7 +653,7 @@ std::string svg_plot(const std::vector<result_set>& reports, const run_condition
     const std::string alpha_label = "tilt of the sky/earth boundary, alpha (degrees)";
     panel(svg, 0, header,
           {"g_over_t", system ? "G/T and G/T_sys against the tilt" : "G/T against the tilt", "",
-           alpha_label, "G/T (dB/K)"},
+           alpha_label, "G/T (dB/K)", 0, 90, true, g_over_t_min_span_db},
           gt);
     panel(svg, 0, header + panel_height,
           {"t_total",
@@ -624,7 +667,7 @@ std::string svg_plot(const std::vector<result_set>& reports, const run_condition
               {"sky_profile", "Sky temperature by elevation above the boundary", "",
                "elevation (degrees)", "T_sky (K)"},
               sky_lines);
-    legend(svg, labels, header);
+    legend(svg, tables, labels, system, header);
     if (polar_cells > 0) polar_grid(svg, tables, labels, l);
     svg += "</svg>\n";
     return svg;

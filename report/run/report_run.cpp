@@ -3,6 +3,7 @@
 
 #include "report/model/output_escape.h"
 #include "report/render/html_report.h"
+#include "report/render/set_conditions.h"
 #include "report/render/svg_plot.h"
 
 namespace tervala {
@@ -30,7 +31,8 @@ set_delivery report_run::add(result_set&& set) {
     for (const std::string& warning : set.warnings)
         d.notes.push_back(shown + ": warning: " + visible_text(warning));
     // The columns are known once every set is: a sweep adds its frequency.
-    columns_.frequency = columns_.frequency || set.swept;
+    columns_.conditions = columns_.conditions || states_conditions(set, conditions_);
+    columns_.frequency = columns_.frequency || set.swept || columns_.conditions;
     columns_.sefd = columns_.sefd || (set.has_system && set.physics_frequency_mhz > 0);
     std::string json;
     if (form_ == output_form::json || keep_json_) {
@@ -43,7 +45,7 @@ set_delivery report_run::add(result_set&& set) {
         // takes for an overlapping copy.
         if (set.summary_shown) {
             d.text.assign(first_text_ ? 0 : 1, '\n');
-            d.text += report_text(set, conditions_.settings);
+            d.text += report_text(set, conditions_);
             first_text_ = false;
         }
         break;
@@ -75,7 +77,7 @@ std::string report_run::finish() const {
 std::string report_run::csv() const {
     std::string csv = csv_header(columns_);
     for (const result_set& set : sets_)
-        csv += csv_rows(set, conditions_.settings, columns_);
+        csv += csv_rows(set, conditions_, columns_);
     return csv;
 }
 

@@ -33,6 +33,17 @@ def numbers_of(result):
     return code, re.sub(r'"generator": .*\n  "arguments": \[.*\],\n  ', "", out), err
 
 
+def narrowed(report_csv, columns_of):
+    """A CSV cut down to the columns of another: an input that is not a far-field table adds
+    its conditions, which a far-field table's plain run does not have."""
+    columns = columns_of.split("\n", 1)[0].split(",")
+    out = io.StringIO()
+    writer = csv.DictWriter(out, columns, extrasaction="ignore", lineterminator="\n")
+    writer.writeheader()
+    writer.writerows(csv.DictReader(io.StringIO(report_csv)))
+    return out.getvalue()
+
+
 def content(name):
     with open(name, "rb") as f:
         return f.read()
@@ -315,7 +326,7 @@ class report_cli(unittest.TestCase):
         subprocess.run([REPORT, "--sky", "10", "--earth", "290", "--plot", "names.svg", *args],
                        check=True, capture_output=True)
         legend = ET.parse("names.svg").getroot().find(f".//{SVG}g[@id='legend']")
-        self.assertEqual([t.text for t in legend.iter(SVG + "text")][1:],
+        self.assertEqual([t.text for t in legend.iter(SVG + "text")][1:6],
                          ["new?line.txt", "\u00fc \u5929, \"q\".txt", "bad\ufffd\ufffd.txt",
                           "esc?[31m?tab?.txt", "back\\slash.txt"])
 
@@ -328,7 +339,8 @@ class report_cli(unittest.TestCase):
         direct = run("--sky", "20", "--earth", "290", "--csv", "dipole.out")
         table = run("--sky", "20", "--earth", "290", "--csv", "named.fftab")
         self.assertEqual(table[0], 0, table[2])
-        self.assertEqual(direct[1].replace("dipole.out", "named.fftab"), table[1])
+        self.assertEqual(narrowed(direct[1], table[1]).replace("dipole.out", "named.fftab"),
+                         table[1])
         # Its output never replaces its input.
         before = content("dipole.out")
         p = subprocess.run([CONVERT, "dipole.out", "./dipole.out"], capture_output=True)
@@ -354,7 +366,8 @@ class report_cli(unittest.TestCase):
                 # Field by field the same, but where the direct reading knows the ground: its
                 # hemisphere has no earth at alpha = 0, the table the 1e-19 K of its -999.99 dB
                 # floor below the horizon.
-                direct_lines = direct[1].replace(deck + ".out", converted).split("\n")
+                direct_lines = narrowed(direct[1], table[1]).replace(deck + ".out",
+                                                                     converted).split("\n")
                 table_lines = table[1].split("\n")
                 self.assertEqual(len(direct_lines), len(table_lines))
                 for a_line, b_line in zip(direct_lines, table_lines):

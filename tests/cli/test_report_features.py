@@ -140,7 +140,9 @@ class report_features(unittest.TestCase):
                 tables = text.split("FFTab: ")[1:]
                 self.assertEqual(len(tables), 2)
                 for table in tables:
-                    lines = table.splitlines()
+                    # The screen's lines, without the run's conditions above them.
+                    lines = [line for line in table.splitlines()
+                             if not line.startswith("Conditions: ")]
                     max_gain = number_of(lines[2][12:18])
                     named = " %s referred to the antenna: " % stages
                     self.assertTrue(lines[4].startswith(named), lines[4])
@@ -235,8 +237,8 @@ class report_features(unittest.TestCase):
         for varying, flat in zip(zen["rows"], plain["tables"][0]["rows"]):
             self.assertLessEqual(varying["t_pattern_k"], flat["t_pattern_k"] + 1e-9)
         text = ok("--sky-table", "cold.sky", "--earth", "290", "zen.txt")
-        self.assertIn("  T_sky =       200.00 to         4.00 K               T_earth =       "
-                      "290.00 K\n", text)
+        self.assertIn("  T_sky =       200.00 to         4.00 K (horizon to zenith)\n" +
+                      " " * 55 + "T_earth =       290.00 K\n", text)
         records = list(csv.DictReader(io.StringIO(
             ok("--sky-table", "cold.sky", "--earth", "290", "--csv", "zen.txt"))))
         self.assertEqual([float(r["t_sky_k"]) for r in records],
@@ -399,9 +401,20 @@ class report_features(unittest.TestCase):
         width = float(root.get("width"))
         # Legend labels: the shortest tails that tell the tables apart.
         legend = root.find(f".//{SVG}g[@id='legend']")
-        self.assertEqual([t.text for t in legend.iter(SVG + "text")][1:],
-                         ["run1/antenna.txt", "run2/antenna.txt", long_name,
-                          "yagi_free_5deg.out"])
+        legend_texts = [t.text for t in legend.iter(SVG + "text")]
+        self.assertEqual(legend_texts[1:5], ["run1/antenna.txt", "run2/antenna.txt", long_name,
+                                             "yagi_free_5deg.out"])
+        # Every line style drawn is in the legend: the system's dots and both polar cuts.
+        # After the tables' four entries and the "Line styles" heading, one line per label.
+        styles = dict(zip(legend_texts[6:], [l.get("stroke-dasharray")
+                                             for l in legend.findall(f"{SVG}line")[4:]]))
+        self.assertEqual(set(styles), {"T_sys, G/T_sys", "polar: azimuth cut",
+                                       "polar: vertical cut"})
+        self.assertEqual(styles["T_sys, G/T_sys"], root.find(
+            f".//{SVG}polyline[@class='g_over_t_sys']").get("stroke-dasharray"))
+        self.assertEqual(styles["polar: vertical cut"], root.find(
+            f".//{SVG}polyline[@class='vertical_cut']").get("stroke-dasharray"))
+        self.assertIsNone(styles["polar: azimuth cut"])
         # Nothing is clipped: every text, at a generous width per character, ends inside.
         for t in root.iter(SVG + "text"):
             if t.get("x") is None:
@@ -418,7 +431,9 @@ class report_features(unittest.TestCase):
         self.assertIn("G/T and noise temperature", title)
         self.assertIn("against the tilt alpha", title)
         self.assertNotIn("system noise temperature against", title)
-        self.assertIn("LNA 0.4 dB NF, 25 dB gain", texts[2])
+        self.assertEqual("Conditions: 146 MHz, sky table cold.sky, tilt stepped, "
+                         "integration classic", texts[1])
+        self.assertIn("LNA 0.4 dB NF, 25 dB gain", texts[3])
         for unit in ("G/T (dB/K)", "T_total and T_sys (K)", "alpha (degrees)", "dBi"):
             self.assertTrue(any(unit in t for t in texts), unit)
         # Markers at every data point of every line, one line per table and figure.
@@ -446,6 +461,17 @@ class report_features(unittest.TestCase):
             angles = {t.text for t in g.iter(SVG + "text") if re.fullmatch(r"-?\d+°", t.text or "")}
             self.assertEqual(angles, {f"{a}°" for a in range(0, 360, 30)} |
                              {f"{a}°" for a in range(-90, 91, 30)})
+        # Diagrams a report can print: at least 320 px across, labels of at least 11 px, the
+        # ring levels on a scale below the circle where no trace runs.
+        for g in polars:
+            rings = [c for c in g.iter(SVG + "circle")]
+            outer = max(float(c.get("r")) for c in rings)
+            self.assertGreaterEqual(2 * outer, 320)
+            for t in g.iter(SVG + "text"):
+                self.assertGreaterEqual(float(t.get("font-size")), 11, t.text)
+            centre_y = float(rings[0].get("cy"))
+            for t in g.findall(f"{SVG}text[@class='ring']"):
+                self.assertGreater(float(t.get("y")), centre_y + outer)
         # Two abreast: the second table's plot beside the first, the third below them.
         corners = [(float(g.find(f"{SVG}text").get("x")), float(g.find(f"{SVG}text").get("y")))
                    for g in polars[:3]]
@@ -453,6 +479,20 @@ class report_features(unittest.TestCase):
         self.assertGreater(corners[1][0], corners[0][0])
         self.assertEqual(corners[2][0], corners[0][0])
         self.assertGreater(corners[2][1], corners[0][1])
+
+    def test_a_flat_g_over_t_keeps_a_one_db_axis(self):
+        # Sky and earth alike: T_pattern, and so G/T, is the same at every tilt.
+        ok("--sky", "100", "--earth", "100", "--plot", "flat.svg", "--html", "flat.html",
+           "zen.txt")
+        # The page heads with the same conditions as the plot.
+        self.assertIn("Conditions: sky 100 K, tilt stepped, integration classic",
+                      content("flat.html").decode())
+        panel = ET.parse("flat.svg").getroot().find(f".//{SVG}g[@id='g_over_t']")
+        values = [float(t.text) for t in panel.findall(f"{SVG}text[@text-anchor='end']")]
+        self.assertGreaterEqual(max(values) - min(values), 1)
+        ys = {p.split(",")[1] for p in
+              panel.find(f"{SVG}polyline[@class='g_over_t']").get("points").split()}
+        self.assertEqual(len(ys), 1)  # the curve is indeed flat
 
     def test_html_follows_the_output_rules(self):
         write("cold.sky", "0 200\n90 4\n")

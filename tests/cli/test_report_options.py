@@ -126,6 +126,38 @@ class report_options(unittest.TestCase):
                 self.assertEqual(rc, 2, err)
                 self.assertRegex(err, "exclude")
 
+    def test_conditions_are_stated_once_an_option_goes_beyond_the_calculator(self):
+        """A plain far-field table run prints the calculator's screen alone; any option of its own
+        adds one Conditions line in the text and the same words as CSV columns."""
+        cases = [  # (extra options, the Conditions line or None)
+            ([], None),
+            (["--tilt", "rotated"], "Conditions: sky 20 K, tilt rotated, integration accurate"),
+            (["--integration", "accurate", "--frequency", "144.3"],
+             "Conditions: 144.3 MHz, sky 20 K, tilt stepped, integration accurate"),
+            (["--loss-temp", "300"], "Conditions: sky 20 K, tilt stepped, integration classic"),
+        ]
+        for extra, expected in cases:
+            with self.subTest(extra=extra):
+                code, out, err = run("--sky", "20", "--earth", "290", *extra, self.table)
+                self.assertEqual(code, 0, err)
+                lines = out.splitlines()
+                stated = [line for line in lines if line.startswith("Conditions:")]
+                self.assertEqual(stated, [expected] if expected else [])
+                if expected:
+                    self.assertEqual(lines.index(expected), 1)  # under the set's name
+                code, csv, err = run("--sky", "20", "--earth", "290", "--csv", *extra, self.table)
+                self.assertEqual(code, 0, err)
+                header, first = csv.splitlines()[:2]
+                if not expected:
+                    self.assertNotIn("tilt", header)
+                    continue
+                row = dict(zip(header.split(","), first.split(",")))
+                words = expected[len("Conditions: "):].split(", ")
+                self.assertEqual(row["tilt"], words[-2].split()[1])
+                self.assertEqual(row["integration"], words[-1].split()[1])
+                self.assertEqual(row["sky"], words[-3])
+                self.assertEqual(row["frequency_mhz"], "144.3" if "MHz" in expected else "")
+
 
 if __name__ == "__main__":
     unittest.main()
