@@ -18,7 +18,6 @@ namespace tervala {
 
 namespace {
 
-constexpr double no_power_db = no_field_power_db;
 constexpr long most_points = 1L << 20; // far beyond the finest grid's 1441 azimuths
 constexpr long most_frequencies = 100000;
 

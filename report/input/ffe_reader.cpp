@@ -18,7 +18,6 @@ namespace {
 
 constexpr int head_lines = 64;          // the header block and a solution block's keys
 constexpr long most_header_lines = 100; // #No. of Header Lines beyond this is no real file
-constexpr double no_power_db = no_field_power_db;
 
 // The columns a data line is read by.
 enum column : int {
