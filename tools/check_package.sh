@@ -3,8 +3,8 @@
 # tests), checks them with lintian, checks that an install to another prefix names that prefix,
 # installs the .deb with apt, checks the desktop entry, the man pages and the installed programs
 # (--version, reports on an installed example with --sky and with each example sky table, the
-# calculator computing an example by its relative name in a real window under Xvfb) and removes
-# the package again. Any failed check fails the run.
+# Python module's result for that example, the calculator computing an example by its relative
+# name in a real window under Xvfb) and removes the package again. Any failed check fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_deps.sh test
@@ -126,6 +126,19 @@ for sky in sky_cold_microwave sky_vhf_galactic; do
         fail "the example sky table $sky.txt is refused"
     grep -q ' T_sky = .* to .* K ' "$work/sky.txt" || fail "no sky range: $(cat "$work/sky.txt")"
 done
+
+step="the Python module"
+# Where Debian's python3 finds it, reading an installed example as tervala-report reads it.
+(cd "$work" && /usr/bin/python3 - <<'EOF'
+import json, subprocess, tervala
+name = "/usr/share/tervala/examples/zenith.txt"
+(p,) = tervala.read(name)
+got = tervala.evaluate(p, sky=10, earth=290).as_dict()
+report = subprocess.run(["tervala-report", "--json", "--sky", "10", "--earth", "290", name],
+                        capture_output=True, text=True, check=True).stdout
+assert got == json.loads(report)["tables"][0], got
+EOF
+) || fail "the installed Python module does not report as tervala-report does"
 
 step="the installed calculator in a real window"
 # The package's build has no test tools: the one that reads the window back is built apart.

@@ -21,7 +21,7 @@ test_packages=(
     dpkg-dev file librsvg2-bin desktop-file-utils man-db groff-base lintian
     chromium poppler-utils
     openems python3-openems python3-h5py
-    python3-astropy python3-healpy python3-scipy python3-matplotlib python3-distributed
+    python3-astropy python3-healpy python3-scipy python3-matplotlib python3-distributed python3-venv
 )
 web_packages=(emscripten)
 windows_packages=(

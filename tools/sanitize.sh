@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the headless tests again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# the tests where threads meet under ThreadSanitizer, and gives every fuzz target a short run.
+# Builds and runs the headless and Python tests again under AddressSanitizer +
+# UndefinedBehaviorSanitizer, the tests where threads meet under ThreadSanitizer, and gives every
+# fuzz target a short run.
 # Any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,8 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/t
 
 cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan
-ctest --preset asan-ubsan -j "$tests_jobs" -L 'unit|host'
+# The Python module's tests too: the interpreter with the sanitizers' runtimes preloaded.
+ctest --preset asan-ubsan -j "$tests_jobs" -L 'unit|host|python'
 
 # ThreadSanitizer: the host tests where threads meet (program, display and timer threads with
 # keys, frames, the beep, the exit sequence, a close during a computation, and tervala-report's

@@ -17,12 +17,6 @@ result_set failed(const std::string& name, exit_code status, std::string message
     return r;
 }
 
-// A file that cannot be opened or read names its format only when it was recognised.
-std::string unreadable_message(std::string_view recognised, const std::string& reason) {
-    const std::string what = recognised.empty() ? "file" : std::string(recognised);
-    return "The " + what + " cannot be read (" + reason + ")";
-}
-
 gain_rules rules_of(const report_settings& settings) {
     return {settings.efficiency, settings.efficiency_given, settings.integration};
 }

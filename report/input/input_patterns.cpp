@@ -62,13 +62,6 @@ void table_pattern(std::string_view bytes, input_storage& storage, const pattern
     take(in);
 }
 
-// A frequency the input gives (0 for none) that no result may carry: why, or empty. Each reader
-// refuses it at its line; this holds for every format at once.
-std::string frequency_fault(double mhz) {
-    if (mhz == 0 || frequency_allowed(mhz)) return {};
-    return "the frequency " + shortest_text(mhz) + " MHz; " + frequency_range_text();
-}
-
 // What a reader hands over, made gains and handed to `take`; counted in `handed`.
 input_take patterns_to(const input_format& format, const gain_rules& rules, input_storage& storage,
                        const pattern_take& take, int32_t& handed) {
@@ -130,20 +123,6 @@ bool line_patterns(const input_format& format, const gain_rules& rules, input_st
     return true;
 }
 
-bool read_head(input_file& file, std::vector<char>& head, std::string& reason) {
-    head.resize(static_cast<std::size_t>(std::min(file.size(), head_window)));
-    std::int64_t got = 0;
-    while (got < static_cast<std::int64_t>(head.size())) {
-        const std::int64_t n = file.read_at(got, head.data() + got,
-                                            static_cast<std::int64_t>(head.size()) - got, reason);
-        if (n < 0) return false;
-        if (n == 0) break;
-        got += n;
-    }
-    head.resize(static_cast<std::size_t>(got));
-    return true;
-}
-
 } // namespace
 
 bool read_input_patterns(const std::string& name, const gain_rules& rules, input_storage& storage,
@@ -153,7 +132,7 @@ bool read_input_patterns(const std::string& name, const gain_rules& rules, input
     input_file file;
     if (!file.open(name, reason)) return false;
     std::vector<char>& head = storage.line_buffer;
-    if (!read_head(file, head, reason)) return false;
+    if (!read_input_head(file, head, reason)) return false;
     const input_format& format = format_of({head.data(), head.size()});
     int32_t handed = 0;
     if (format.read_file != nullptr) {
@@ -171,6 +150,31 @@ bool read_input_patterns(const std::string& name, const gain_rules& rules, input
         // to the table reader, which says what is wrong with it.
         if (handed > 0) return true;
     }
+    return read_table_input(file, storage, take, reason);
+}
+
+std::string unused_efficiency_warning(double efficiency) {
+    return "--efficiency " + shortest_text(efficiency) +
+           " is not used: this input gives gains, which hold the antenna's losses already (the "
+           "efficiency is for inputs of directivity or fields)";
+}
+
+bool read_input_head(input_file& file, std::vector<char>& head, std::string& reason) {
+    head.resize(static_cast<std::size_t>(std::min(file.size(), head_window)));
+    std::int64_t got = 0;
+    while (got < static_cast<std::int64_t>(head.size())) {
+        const std::int64_t n = file.read_at(got, head.data() + got,
+                                            static_cast<std::int64_t>(head.size()) - got, reason);
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += n;
+    }
+    head.resize(static_cast<std::size_t>(got));
+    return true;
+}
+
+bool read_table_input(input_file& file, input_storage& storage, const pattern_take& take,
+                      std::string& reason) {
     switch (file.read_whole(storage.bytes, max_table_file_bytes, reason)) {
     case read_outcome::ok:
         table_pattern(storage.bytes.view(), storage, take);
@@ -188,10 +192,16 @@ bool read_input_patterns(const std::string& name, const gain_rules& rules, input
     return false;
 }
 
-std::string unused_efficiency_warning(double efficiency) {
-    return "--efficiency " + shortest_text(efficiency) +
-           " is not used: this input gives gains, which hold the antenna's losses already (the "
-           "efficiency is for inputs of directivity or fields)";
+std::string unreadable_message(std::string_view recognised, const std::string& reason) {
+    const std::string what = recognised.empty() ? "file" : std::string(recognised);
+    return "The " + what + " cannot be read (" + reason + ")";
+}
+
+// A frequency the input gives (0 for none) that no result may carry: why, or empty. Each reader
+// refuses it at its line; this holds for every format at once.
+std::string frequency_fault(double mhz) {
+    if (mhz == 0 || frequency_allowed(mhz)) return {};
+    return "the frequency " + shortest_text(mhz) + " MHz; " + frequency_range_text();
 }
 
 } // namespace tervala

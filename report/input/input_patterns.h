@@ -56,4 +56,16 @@ bool read_input_patterns(const std::string& name, const gain_rules& rules, input
 // antenna's losses already and are not scaled by it.
 std::string unused_efficiency_warning(double efficiency);
 
+// The parts of the above for a caller that pulls patterns one at a time (the Python module):
+// the first bytes of an open file that tell its format (at most head_window); a far-field table
+// read whole from the open file, or why it is none, to `take` (false when the file cannot be
+// read, with `reason`); and the message of an input that cannot be opened or read, naming its
+// format's words when it was recognised.
+bool read_input_head(input_file& file, std::vector<char>& head, std::string& reason);
+bool read_table_input(input_file& file, input_storage& storage, const pattern_take& take,
+                      std::string& reason);
+std::string unreadable_message(std::string_view recognised, const std::string& reason);
+// A frequency an input gives (0 for none) that no result may carry: why, or empty.
+std::string frequency_fault(double mhz);
+
 } // namespace tervala

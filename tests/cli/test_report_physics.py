@@ -307,8 +307,9 @@ class report_physics(in_temporary_folder):
                                "zen4.txt"], capture_output=True, text=True, check=True).stdout
         lines = text.splitlines()
         heading = lines.index(" With rain 25 mm/h and cloud 0.5 kg/m2:")
-        self.assertEqual(len(lines) - heading, 1 + 2 + 19)
-        self.assertTrue(lines[heading + 3].startswith("       0 "))
+        # The heading, the sky's two lines (T_sky, T_earth), the column heads and 19 rows.
+        self.assertEqual(len(lines) - heading, 1 + 3 + 19)
+        self.assertTrue(lines[heading + 4].startswith("       0 "))
 
     def test_feed_loss_loss_temperature_effective_area_and_sefd(self):
         k_boltzmann, jansky = 1.380649e-23, 1e-26

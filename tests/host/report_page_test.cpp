@@ -20,14 +20,16 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-// The report's text output cut into one block of lines per table (without the FFTab line and
-// the notes of warnings, which the calculator does not show).
+// The report's text output cut into one block of lines per table (without the FFTab line, the
+// conditions of an input that is no table and the notes of warnings, which the calculator does
+// not show).
 std::vector<std::vector<std::string>> report_blocks(const std::string& text) {
     std::vector<std::vector<std::string>> blocks;
     for (const std::string& line : split_lines(text)) {
         if (line.rfind("FFTab: ", 0) == 0)
             blocks.emplace_back();
-        else if (!line.empty() && !blocks.empty() && line.rfind(" Warning: ", 0) != 0)
+        else if (!line.empty() && !blocks.empty() && line.rfind(" Warning: ", 0) != 0 &&
+                 line.rfind("Conditions: ", 0) != 0)
             blocks.back().push_back(trimmed(line));
     }
     return blocks;
