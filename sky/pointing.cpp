@@ -5,30 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "sky/sky_words.h"
+
 namespace tervala::sky {
 
 namespace {
-
-bool number(std::string_view text, double& value) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') return false;
-    }
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    while (true) {
-        std::size_t at = text.find(separator, from);
-        parts.push_back(text.substr(from, at == std::string_view::npos ? at : at - from));
-        if (at == std::string_view::npos) return parts;
-        from = at + 1;
-    }
-}
 
 // "A:B:C" as A + B/60 + C/3600 with the sign of A (also "-00:30:00"); minutes and seconds
 // below 60.

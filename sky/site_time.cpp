@@ -7,32 +7,13 @@
 
 #include <erfa.h>
 
+#include "sky/sky_words.h"
+
 namespace tervala::sky {
 
 namespace {
 
 constexpr double mjd_of_2000 = 51544; // 2000-01-01 as a modified Julian date
-
-bool number(std::string_view text, double& value) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') return false;
-    }
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    while (true) {
-        std::size_t at = text.find(separator, from);
-        parts.push_back(text.substr(from, at == std::string_view::npos ? at : at - from));
-        if (at == std::string_view::npos) return parts;
-        from = at + 1;
-    }
-}
 
 // `count` decimal digits at `at`.
 bool digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
