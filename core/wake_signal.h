@@ -12,11 +12,11 @@ namespace tervala {
 
 class wake_signal {
   public:
+    // Notifies under the mutex: a thread that rings it and then parks for good (the program
+    // thread at the exit) is then ordered before whoever ends the process and destroys it.
     void notify() {
-        {
-            std::lock_guard lock(mutex_);
-            raised_ = true;
-        }
+        std::lock_guard lock(mutex_);
+        raised_ = true;
         condition_.notify_all();
     }
 
